@@ -1,0 +1,42 @@
+#include "host/devices.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+
+namespace host {
+
+Device device_of(std::string_view name) {
+    std::string up;
+    for (char c : name) up.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (up == "CON" || up == "CON:") return Device::Console;
+    if (up == "NUL" || up == "NUL:") return Device::Null;
+    if (up == "PRN" || up == "PRN:" || up == "LPT1:" || up == "LPT2:" || up == "LPT3:")
+        return Device::Printer;
+    return Device::None;
+}
+
+std::string host_path(std::string_view name) {
+    std::string p(name);
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+bool program_on_path(std::string_view program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string_view rest(path);
+    while (true) {
+        size_t colon = rest.find(':');
+        std::string dir(rest.substr(0, colon));
+        if (dir.empty()) dir = ".";
+        std::string full = dir + "/" + std::string(program);
+        if (::access(full.c_str(), X_OK) == 0) return true;
+        if (colon == std::string_view::npos) return false;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,40 @@
+// Packs fields of 1 to 16 bits into bytes, most significant bit first.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace objfmt {
+
+// Where finished bytes go.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void put_byte(uint8_t b) = 0;
+};
+
+// A sink that keeps the bytes in memory.
+class VectorSink : public ByteSink {
+public:
+    void put_byte(uint8_t b) override { bytes.push_back(b); }
+    std::vector<uint8_t> bytes;
+};
+
+class BitWriter {
+public:
+    explicit BitWriter(ByteSink& sink) : sink_(sink) {}
+
+    // Puts the low n bits of value (1 <= n <= 16), most significant first.
+    void put(unsigned n, uint16_t value);
+    // Writes a partly filled byte with its remaining low bits zero.
+    void flush();
+    // True when no bit is waiting in the byte under construction.
+    bool at_byte_boundary() const { return free_ == 8; }
+
+private:
+    ByteSink& sink_;
+    uint8_t current_ = 0;
+    unsigned free_ = 8;
+};
+
+}  // namespace objfmt

@@ -1,0 +1,38 @@
+#include "objfmt/module_scan.h"
+
+#include "objfmt/item_reader.h"
+
+namespace objfmt {
+
+// Walks module after module: record the start, skip items up to EndModule, record the end.
+ScanStatus scan_modules(std::span<const uint8_t> file, std::vector<ModuleBounds>& modules) {
+    BitReader bits(file);
+    LinkItem item;
+    std::string last_name;
+    for (;;) {
+        size_t start = bits.tell();
+        if (read_item(bits, item) != ReadStatus::Ok) return ScanStatus::Malformed;
+        if (item.kind == ItemKind::Special && item.code == LinkItemCode::EndFile)
+            return ScanStatus::Ok;
+        bool named = false;
+        for (;;) {
+            if (item.kind == ItemKind::Special) {
+                if (item.code == LinkItemCode::ProgramName) {
+                    last_name.assign(item.name, item.count);
+                    named = true;
+                } else if (item.code == LinkItemCode::EndModule) {
+                    break;
+                }
+            }
+            if (read_item(bits, item) != ReadStatus::Ok) return ScanStatus::Malformed;
+        }
+        ModuleBounds m;
+        m.start = static_cast<uint32_t>(start);
+        m.length = static_cast<uint32_t>(bits.tell() - start);
+        m.name = last_name;
+        m.has_program_name = named;
+        modules.push_back(std::move(m));
+    }
+}
+
+}  // namespace objfmt

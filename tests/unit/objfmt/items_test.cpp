@@ -1,0 +1,4 @@
+#include <gtest/gtest.h>
+#include "objfmt/bit_reader.h"
+#include "objfmt/bit_writer.h"
+TEST(Placeholder2, Builds) { SUCCEED(); }
