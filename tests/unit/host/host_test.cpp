@@ -1,4 +1,162 @@
 #include <gtest/gtest.h>
-#include "objfmt/bit_reader.h"
-#include "objfmt/bit_writer.h"
-TEST(Placeholder4, Builds) { SUCCEED(); }
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/console.h"
+#include "host/devices.h"
+#include "host/files.h"
+#include "host/heap_budget.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder for each test, removed afterwards.
+class HostFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tvkit_host_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+    static std::string contents(const std::string& name) {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(host::read_whole_file(name, bytes));
+        return std::string(bytes.begin(), bytes.end());
+    }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST(Console, NewlinesBecomeCrLf) {
+    host::Console c = host::Console::captured();
+    c.out("Reading x\nWriting y\n");
+    c.err("\nError 1 -- ");
+    c.out_raw("raw\n");
+    EXPECT_EQ(c.out_text(), "Reading x\r\nWriting y\r\nraw\n");
+    EXPECT_EQ(c.err_text(), "\r\nError 1 -- ");
+}
+
+TEST(Devices, NamesMapToDevices) {
+    using host::Device;
+    const std::pair<const char*, Device> cases[] = {
+        {"CON", Device::Console},  {"con:", Device::Console}, {"NUL", Device::Null},
+        {"nul:", Device::Null},    {"PRN", Device::Printer},  {"PRN:", Device::Printer},
+        {"LPT1:", Device::Printer}, {"lpt3:", Device::Printer}, {"LPT4:", Device::None},
+        {"CONX", Device::None},    {"prog.asm", Device::None}, {"a:CON", Device::None},
+    };
+    for (auto [name, dev] : cases) EXPECT_EQ(host::device_of(name), dev) << name;
+    EXPECT_EQ(host::host_path("lib\\defs.lib"), "lib/defs.lib");
+}
+
+TEST_F(HostFiles, TextWritesCrLfAndRawBytesStayRaw) {
+    host::Console console = host::Console::captured();
+    auto f = host::create_file(console, path("t.txt"));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->write_text("a\nb\n"));
+    EXPECT_TRUE(f->put_byte('\n'));
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(contents(path("t.txt")), "a\r\nb\r\n\n");
+}
+
+TEST_F(HostFiles, BackslashSeparatesDirectories) {
+    host::Console console = host::Console::captured();
+    fs::create_directories(dir_ / "lib");
+    std::string dos = (dir_ / "lib").string() + "\\defs.lib";
+    auto f = host::create_file(console, dos);
+    ASSERT_TRUE(f);
+    f->write("x", 1);
+    ASSERT_TRUE(f->close());
+    EXPECT_TRUE(fs::exists(dir_ / "lib" / "defs.lib"));
+    EXPECT_EQ(contents(dos), "x");
+}
+
+TEST_F(HostFiles, ConsoleAndNullDevices) {
+    host::Console console = host::Console::captured();
+    auto con = host::create_file(console, "CON");
+    ASSERT_TRUE(con);
+    con->write_text("listing\n");
+    auto nul = host::create_file(console, "NUL:");
+    ASSERT_TRUE(nul);
+    EXPECT_TRUE(nul->write_text("gone\n"));
+    EXPECT_EQ(console.out_text(), "listing\r\n");
+    auto in = host::open_read("NUL");
+    ASSERT_TRUE(in);
+    char buf[4];
+    EXPECT_EQ(in->read(buf, sizeof buf), 0u);
+    EXPECT_FALSE(host::open_read("CON"));
+}
+
+TEST_F(HostFiles, ReadSeekTellAndMissingFiles) {
+    host::Console console = host::Console::captured();
+    auto f = host::create_file(console, path("b.bin"));
+    ASSERT_TRUE(f);
+    f->write("0123456789", 10);
+    ASSERT_TRUE(f->close());
+    auto r = host::open_read(path("b.bin"));
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->seek(4));
+    char buf[3];
+    EXPECT_EQ(r->read(buf, 3), 3u);
+    EXPECT_EQ(std::string(buf, 3), "456");
+    EXPECT_EQ(r->tell(), 7);
+    EXPECT_FALSE(host::open_read(path("missing")));
+    EXPECT_FALSE(host::open_read(dir_.string()));  // a folder is not a readable file
+}
+
+TEST_F(HostFiles, OutputThatMeetsAnInputIsRefused) {
+    host::Console console = host::Console::captured();
+    auto f = host::create_file(console, path("in.rel"));
+    ASSERT_TRUE(f);
+    f->write("\x9E", 1);
+    ASSERT_TRUE(f->close());
+    fs::create_hard_link(path("in.rel"), path("alias.rel"));
+
+    std::vector<host::FileIdentity> inputs{host::identity_of(path("in.rel"))};
+    ASSERT_TRUE(inputs[0].valid);
+    EXPECT_FALSE(host::create_file(console, path("in.rel"), &inputs));
+    EXPECT_FALSE(host::create_file(console, path("alias.rel"), &inputs));
+    EXPECT_EQ(contents(path("in.rel")), "\x9E");
+    EXPECT_TRUE(host::create_file(console, path("other.rel"), &inputs));
+    EXPECT_FALSE(host::identity_of(path("never")).valid);
+}
+
+TEST_F(HostFiles, WriteFailureShowsAtClose) {
+    host::Console console = host::Console::captured();
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    auto f = host::create_file(console, "/dev/full");
+    ASSERT_TRUE(f);
+    f->write_text("some text\n");
+    EXPECT_FALSE(f->close());
+}
+
+TEST_F(HostFiles, RemoveAndRename) {
+    host::Console console = host::Console::captured();
+    auto f = host::create_file(console, path("a"));
+    ASSERT_TRUE(f);
+    f->write("A", 1);
+    ASSERT_TRUE(f->close());
+    EXPECT_TRUE(host::rename_file(path("a"), path("b")));
+    EXPECT_EQ(contents(path("b")), "A");
+    EXPECT_TRUE(host::remove_file(path("b")));
+    EXPECT_FALSE(host::remove_file(path("b")));
+    EXPECT_FALSE(host::rename_file(path("b"), path("c")));
+}
+
+TEST(HeapBudget, TakesUpToTheLimit) {
+    host::HeapBudget heap(100);
+    EXPECT_TRUE(heap.take(60));
+    EXPECT_FALSE(heap.take(41));
+    EXPECT_EQ(heap.used(), 60u);
+    EXPECT_TRUE(heap.take(40));
+    heap.give(50);
+    EXPECT_TRUE(heap.take(50));
+    EXPECT_EQ(host::HeapBudget().limit(), uint64_t{1} << 30);
+}
