@@ -1,0 +1,95 @@
+#include "librarian/arguments.h"
+
+#include "librarian/errors.h"
+
+namespace tvr {
+
+// Joins the command arguments into the argument stream.
+void set_argument_stream(CommandInput& input, const std::vector<std::string>& args) {
+    input.arguments.clear();
+    input.pos = 0;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (i > 1) input.arguments.push_back(' ');
+        input.arguments += args[i];
+    }
+}
+
+// Takes a character from the top command file, popping it at its end.
+int read_char(Librarian& lib) {
+    CommandInput& in = lib.input;
+    if (!in.nested_command_files.empty()) {
+        CommandFile& top = in.nested_command_files.back();
+        if (top.pos < top.text.size()) {
+            unsigned char c = static_cast<unsigned char>(top.text[top.pos++]);
+            // A zero byte in a command file separates words; it never ends the input.
+            return c == 0 ? ' ' : c;
+        }
+        refund(lib, top.charged);
+        in.nested_command_files.pop_back();
+        return kEndOfCommandFile;
+    }
+    if (in.pos < in.arguments.size()) return static_cast<unsigned char>(in.arguments[in.pos++]);
+    return kEndOfInput;
+}
+
+// Puts the last character back into the source it came from.
+void unread_char(Librarian& lib) {
+    CommandInput& in = lib.input;
+    if (!in.nested_command_files.empty()) {
+        CommandFile& top = in.nested_command_files.back();
+        if (top.pos > 0) --top.pos;
+    } else if (in.pos > 0) {
+        --in.pos;
+    }
+}
+
+// Blank, tab, CR, LF, VT, FF and the end of a command file separate words.
+bool is_white_space(int c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' ||
+           c == kEndOfCommandFile;
+}
+
+// Reads word characters up to white space or the end, dropping double quotes.
+std::string collect_word(Librarian& lib, int first) {
+    std::string word;
+    for (int c = first; c != kEndOfInput && !is_white_space(c); c = read_char(lib)) {
+        if (c == '"') continue;
+        if (word.size() < kMaxWordLength) word.push_back(static_cast<char>(c));
+    }
+    return word;
+}
+
+// Skips white space and reads one word unless a switch or the end comes first.
+std::string read_word(Librarian& lib) {
+    int c = read_char(lib);
+    while (is_white_space(c)) c = read_char(lib);
+    if (c == kEndOfInput) return {};
+    if (c == '-') {
+        unread_char(lib);
+        return {};
+    }
+    return collect_word(lib, c);
+}
+
+// Reads a whole command file into memory and makes it the innermost source.
+void push_command_file(Librarian& lib, const std::string& name) {
+    std::unique_ptr<host::File> file = host::open_read(name);
+    if (!file) report_error(lib, LibrarianError::CannotOpen, name);
+    lib.inputs.push_back(file->identity());
+    CommandFile frame;
+    frame.charged = sizeof(CommandFile);
+    charge(lib, frame.charged);
+    char buf[4096];
+    for (;;) {
+        size_t n = file->read(buf, sizeof buf);
+        if (n == 0) break;
+        charge(lib, n);
+        frame.charged += n;
+        frame.text.append(buf, n);
+    }
+    if (file->failed()) report_error(lib, LibrarianError::CannotOpen, name);
+    file->close();
+    lib.input.nested_command_files.push_back(std::move(frame));
+}
+
+}  // namespace tvr

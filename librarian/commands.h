@@ -1,0 +1,11 @@
+// The command loop: switches and the names given to them, strictly left to right.
+#pragma once
+
+#include "librarian/context.h"
+
+namespace tvr {
+
+// Reads and carries out every command of the arguments and command files.
+void carry_out_commands(Librarian& lib);
+
+}  // namespace tvr

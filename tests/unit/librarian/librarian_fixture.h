@@ -1,0 +1,102 @@
+// Shared helpers of the librarian tests: REL fixtures, a scratch folder, runs.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "librarian/librarian.h"
+#include "objfmt/bit_writer.h"
+#include "objfmt/item_writer.h"
+
+namespace tvr_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// One module: its ProgramName (none when `named` is false), some data bytes, EndModule.
+inline Bytes module_bytes(const std::string& name, std::initializer_list<uint8_t> data = {},
+                          bool named = true) {
+    objfmt::VectorSink sink;
+    objfmt::BitWriter bits(sink);
+    objfmt::ItemWriter w(bits);
+    if (named) w.name_item(objfmt::LinkItemCode::ProgramName, name);
+    for (uint8_t b : data) w.absolute_byte(b);
+    w.end_module(objfmt::AddressType::Absolute, 0);
+    return sink.bytes;
+}
+
+// Modules laid end to end, then the EndFile byte 0x9E.
+inline Bytes rel_file(std::initializer_list<Bytes> modules) {
+    Bytes out;
+    for (const Bytes& m : modules) out.insert(out.end(), m.begin(), m.end());
+    out.push_back(0x9E);
+    return out;
+}
+
+inline void write_file(const std::string& name, const Bytes& bytes) {
+    std::ofstream f(name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+inline void write_text(const std::string& name, const std::string& text) {
+    write_file(name, Bytes(text.begin(), text.end()));
+}
+inline Bytes read_file(const std::string& name) {
+    std::ifstream f(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+inline bool exists(const std::string& name) { return std::filesystem::exists(name); }
+
+struct RunResult {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+// The banner lines as TVR prints them, then the empty line after the names.
+inline const std::string kBanner =
+    "\r\nTalvane Library Manager\r\n"
+    "Relocatable object module librarian for PC-DOS v2.0 (TVR v1.11L)\r\n";
+
+// Each test runs in a fresh scratch folder of its own.
+class LibrarianTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_dir_ = std::filesystem::current_path();
+        char pattern[] = "/tmp/tvr_test_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        // A folder below the scratch folder, so that "../" names stay inside it.
+        std::filesystem::create_directory(dir_ / "work");
+        std::filesystem::current_path(dir_ / "work");
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old_dir_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Runs TVR with these arguments after the program name.
+    RunResult tvr(const std::vector<std::string>& args,
+                  uint64_t heap_limit = host::HeapBudget::kDefaultLimit) {
+        host::Console console = host::Console::captured();
+        tvr::RunOptions options;
+        options.heap_limit = heap_limit;
+        RunResult r;
+        r.status = tvr::run(console, args, options);
+        r.out = console.out_text();
+        r.err = console.err_text();
+        return r;
+    }
+
+    std::filesystem::path old_dir_;
+    std::filesystem::path dir_;
+};
+
+}  // namespace tvr_test

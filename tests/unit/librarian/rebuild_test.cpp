@@ -1,0 +1,147 @@
+// Writing libraries and module files: exact byte runs, backups, safe names.
+#include "librarian_fixture.h"
+
+namespace tvr_test {
+namespace {
+
+using RebuildTest = LibrarianTest;
+
+TEST_F(RebuildTest, ThreeModulesAddedToANewLibraryInFileOrder) {
+    Bytes a = module_bytes("A", {1}), b = module_bytes("BB", {2, 3}), c = module_bytes("CCC");
+    write_file("three.rel", rel_file({a, b, c}));
+    RunResult r = tvr({"lib", "-a", "three"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kBanner + "\r\nNew library:  lib.rel\r\nReading three.rel\r\n"
+                               "Constructing lib.rel\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file("lib.rel"), rel_file({a, b, c}));
+    EXPECT_FALSE(exists("lib.bak"));
+    EXPECT_FALSE(exists("lib.$$$"));
+}
+
+TEST_F(RebuildTest, DeletingTheOnlyModuleLeavesEndFileAndABackup) {
+    // ProgramName "A", EndModule Absolute 0, worked out bit by bit:
+    // 1000010 001 01000001 | 1001110 00 00000000 00000000 | 00000 fill.
+    const Bytes old = {0x84, 0x50, 0x67, 0x00, 0x00, 0x00, 0x9E};
+    write_file("lib.rel", old);
+    write_text("lib.bak", "an earlier backup");
+    RunResult r = tvr({"lib", "-d", "A"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kBanner + "\r\nReading lib.rel\r\nReconstructing lib.rel\r\n");
+    EXPECT_EQ(read_file("lib.rel"), Bytes({0x9E}));
+    EXPECT_EQ(read_file("lib.bak"), old);
+    EXPECT_FALSE(exists("lib.$$$"));
+}
+
+TEST_F(RebuildTest, ExtractedModulesReAddedGiveTheSameBytes) {
+    Bytes a = module_bytes("A", {1, 2}), b = module_bytes("B"), c = module_bytes("C", {7});
+    Bytes lib = rel_file({a, b, c});
+    write_file("lib.rel", lib);
+    RunResult r = tvr({"lib", "-e", "*"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kBanner + "\r\nReading lib.rel\r\nExtracting all modules\r\n");
+    EXPECT_EQ(read_file("B.rel"), rel_file({b}));
+    ASSERT_EQ(tvr({"copy", "-a", "A", "B", "-a", "C"}).status, 0);
+    EXPECT_EQ(read_file("copy.rel"), lib);
+    EXPECT_EQ(read_file("lib.rel"), lib);
+}
+
+// An extension on the library argument is kept; the other two names replace it.
+TEST_F(RebuildTest, TheLibraryExtensionIsReplacedForTemporaryAndBackup) {
+    Bytes a = module_bytes("A"), b = module_bytes("B");
+    write_file("set.lbr", rel_file({a, b}));
+    ASSERT_EQ(tvr({"set.lbr", "-d", "B"}).status, 0);
+    EXPECT_EQ(read_file("set.lbr"), rel_file({a}));
+    EXPECT_EQ(read_file("set.bak"), rel_file({a, b}));
+    EXPECT_FALSE(exists("set.$$$"));
+}
+
+// A library called x.bak is its own backup name: it is replaced, never lost.
+TEST_F(RebuildTest, ALibraryNamedLikeItsBackupIsReplacedInOneStep) {
+    Bytes a = module_bytes("A"), b = module_bytes("B", {5});
+    write_file("x.bak", rel_file({a, b}));
+    RunResult r = tvr({"x.bak", "-d", "A"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kBanner + "\r\nReading x.bak\r\nReconstructing x.bak\r\n");
+    EXPECT_EQ(read_file("x.bak"), rel_file({b}));
+    EXPECT_FALSE(exists("x.$$$"));
+}
+
+// A library called x.$$$ would be its own temporary file: refused, untouched.
+TEST_F(RebuildTest, ALibraryNamedLikeItsTemporaryFileIsNotOverwritten) {
+    Bytes a = module_bytes("A"), b = module_bytes("B");
+    write_file("x.$$$", rel_file({a, b}));
+    RunResult r = tvr({"x.$$$", "-d", "A"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "\r\nError 2 -- Cannot open:  x.$$$\r\n");
+    EXPECT_EQ(read_file("x.$$$"), rel_file({a, b}));
+}
+
+struct UnsafeCase {
+    const char* module;
+    const char* shown;
+    const char* would_write;
+};
+
+// Names from inside a REL file never lead outside the folder or to a device.
+TEST_F(RebuildTest, UnsafeModuleNamesAreNotExtracted) {
+    const UnsafeCase cases[] = {
+        {"../x", "../x", "../x.rel"},   {"a/b", "a/b", "a/b.rel"},
+        {"a\\b", "a\\b", "a\\b.rel"},   {"c:d", "c:d", "c:d"},
+        {"NUL:", "NUL:", "NUL:"},       {"t\x01", "t\\x01", "t\x01.rel"},
+    };
+    std::filesystem::create_directory("a");
+    for (const UnsafeCase& c : cases) {
+        Bytes ok = module_bytes("OK"), bad = module_bytes(c.module, {1});
+        write_file("lib.rel", rel_file({ok, bad}));
+        std::string want = std::string("\r\nError 9 -- Module name \"") + c.shown +
+                           "\" is not a safe file name\r\n";
+        RunResult r = tvr({"lib", "-e", c.module});
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.err, want);
+        EXPECT_EQ(r.out.find("Extracting"), std::string::npos);
+        EXPECT_FALSE(exists(c.would_write)) << c.module;
+        // Extract-all checks every name before it writes any file.
+        r = tvr({"lib", "-e", "*"});
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.err, want);
+        EXPECT_FALSE(exists("OK.rel"));
+        EXPECT_FALSE(exists(c.would_write)) << c.module;
+        EXPECT_EQ(read_file("lib.rel"), rel_file({ok, bad}));
+    }
+    // Other commands keep working on such a module.
+    write_file("lib.rel", rel_file({module_bytes("OK"), module_bytes("../x")}));
+    ASSERT_EQ(tvr({"lib", "-d", "../x", "-m"}).status, 0);
+    EXPECT_EQ(read_file("lib.rel"), rel_file({module_bytes("OK")}));
+}
+
+// An extract file that is a file the run reads cannot be created.
+TEST_F(RebuildTest, ExtractingOverAFileTheRunReadsIsRefused) {
+    Bytes m = module_bytes("m", {1}), other = module_bytes("o");
+    write_file("m.rel", rel_file({m, other}));
+    RunResult r = tvr({"m", "-d", "o", "-e", "m"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "\r\nError 2 -- Cannot open:  m.rel\r\n");
+    EXPECT_EQ(read_file("m.rel"), rel_file({m, other}));
+
+    Bytes q = module_bytes("q", {2});
+    write_file("q.rel", rel_file({q}));
+    r = tvr({"lib", "-a", "q", "-e", "q"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "\r\nError 2 -- Cannot open:  q.rel\r\n");
+    EXPECT_EQ(read_file("q.rel"), rel_file({q}));
+    EXPECT_FALSE(exists("lib.rel"));
+}
+
+// A module without ProgramName before any name is named after its file;
+// later ones keep the name read last.
+TEST_F(RebuildTest, ModulesWithoutProgramName) {
+    write_file("anon.rel", rel_file({module_bytes("", {1}, false), module_bytes("K"),
+                                     module_bytes("", {2}, false)}));
+    RunResult r = tvr({"lib", "-a", "anon", "-m"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\r\nanon    K       K       \r\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace tvr_test
