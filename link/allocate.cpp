@@ -1,0 +1,152 @@
+// Memory allocation: segment and space bases, module and block bases, label relocation, checks.
+#include "link/context.h"
+
+namespace tvk {
+namespace {
+
+// Fixed limits of the spaces and the byte where the bit area begins.
+constexpr uint16_t kBitArea = 0x20;
+constexpr uint16_t kBitLimit = 0x80;
+constexpr uint16_t kDataLimit = 0x80;
+constexpr uint16_t kIdataLimit = 0x100;
+
+enum Space { kBit = 0, kData = 1, kIdata = 2 };
+
+// Places CSEG, DSEG and COMMON unless their options fixed them.
+void place_segments(Context& ctx) {
+    Options& o = ctx.options;
+    if (!o.cseg_given) o.cseg_base = uint16_t(ctx.aseg_low + ctx.aseg_extent);
+    if (!o.dseg_given) o.dseg_base = o.extended ? 0 : uint16_t(o.cseg_base + ctx.total_cseg);
+    if (!o.common_given) o.common_base = uint16_t(o.dseg_base + ctx.total_dseg);
+}
+
+// Places the spaces BIT, DATA and IDATA in the 256-byte space area; warns when one overflows.
+void place_spaces(Context& ctx) {
+    Options& o = ctx.options;
+    uint16_t first_free = kBitArea;
+    if (CommonBlock* bit = ctx.spaces[kBit].get()) {
+        o.bit_base = o.bit_given ? o.bit_base : 0;
+        bit->base = o.bit_base;
+        uint16_t end = uint16_t(o.bit_base + bit->size);
+        first_free = uint16_t(kBitArea + uint16_t(end + 7) / 8);
+        if (end > kBitLimit) warning(ctx, kSpaceOverflow, {"BIT"});
+    }
+    if (CommonBlock* data = ctx.spaces[kData].get()) {
+        o.data_base = o.data_given ? o.data_base : first_free;
+        data->base = o.data_base;
+        if (uint16_t(o.data_base + data->size) > kDataLimit) warning(ctx, kSpaceOverflow, {"DATA"});
+    }
+    if (CommonBlock* idata = ctx.spaces[kIdata].get()) {
+        const CommonBlock* data = ctx.spaces[kData].get();
+        ctx.idata_base = data ? uint16_t(data->base + data->size) : first_free;
+        idata->base = ctx.idata_base;
+        if (uint16_t(ctx.idata_base + idata->size) > kIdataLimit) warning(ctx, kSpaceOverflow, {"IDATA"});
+    }
+}
+
+// Gives each module its CSEG and DSEG share and each COMMON block its base, in order.
+void place_modules_and_blocks(Context& ctx) {
+    uint16_t cseg = ctx.options.cseg_base, dseg = ctx.options.dseg_base;
+    for (ModuleEntry& m : ctx.modules) {
+        m.cseg_base = cseg;
+        m.dseg_base = dseg;
+        cseg = uint16_t(cseg + m.cseg_size);
+        dseg = uint16_t(dseg + m.dseg_size);
+    }
+    uint16_t common = ctx.options.common_base;
+    ctx.common_total = 0;
+    for (CommonBlock& b : ctx.common_blocks) {
+        b.base = common;
+        common = uint16_t(common + b.size);
+        ctx.common_total = uint16_t(ctx.common_total + b.size);
+    }
+}
+
+// Turns a defined label's segment offset into its final address.
+void relocate_label(const Context& ctx, Label& label) {
+    switch (label.type) {
+    case AddressType::Absolute: break;
+    case AddressType::CodeRelative:
+        label.value = uint16_t(label.value + ctx.modules[static_cast<size_t>(label.module)].cseg_base);
+        break;
+    case AddressType::DataRelative:
+        label.value = uint16_t(label.value + ctx.modules[static_cast<size_t>(label.module)].dseg_base);
+        break;
+    case AddressType::CommonRelative:
+        label.value = uint16_t(label.value + label.block->base);
+        break;
+    }
+}
+
+// Relocates the labels in table order; reports the undefined ones. True when all are sound.
+bool relocate_labels(Context& ctx) {
+    bool sound = true;
+    for (auto& [name, label] : ctx.labels) {
+        if (label.flags & kLabelMultiply) sound = false;
+        if (!label.defined()) {
+            report_undefined_label(ctx, label);
+            sound = false;
+        } else {
+            relocate_label(ctx, label);
+        }
+    }
+    end_undefined_report(ctx);
+    return sound;
+}
+
+// Warns about every pair of areas that overlap, in the fixed order.
+void check_overlaps(Context& ctx) {
+    const Options& o = ctx.options;
+    struct Area {
+        uint16_t base, size;
+    };
+    const Area aseg{ctx.aseg_low, ctx.aseg_extent}, cseg{o.cseg_base, ctx.total_cseg},
+        dseg{o.dseg_base, ctx.total_dseg}, common{o.common_base, ctx.common_total};
+    auto check = [&](Area a, Area b, const char* pair) {
+        if (areas_overlap(a.base, a.size, b.base, b.size)) warning(ctx, kAreasOverlap, {pair});
+    };
+    check(aseg, cseg, "ASEG and CSEG");
+    if (!o.extended) {
+        check(aseg, dseg, "ASEG and DSEG");
+        check(aseg, common, "ASEG and COMMON");
+        check(cseg, dseg, "CSEG and DSEG");
+        check(cseg, common, "CSEG and COMMON");
+        check(dseg, common, "DSEG and COMMON");
+        return;
+    }
+    const CommonBlock* bit = ctx.spaces[kBit].get();
+    if (!bit) return;
+    uint16_t first = uint16_t(bit->base / 8);
+    Area bits{uint16_t(kBitArea + first), uint16_t(uint16_t(bit->base + bit->size + 7) / 8 - first)};
+    if (const CommonBlock* data = ctx.spaces[kData].get()) check(bits, {data->base, data->size}, "BIT and DATA");
+    if (const CommonBlock* idata = ctx.spaces[kIdata].get())
+        check(bits, {idata->base, idata->size}, "BIT and IDATA");
+}
+
+}  // namespace
+
+// Whether two areas share an address; an area of size 0 overlaps nothing.
+bool areas_overlap(uint16_t base1, uint16_t size1, uint16_t base2, uint16_t size2) {
+    if (size1 == 0 || size2 == 0) return false;
+    return uint16_t(base1 - base2) < size2 || uint16_t(base2 - base1) < size1;
+}
+
+// Gives every segment, module, block, space and label its address, then checks the result.
+void allocate_memory(Context& ctx) {
+    if (ctx.modules.empty()) fatal_error(ctx, kNothingLinked);
+    place_segments(ctx);
+    place_spaces(ctx);
+    place_modules_and_blocks(ctx);
+    bool sound = relocate_labels(ctx);
+    // The reports and the map come before the errors that end the run.
+    write_segment_summary_and_map(ctx);
+    if (!sound) fatal_error(ctx, kUndefinedLabels);
+    if (ctx.start) {
+        relocate_label(ctx, *ctx.start);
+        if (ctx.start->flags & kLabelMultiply) fatal_error(ctx, kMultipleStart);
+    }
+    ctx.memry = find_label(ctx, "$MEMRY");
+    check_overlaps(ctx);
+}
+
+}  // namespace tvk

@@ -1,0 +1,50 @@
+// Tokens from the command line and from nested command files (an explicit stack).
+#include "link/context.h"
+
+namespace tvk {
+namespace {
+
+constexpr size_t kMaxTokenLength = 127;
+
+// White space between the tokens of a command file.
+bool is_space(uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+// Opens a command file (default extension ".tvk") and makes it the source of tokens.
+void push_command_file(Context& ctx, std::string_view name) {
+    CommandFile file;
+    file.name = make_file_name(ctx, name, ".tvk", false);
+    read_input_file(ctx, file.name, file.bytes);
+    take_heap(ctx, sizeof(CommandFile) + file.name.size());
+    ctx.command_files.push_back(std::move(file));
+}
+
+// Returns the next token in `token`; false when none is left and none is required.
+bool next_argument_token(Context& ctx, bool required, std::string& token) {
+    while (!ctx.command_files.empty()) {
+        CommandFile& top = ctx.command_files.back();
+        while (top.pos < top.bytes.size() && is_space(top.bytes[top.pos])) ++top.pos;
+        if (top.pos >= top.bytes.size()) {
+            if (required) usage(ctx);
+            give_heap(ctx, top.bytes.size() + sizeof(CommandFile) + top.name.size());
+            ctx.command_files.pop_back();
+            continue;
+        }
+        token.clear();
+        while (top.pos < top.bytes.size() && !is_space(top.bytes[top.pos]) &&
+               token.size() < kMaxTokenLength)
+            token.push_back(static_cast<char>(top.bytes[top.pos++]));
+        return true;
+    }
+    if (ctx.next_arg < ctx.args.size()) {
+        token = ctx.args[ctx.next_arg++];
+        return true;
+    }
+    if (required) usage(ctx);
+    return false;
+}
+
+}  // namespace tvk

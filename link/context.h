@@ -1,0 +1,315 @@
+// The state of one linker run: options, input list, tables, images and open files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "host/console.h"
+#include "host/files.h"
+#include "host/heap_budget.h"
+#include "objfmt/bit_reader.h"
+#include "objfmt/item_reader.h"
+#include "objfmt/link_item.h"
+
+namespace tvk {
+
+using objfmt::AddressType;
+using objfmt::LinkItem;
+using objfmt::LinkItemCode;
+using objfmt::SegmentKind;
+
+// Numbers of the linker's messages (the table lives in errors.cpp).
+enum LinkerError : unsigned {
+    kOutOfMemory = 1,
+    kCannotOpen = 2,
+    kCloseError = 3,
+    kNoFiles = 4,
+    kNotProperRel = 5,
+    kUnimplementedItem = 6,
+    kMultipleStart = 7,
+    kAreasOverlap = 8,
+    kUndefinedLabels = 9,
+    kNothingLinked = 10,
+    kInvalidRpn = 11,
+    kUnwritableSegment = 13,
+    kBrokenChain = 14,
+    kDifferentOnPass2 = 15,
+    kSpaceOverflow = 16,
+};
+
+enum class InputKind : uint8_t { Ordinary, Library, IterativeLibrary };
+
+struct InputFile {
+    std::string name;
+    InputKind kind = InputKind::Ordinary;
+};
+
+// The four output files a run can write.
+enum class OutputSlot : uint8_t { Hex, Map, Symbol, CrossReference };
+
+// Option switches and the settings attached to them.
+struct Options {
+    bool hex = true;
+    bool map = false;
+    bool symbol = true;
+    bool xref = false;
+    bool write_aseg = true;
+    bool write_cseg = true;
+    bool write_dseg = true;
+    bool write_common = true;
+    bool extended = false;      // -v, also set when a module uses a space
+    bool lib_requests = true;   // -y
+    bool fold = false;          // -u
+    uint16_t cseg_base = 0, dseg_base = 0, common_base = 0, data_base = 0, bit_base = 0;
+    bool cseg_given = false, dseg_given = false, common_given = false;
+    bool data_given = false, bit_given = false;
+    std::array<std::string, 4> output_names;  // indexed by OutputSlot
+};
+
+// Bits of a module's kind mask, one per segment kind.
+inline constexpr uint16_t kMaskAseg = 1, kMaskCseg = 2, kMaskDseg = 4, kMaskCommon = 8,
+                          kMaskBit = 16, kMaskData = 32, kMaskIdata = 64;
+
+struct ModuleEntry {
+    std::string name;
+    uint16_t mask = 0;
+    uint16_t aseg_low = 0, aseg_extent = 0;
+    uint16_t cseg_base = 0, cseg_size = 0;
+    uint16_t dseg_base = 0, dseg_size = 0;
+    uint32_t start = 0;   // byte position of the first item in its file
+    size_t file = 0;      // index into Context::inputs
+};
+
+// A named COMMON block, or one of the spaces BIT, DATA and IDATA.
+struct CommonBlock {
+    std::string name;
+    SegmentKind kind = SegmentKind::COMMON;  // COMMON, BIT, DATA or IDATA
+    bool xref_written = false;
+    int first_module = -1;
+    uint16_t base = 0;
+    uint16_t size = 0;
+    uint16_t part_size = 0;  // a space's share of the module being linked
+};
+
+inline constexpr uint8_t kLabelDefined = 1, kLabelMultiply = 2;
+
+// A public symbol, or the start address (whose name is empty).
+struct Label {
+    std::string name;
+    uint8_t flags = 0;
+    int module = -1;
+    CommonBlock* block = nullptr;
+    uint16_t value = 0;
+    AddressType type = AddressType::Absolute;
+    bool defined() const { return flags & kLabelDefined; }
+};
+
+using LabelTable = std::map<std::string, Label, std::less<>>;
+
+// One open command file: its name, its bytes and the read position.
+struct CommandFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    size_t pos = 0;
+};
+
+// The bytes of a REL file held while it is read.
+struct RelFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    bool open = false;
+};
+
+// The image of one segment of the module being linked (COMMON: of all blocks).
+struct SegmentImage {
+    bool exists = false;
+    uint16_t base = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> load_map;  // AddressType of a loaded byte, 255 when not loaded
+};
+
+inline constexpr uint8_t kNotLoaded = 255;
+inline constexpr uint8_t kLoadedLimit = 6;  // a load-map value up to this marks a loaded byte
+inline constexpr size_t kRpnStackDepth = 32;
+
+struct OffsetFixup {
+    uint16_t amount = 0;
+    uint16_t address = 0;
+    AddressType type = AddressType::Absolute;
+    CommonBlock* block = nullptr;  // the block current when it was recorded
+};
+
+// Where the next loaded byte goes: an image, a byte in it and the end of its area.
+struct ImageCursor {
+    int image = -1;  // index by AddressType; -1 when empty
+    size_t pos = 0;
+    size_t end = 0;
+};
+
+// The linking pass's state for the module being linked.
+struct ModuleLink {
+    const ModuleEntry* module = nullptr;
+    std::array<uint16_t, 4> base{};
+    std::array<uint32_t, 4> size{};
+    uint16_t lc = 0;
+    AddressType lc_type = AddressType::CodeRelative;
+    CommonBlock* block = nullptr;
+    ImageCursor cursor;
+    std::array<uint16_t, kRpnStackDepth> stack{};
+    size_t depth = 0;
+    std::array<uint8_t, 2> pending{};
+    size_t pending_left = 0, pending_next = 0;
+    std::vector<OffsetFixup> fixups;
+};
+
+// State of the label reports and the map file.
+struct ReportState {
+    std::unique_ptr<host::File> map;
+    bool map_finished = false;
+    bool multi_header_due = true;
+    bool undefined_header_due = true;
+    unsigned undefined_on_line = 0;
+};
+
+struct Context {
+    Context(host::Console& c, uint64_t heap_limit) : console(c), heap(heap_limit) {}
+
+    host::Console& console;
+    host::HeapBudget heap;
+    Options options;
+
+    // Command line and command files.
+    std::vector<std::string> args;
+    size_t next_arg = 0;
+    std::vector<CommandFile> command_files;
+
+    // Input file list; walked by index so that entries appended during the walk are seen.
+    std::vector<InputFile> inputs;
+
+    // Tables of the scanning pass.
+    std::vector<ModuleEntry> modules;
+    LabelTable labels;
+    size_t undefined_labels = 0;  // labels with neither flag
+    std::deque<CommonBlock> common_blocks;
+    std::unordered_map<std::string, CommonBlock*> common_index;
+    std::array<std::unique_ptr<CommonBlock>, 3> spaces;  // BIT, DATA, IDATA
+    std::unique_ptr<Label> start;
+    // Start positions of the library modules linked so far, per library file name.
+    std::unordered_map<std::string, std::unordered_set<uint32_t>> library_linked;
+    uint16_t total_cseg = 0, total_dseg = 0;
+    uint16_t aseg_low = 0, aseg_extent = 0;
+    uint16_t mask = 0;
+
+    // Results of the allocation.
+    uint16_t common_total = 0;
+    uint16_t idata_base = 0;
+    Label* memry = nullptr;
+
+    // Linking pass.
+    RelFile rel;
+    ModuleLink link;
+    std::array<SegmentImage, 4> images;  // by AddressType
+    std::unique_ptr<host::File> hex;
+    std::unique_ptr<host::File> xref;
+
+    ReportState reports;
+};
+
+// errors.cpp
+void ReportLinkerError(Context& ctx, unsigned number, bool fatal,
+                       std::initializer_list<std::string_view> args = {});
+[[noreturn]] void fatal_error(Context& ctx, unsigned number,
+                              std::initializer_list<std::string_view> args = {});
+void warning(Context& ctx, unsigned number, std::initializer_list<std::string_view> args = {});
+[[noreturn]] void usage(Context& ctx);
+void take_heap(Context& ctx, uint64_t bytes);
+void give_heap(Context& ctx, uint64_t bytes);
+void print_banner(Context& ctx);
+
+// file_names.cpp
+std::string make_file_name(const Context& ctx, std::string_view name, std::string_view ext,
+                           bool force);
+void add_input_file(Context& ctx, std::string_view name, InputKind kind);
+
+// command_files.cpp
+bool next_argument_token(Context& ctx, bool required, std::string& token);
+void push_command_file(Context& ctx, std::string_view name);
+
+// options.cpp
+void parse_command_line(Context& ctx);
+
+// file_access.cpp
+void read_input_file(Context& ctx, std::string_view name, std::vector<uint8_t>& bytes);
+void load_rel_file(Context& ctx, RelFile& file, std::string_view name);
+void close_rel_file(Context& ctx, RelFile& file);
+std::unique_ptr<host::File> create_output(Context& ctx, const std::string& name);
+void close_output(Context& ctx, std::unique_ptr<host::File>& file, const std::string& name);
+objfmt::ReadStatus read_folded_item(const Context& ctx, objfmt::BitReader& bits, LinkItem& item);
+
+// tables.cpp
+Label* find_label(Context& ctx, std::string_view name);
+Label& find_or_create_label(Context& ctx, std::string_view name);
+int space_index(std::string_view name);
+CommonBlock* find_common_block(Context& ctx, std::string_view name, CommonBlock* current);
+CommonBlock& find_or_create_common_block(Context& ctx, std::string_view name,
+                                         CommonBlock* current);
+const char* segment_name(AddressType type, const CommonBlock* block);
+
+// scan_pass.cpp
+void scan_input_file(Context& ctx, size_t index);
+bool read_scanned_module(Context& ctx, objfmt::BitReader& bits, size_t file);
+
+// libraries.cpp
+bool find_needed_module(Context& ctx, objfmt::BitReader& bits, const std::string& file_name,
+                        const std::unordered_set<uint32_t>& linked);
+
+// allocate.cpp
+void allocate_memory(Context& ctx);
+bool areas_overlap(uint16_t base1, uint16_t size1, uint16_t base2, uint16_t size2);
+
+// segment_image.cpp
+enum class PlaceStatus : uint8_t { Found, Unwritable, NoImage };
+PlaceStatus find_place(Context& ctx, uint16_t address, AddressType type, bool allocate);
+void load_byte(Context& ctx, uint8_t byte, AddressType mark);
+void resolve_chain(Context& ctx, uint16_t address, AddressType type, uint16_t value,
+                   AddressType value_type, const Label* external);
+void apply_fixups(Context& ctx);
+void store_word(Context& ctx, uint16_t address, AddressType type, uint16_t value);
+void discard_module_images(Context& ctx);
+
+// rpn.cpp
+void evaluate_extension_item(Context& ctx, const LinkItem& item);
+
+// link_pass.cpp
+void link_modules(Context& ctx);
+uint16_t relocate(Context& ctx, uint16_t value, AddressType type);
+void select_block(Context& ctx, CommonBlock* block);
+
+// hex_output.cpp
+void write_segment(Context& ctx, AddressType kind, uint16_t base, uint32_t size);
+void write_end_record(Context& ctx);
+
+// reports.cpp
+void report_multiple_definition(Context& ctx, const Label& label, std::string_view defined_in,
+                                std::string_view redefined_in, bool is_start);
+void report_undefined_label(Context& ctx, const Label& label);
+void end_undefined_report(Context& ctx);
+void write_segment_summary_and_map(Context& ctx);
+void write_symbol_file(Context& ctx);
+void xref_module_line(Context& ctx, const ModuleEntry& module);
+void xref_label_line(Context& ctx, char tag, const Label& label, uint16_t value);
+void xref_block_line(Context& ctx, const CommonBlock& block);
+
+// Four upper-case hexadecimal digits.
+std::string hex4(uint16_t value);
+
+}  // namespace tvk

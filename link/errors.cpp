@@ -1,0 +1,122 @@
+// The linker's one error routine, its message table, the usage text and the banner.
+#include <string>
+
+#include "host/fatal.h"
+#include "link/context.h"
+
+namespace tvk {
+namespace {
+
+struct NumberedMessage {
+    unsigned number;
+    const char* text;
+};
+
+// Every numbered message of the linker; "%s" are filled in order.
+constexpr NumberedMessage kMessages[] = {
+    {1, "** Out of Memory **\a"},
+    {2, "Cannot open:  %s"},
+    {3, "Close error on:  %s"},
+    {4, "No file(s) to link"},
+    {5, "%s is not a proper .REL file"},
+    {6, "Unimplemented link item in %s"},
+    {7, "Multiple start addresses"},
+    {8, "%s areas overlap"},
+    {9, "Undefined or Multi-defined labels"},
+    {10, "Nothing linked"},
+    {11, "Invalid link item (RPN)%s"},
+    {13, "Unwritable segment (%s) accessed in File:  %s"},
+    {14, "Broken chain in File:  %s"},
+    {15, "File:  %s different on pass 2"},
+    {16, "%s space overflow"},
+};
+
+constexpr const char* kConfused = "TVK is confused";
+
+// The usage text, one string after the other.
+constexpr const char* kUsage[] = {
+    "\nUsage:\tTVK [option(s)]\n",
+    "\n  options:\t\t\t\tdefault:\n",
+    "\t\t[d:]filename[.ext]\n",
+    "\t  -l\t[d:]filename[.ext]\n",
+    "\t  -i\t[d:]filename[.ext]\n\n",
+    "\t  -[n]h\t[d:][filename][.ext]\t\t-h <userfile>.hex\n",
+    "\t  -[n]m\t[d:][filename][.ext]\t\t-nm\n",
+    "\t  -[n]s\t[d:][filename][.ext]\t\t-s <userfile>.sym\n",
+    "\t  -[n]x\t[d:][filename][.ext]\t\t-nx\n\n",
+    "\t  -[n]a\t\t\t\t\t-a\n",
+    "\t  -[n]c\t[hex address]\t\t\t-c\n",
+    "\t  -[n]d\t[hex address]\t\t\t-d\n",
+    "\t  -[n]o\t[hex address]\t\t\t-o\n\n",
+    "\t  -[n]v\t[hex address][:hex address]\t-nv\n",
+    "\t  -[n]y\t\t\t\t\t-y\n",
+    "\t  -[n]u\t\t\t\t\t-nu\n",
+    "\t  -f\t[d:]filename[.ext]\n",
+};
+
+// Fills each "%s" of a message with the next argument.
+std::string fill(std::string_view text, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto arg = args.begin();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's') {
+            if (arg != args.end()) out.append(*arg++);
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Writes "Error n -- " or "Warning n -- " and the message; a fatal error ends the run.
+void ReportLinkerError(Context& ctx, unsigned number, bool fatal,
+                       std::initializer_list<std::string_view> args) {
+    std::string line = "\n";
+    line += fatal ? "Error" : "Warning";
+    line += ' ';
+    line += std::to_string(number);
+    line += " -- ";
+    const char* text = kConfused;
+    for (const NumberedMessage& m : kMessages)
+        if (m.number == number) text = m.text;
+    line += fill(text, args);
+    line += '\n';
+    ctx.console.err(line);
+    if (fatal) throw host::FatalExit(1);
+}
+
+// Reports a fatal error; never returns.
+void fatal_error(Context& ctx, unsigned number, std::initializer_list<std::string_view> args) {
+    ReportLinkerError(ctx, number, true, args);
+    throw host::FatalExit(1);
+}
+
+// Reports a warning; the run goes on.
+void warning(Context& ctx, unsigned number, std::initializer_list<std::string_view> args) {
+    ReportLinkerError(ctx, number, false, args);
+}
+
+// Prints the usage text on standard error and ends the run with status 1.
+void usage(Context& ctx) {
+    for (const char* line : kUsage) ctx.console.err(line);
+    throw host::FatalExit(1);
+}
+
+// Counts an allocation against the heap budget; running out is error 1.
+void take_heap(Context& ctx, uint64_t bytes) {
+    if (!ctx.heap.take(bytes)) fatal_error(ctx, kOutOfMemory);
+}
+
+// Gives a freed allocation back to the budget.
+void give_heap(Context& ctx, uint64_t bytes) { ctx.heap.give(bytes); }
+
+// Prints the banner on standard output.
+void print_banner(Context& ctx) {
+    ctx.console.out("\nTalvane Linker\n");
+    ctx.console.out(fill("Universal %s for %s (TVK %s)\n", {"cross linker", "PC-DOS v2.0", "v2.02L"}));
+}
+
+}  // namespace tvk

@@ -1,0 +1,143 @@
+// Segment images of the module being linked: places, loads, chains and offset fix-ups.
+#include "link/context.h"
+
+namespace tvk {
+namespace {
+
+
+// Creates the image of one kind, filled as that segment starts (0xFF for ASEG and CSEG).
+void create_image(Context& ctx, AddressType type) {
+    const size_t kind = static_cast<size_t>(type);
+    SegmentImage& image = ctx.images[kind];
+    size_t size = type == AddressType::CommonRelative ? ctx.common_total : ctx.link.size[kind];
+    take_heap(ctx, 2 * uint64_t(size));
+    bool code = type == AddressType::Absolute || type == AddressType::CodeRelative;
+    image.bytes.assign(size, code ? 0xFF : 0x00);
+    image.load_map.assign(size, kNotLoaded);
+    image.base = type == AddressType::CommonRelative ? ctx.options.common_base : ctx.link.base[kind];
+    image.exists = true;
+}
+
+// Frees one image.
+void drop_image(Context& ctx, SegmentImage& image) {
+    if (!image.exists) return;
+    give_heap(ctx, 2 * uint64_t(image.bytes.size()));
+    image = SegmentImage{};
+}
+
+[[noreturn]] void not_proper(Context& ctx) { fatal_error(ctx, kNotProperRel, {ctx.rel.name}); }
+
+// The cursor's word, checked to lie inside the area; error 5 otherwise.
+SegmentImage& word_at_cursor(Context& ctx) {
+    const ImageCursor& c = ctx.link.cursor;
+    if (c.pos + 2 > c.end) not_proper(ctx);
+    return ctx.images[static_cast<size_t>(c.image)];
+}
+
+}  // namespace
+
+// Points the cursor at the image byte of (address, type); creates the image when allowed.
+PlaceStatus find_place(Context& ctx, uint16_t address, AddressType type, bool allocate) {
+    ModuleLink& ml = ctx.link;
+    const size_t kind = static_cast<size_t>(type);
+    const size_t last_writable = ctx.options.extended ? 1 : 3;
+    if (kind > last_writable) return PlaceStatus::Unwritable;
+    if (type == AddressType::CommonRelative && !ml.block) not_proper(ctx);
+    uint16_t offset = uint16_t(address - ml.base[kind]);
+    if (offset >= ml.size[kind]) not_proper(ctx);
+    size_t pos = offset, end = ml.size[kind];
+    if (type == AddressType::CommonRelative) {
+        size_t block_start = uint16_t(ml.block->base - ctx.options.common_base);
+        pos = block_start + offset;
+        end = block_start + ml.size[kind];
+        if (pos >= ctx.common_total) not_proper(ctx);
+        if (end > ctx.common_total) end = ctx.common_total;
+    }
+    if (!ctx.images[kind].exists) {
+        if (!allocate) return PlaceStatus::NoImage;
+        create_image(ctx, type);
+    }
+    ml.cursor = ImageCursor{static_cast<int>(kind), pos, end};
+    return PlaceStatus::Found;
+}
+
+// Loads one byte at the location counter, replaced by a pending stored byte while one is left.
+void load_byte(Context& ctx, uint8_t byte, AddressType mark) {
+    ModuleLink& ml = ctx.link;
+    if (ml.cursor.image < 0 && find_place(ctx, ml.lc, ml.lc_type, true) != PlaceStatus::Found)
+        fatal_error(ctx, kUnwritableSegment, {segment_name(ml.lc_type, ml.block), ctx.rel.name});
+    ImageCursor& c = ml.cursor;
+    if (c.pos >= c.end) not_proper(ctx);
+    if (ml.pending_left > 0) {
+        byte = ml.pending[ml.pending_next++];
+        --ml.pending_left;
+    }
+    SegmentImage& image = ctx.images[static_cast<size_t>(c.image)];
+    image.bytes[c.pos] = byte;
+    image.load_map[c.pos] = static_cast<uint8_t>(mark);
+    ++c.pos;
+    ml.lc = uint16_t(ml.lc + 1);
+}
+
+// Follows a chain from (address, type), writing value and its type into every link.
+void resolve_chain(Context& ctx, uint16_t address, AddressType type, uint16_t value,
+                   AddressType value_type, const Label* external) {
+    ModuleLink& ml = ctx.link;
+    // A chain has no more links than the module's areas have words; a longer walk is a cycle.
+    const uint64_t words = (uint64_t(ml.size[0]) + ml.size[1] + ml.size[2] + ctx.common_total) / 2;
+    uint64_t links = 0;
+    while (type != AddressType::Absolute || address != 0) {
+        if (++links > words) fatal_error(ctx, kBrokenChain, {ctx.rel.name});
+        if (find_place(ctx, address, type, false) != PlaceStatus::Found) not_proper(ctx);
+        SegmentImage& image = word_at_cursor(ctx);
+        size_t pos = ml.cursor.pos;
+        if (image.load_map[pos] > kLoadedLimit) fatal_error(ctx, kBrokenChain, {ctx.rel.name});
+        if (external && ctx.xref) xref_label_line(ctx, 'g', *external, address);
+        uint16_t next = uint16_t(image.bytes[pos] | (image.bytes[pos + 1] << 8));
+        AddressType next_type = static_cast<AddressType>(image.load_map[pos] & 3);
+        image.bytes[pos] = uint8_t(value & 0xFF);
+        image.bytes[pos + 1] = uint8_t(value >> 8);
+        image.load_map[pos] = image.load_map[pos + 1] = static_cast<uint8_t>(value_type);
+        address = next;
+        type = next_type;
+    }
+    ml.cursor = ImageCursor{};
+}
+
+// Adds each recorded offset to the loaded word at its place, in the order recorded.
+void apply_fixups(Context& ctx) {
+    ModuleLink& ml = ctx.link;
+    CommonBlock* current = ml.block;
+    for (const OffsetFixup& f : ml.fixups) {
+        select_block(ctx, f.block);
+        if (find_place(ctx, f.address, f.type, false) != PlaceStatus::Found) not_proper(ctx);
+        SegmentImage& image = word_at_cursor(ctx);
+        size_t pos = ml.cursor.pos;
+        if (image.load_map[pos] > kLoadedLimit || image.load_map[pos + 1] > kLoadedLimit) not_proper(ctx);
+        uint16_t word = uint16_t(image.bytes[pos] | (image.bytes[pos + 1] << 8));
+        word = uint16_t(word + f.amount);
+        image.bytes[pos] = uint8_t(word & 0xFF);
+        image.bytes[pos + 1] = uint8_t(word >> 8);
+    }
+    select_block(ctx, current);
+    ml.cursor = ImageCursor{};
+}
+
+// Stores a word at (address, type), creating the image; an unwritable segment is error 13.
+void store_word(Context& ctx, uint16_t address, AddressType type, uint16_t value) {
+    if (find_place(ctx, address, type, true) != PlaceStatus::Found)
+        fatal_error(ctx, kUnwritableSegment, {segment_name(type, ctx.link.block), ctx.rel.name});
+    SegmentImage& image = word_at_cursor(ctx);
+    size_t pos = ctx.link.cursor.pos;
+    image.bytes[pos] = uint8_t(value & 0xFF);
+    image.bytes[pos + 1] = uint8_t(value >> 8);
+    image.load_map[pos] = image.load_map[pos + 1] = static_cast<uint8_t>(type);
+    ctx.link.cursor = ImageCursor{};
+}
+
+// Drops the module's ASEG, CSEG and DSEG images; COMMON stays for the next modules.
+void discard_module_images(Context& ctx) {
+    for (size_t kind = 0; kind < 3; ++kind) drop_image(ctx, ctx.images[kind]);
+}
+
+}  // namespace tvk
