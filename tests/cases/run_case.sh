@@ -2,10 +2,11 @@
 # Runs one end-to-end case and compares everything it produces byte for byte.
 #
 # A case folder holds:
-#   cmd              one line: the program (tvx6502, tvk or tvr) and its arguments,
-#                    split at blanks with no shell quoting
+#   cmd              one line per command: the program (tvx6502, tvk or tvr) and its
+#                    arguments, split at blanks with no shell quoting; the commands
+#                    run one after another in the same folder
+#   expected/status  the exit status of each command, one per line
 #   in/              files copied into an empty working folder before the run
-#   expected/status  the exit status
 #   expected/stdout  standard output, exact bytes (optional: absent means empty)
 #   expected/stderr  standard error, exact bytes (optional: absent means empty)
 #   expected/files/  every file here must exist after the run with these bytes
@@ -17,17 +18,21 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 if [ -d "$case_dir/in" ]; then cp -a "$case_dir/in/." "$work/"; fi
-read -r -a argv < "$case_dir/cmd"
-program=${argv[0]}
-args=("${argv[@]:1}")
-
-(cd "$work" && exec "$bin/$program" "${args[@]}" </dev/null >"$work/.stdout" 2>"$work/.stderr")
-status=$?
+statuses=""
+: >"$work/.stdout"
+: >"$work/.stderr"
+while read -r -a argv || [ ${#argv[@]} -gt 0 ]; do
+  [ ${#argv[@]} -eq 0 ] && continue
+  program=${argv[0]}
+  args=("${argv[@]:1}")
+  (cd "$work" && exec "$bin/$program" "${args[@]}" </dev/null >>"$work/.stdout" 2>>"$work/.stderr")
+  statuses+="$? "
+done < "$case_dir/cmd"
 fail=0
 
-want_status=$(tr -d ' \r\n' < "$case_dir/expected/status")
-if [ "$status" != "$want_status" ]; then
-  echo "exit status $status, expected $want_status"
+want_status=$(tr -s ' \r\n' ' ' < "$case_dir/expected/status")
+if [ "${statuses% }" != "${want_status% }" ]; then
+  echo "exit statuses ${statuses% }, expected ${want_status% }"
   fail=1
 fi
 for stream in stdout stderr; do
