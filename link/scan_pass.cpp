@@ -1,4 +1,6 @@
 // The scanning pass: decides what is linked and builds the labels, blocks, spaces and totals.
+#include <algorithm>
+
 #include "link/context.h"
 
 namespace tvk {
@@ -74,20 +76,20 @@ void set_location_counter(Context& ctx, ModuleScan& scan, const LinkItem& item,
     m.mask |= segment_bit(item.type, scan.block);
 }
 
-// Merges the module's ASEG range into the global one.
+// Merges the module's ASEG range into the global one, so that it covers both ranges.
 void merge_aseg_range(Context& ctx, const ModuleEntry& m) {
     if (!(m.mask & kMaskAseg)) return;
-    if (ctx.mask & kMaskAseg) {
-        uint16_t reach = uint16_t(m.aseg_low + m.aseg_extent - ctx.aseg_low);
-        if (reach > ctx.aseg_extent) ctx.aseg_extent = reach;
-        if (m.aseg_low < ctx.aseg_low) {
-            ctx.aseg_extent = uint16_t(ctx.aseg_extent + (ctx.aseg_low - m.aseg_low));
-            ctx.aseg_low = m.aseg_low;
-        }
-    } else {
+    if (!(ctx.mask & kMaskAseg)) {
         ctx.aseg_low = m.aseg_low;
         ctx.aseg_extent = m.aseg_extent;
+        return;
     }
+    // Ends are computed beyond 16 bits: a module below the global low must widen the
+    // range downwards, not wrap its upper end around.
+    uint32_t low = std::min(ctx.aseg_low, m.aseg_low);
+    uint32_t end = std::max(uint32_t(ctx.aseg_low) + ctx.aseg_extent, uint32_t(m.aseg_low) + m.aseg_extent);
+    ctx.aseg_low = uint16_t(low);
+    ctx.aseg_extent = uint16_t(end - low);
 }
 
 // Closes the module at EndModule: ranges, start address and the module list.

@@ -40,6 +40,11 @@ RelBuilder& RelBuilder::org(AddressType type, uint16_t value) {
     return *this;
 }
 
+RelBuilder& RelBuilder::common(const std::string& name, uint16_t size) {
+    w.address_name_item(LinkItemCode::DefineCommonSize, AddressType::Absolute, size, name);
+    return *this;
+}
+
 RelBuilder& RelBuilder::end(AddressType type, uint16_t start) {
     w.end_module(type, start);
     return *this;

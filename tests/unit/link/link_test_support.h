@@ -29,6 +29,7 @@ struct RelBuilder {
     RelBuilder& entry(const std::string& name, AddressType type, uint16_t value);  // EntrySymbol + DefineEntryPoint
     RelBuilder& chain(const std::string& name, AddressType type, uint16_t head);
     RelBuilder& org(AddressType type, uint16_t value);
+    RelBuilder& common(const std::string& name, uint16_t size);  // DefineCommonSize
     RelBuilder& end(AddressType type = AddressType::Absolute, uint16_t start = 0);
     std::vector<uint8_t> file();  // EndFile, then the bytes
 };

@@ -1,0 +1,102 @@
+// Library search: linking on demand with -l and -i, requests under -y, and -u folding.
+#include "link_test_support.h"
+
+namespace tvk_test {
+namespace {
+
+class LibraryTest : public LinkerTest {
+protected:
+    // main refers to AA; the library holds BB (defines BB), AA (defines AA, refers to BB), CC.
+    void write_inputs(const std::string& main_request = "") {
+        RelBuilder main;
+        main.module("MAIN", 0);
+        if (!main_request.empty()) main.w.name_item(LinkItemCode::RequestLibrarySearch, main_request);
+        main.chain("AA", AddressType::Absolute, 0).end();
+        write_file("main.rel", main.file());
+        RelBuilder lib;
+        lib.module("BMOD").entry("BB", AddressType::Absolute, 0x1234).end();
+        lib.module("AMOD").chain("BB", AddressType::Absolute, 0).entry("AA", AddressType::Absolute, 0x10).end();
+        lib.module("CMOD").chain("AA", AddressType::Absolute, 0).entry("CC", AddressType::Absolute, 0x20).end();
+        write_file("lib.rel", lib.file());
+    }
+    // Names of the modules in the symbol file, in link order.
+    std::string linked_modules() {
+        std::string sym = read_file("main.sym"), names;
+        for (size_t at = sym.find("FFFF "); at != std::string::npos; at = sym.find("FFFF ", at + 1)) {
+            size_t end = sym.find('\r', at);
+            std::string name = sym.substr(at + 5, end - at - 5);
+            name[0] = char(name[0] & 0x7F);
+            names += name + " ";
+        }
+        return names;
+    }
+};
+
+TEST_F(LibraryTest, PlainLibraryLinksOnlyWhatIsAlreadyReferredTo) {
+    write_inputs();
+    EXPECT_EQ(link("main -l lib -nh"), 1);
+    EXPECT_NE(out.find(crlf("Reading main.rel\nScanning lib.rel\n\nUndefined Labels:\n\n\tBB\n")), std::string::npos)
+        << out;
+    EXPECT_EQ(err, crlf("\nError 9 -- Undefined or Multi-defined labels\n"));
+    EXPECT_FALSE(exists("main.sym"));
+}
+
+TEST_F(LibraryTest, IterativeLibraryIsSearchedAgainWhileItLinksModules) {
+    write_inputs();
+    ASSERT_EQ(link("main -i lib -nh"), 0) << err;
+    EXPECT_EQ(linked_modules(), "MAIN AMOD BMOD ");
+}
+
+TEST_F(LibraryTest, LibraryIsNotOpenedWhenNothingIsUndefined) {
+    RelBuilder main;
+    main.module("MAIN").entry("AA", AddressType::Absolute, 1).end();
+    write_file("main.rel", main.file());
+    ASSERT_EQ(link("main -l missing -nh"), 0) << err;
+    EXPECT_NE(out.find(crlf("Reading main.rel\nScanning missing.rel\n")), std::string::npos);
+}
+
+TEST_F(LibraryTest, MissingLibraryThatIsNeededIsError2) {
+    write_inputs();
+    EXPECT_EQ(link("main -l missing -nh"), 1);
+    EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  missing.rel\n"));
+}
+
+TEST_F(LibraryTest, RequestLibrarySearchAppendsTheLibraryUnlessTurnedOff) {
+    write_inputs("lib");
+    write_file("lib2.rel", {0x9E});
+    ASSERT_EQ(link("main -nh -i lib2"), 1);  // lib.rel comes after lib2 and links AMOD only
+    EXPECT_NE(out.find(crlf("Reading main.rel\nScanning lib2.rel\nScanning lib.rel\n")), std::string::npos) << out;
+    EXPECT_NE(out.find(crlf("Undefined Labels:\n\n\tBB\n")), std::string::npos);
+    EXPECT_EQ(link("main -nh -ny"), 1);
+    EXPECT_EQ(out.find("Scanning"), std::string::npos);
+    EXPECT_NE(out.find(crlf("Undefined Labels:\n\n\tAA\n")), std::string::npos);
+}
+
+TEST_F(LibraryTest, ModuleListingANameItNeverDefinesIsLinkedOnce) {
+    // EntrySymbol without DefineEntryPoint: the label stays undefined after linking the module.
+    RelBuilder main;
+    main.module("MAIN").chain("XX", AddressType::Absolute, 0).end();
+    write_file("main.rel", main.file());
+    RelBuilder lib;
+    lib.module("LIAR");
+    lib.w.name_item(LinkItemCode::EntrySymbol, "XX");
+    lib.end();
+    write_file("lib.rel", lib.file());
+    EXPECT_EQ(link("main -i lib -nh -m"), 1);
+    EXPECT_NE(read_file("main.map").find(crlf("\tModule:\tMAIN\n\tModule:\tLIAR\n\n")), std::string::npos);
+}
+
+TEST_F(LibraryTest, FoldingMakesNamesOfEitherCaseOneLabel) {
+    RelBuilder main;
+    main.module("main", 2).bytes({0, 0}).chain("putc", AddressType::CodeRelative, 0).end();
+    write_file("main.rel", main.file());
+    RelBuilder lib;
+    lib.module("io").entry("PUTC", AddressType::Absolute, 0xFFD2).end();
+    write_file("io.rel", lib.file());
+    ASSERT_EQ(link("main -l io -u -nh"), 0) << err;
+    EXPECT_EQ(read_file("main.sym"), crlf("FFFF \xCD" "AIN\nFFFF \xC9O\nFFD2 PUTC\n"));
+    EXPECT_EQ(link("main -l io -nh"), 1);
+}
+
+}  // namespace
+}  // namespace tvk_test

@@ -1,0 +1,56 @@
+// Whole links: HEX records, map, symbol and cross-reference files of small programs.
+#include "link_test_support.h"
+
+namespace tvk_test {
+namespace {
+
+constexpr const char* kBanner = "\nTalvane Linker\nUniversal cross linker for PC-DOS v2.0 (TVK v2.02L)\n\n";
+
+class LinkTest : public LinkerTest {
+protected:
+    // MAIN: JSR PUTC (external chain), JMP START, with a DSEG of 2 bytes; IO: PUTC: RTS.
+    void write_program() {
+        RelBuilder main;
+        main.w.name_item(LinkItemCode::ProgramName, "MAIN");
+        main.w.name_item(LinkItemCode::EntrySymbol, "START");
+        main.w.address_item(LinkItemCode::DefineDataSize, AddressType::Absolute, 2);
+        main.w.address_item(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, 6);
+        main.bytes({0x20, 0x00, 0x00, 0x4C});
+        main.w.relocatable_word(AddressType::CodeRelative, 0x0000);
+        main.chain("PUTC", AddressType::CodeRelative, 1);
+        main.w.address_name_item(LinkItemCode::DefineEntryPoint, AddressType::CodeRelative, 0, "START");
+        main.end(AddressType::CodeRelative, 3);
+        write_file("main.rel", main.file());
+        RelBuilder io;
+        io.module("IO", 1).entry("PUTC", AddressType::CodeRelative, 0).bytes({0x60}).end();
+        write_file("io.rel", io.file());
+    }
+};
+
+TEST_F(LinkTest, ProgramWithExternalChainWritesHexMapSymbolAndCrossReference) {
+    write_program();
+    ASSERT_EQ(link("main io -m -x"), 0) << err;
+    EXPECT_EQ(err, "");
+    const std::string summary =
+        "\nSegments used:\n\n"
+        "\t CSEG  base: 0x0000  size: 0x0007\n"
+        "\t DSEG  base: 0x0007  size: 0x0002\n";
+    EXPECT_EQ(out, crlf(std::string(kBanner) + "Reading main.rel\nReading io.rel\nWriting main.map\n" + summary +
+                        "\nReading files for pass 2\nWriting main.xrf\nWriting main.hex\nWriting main.sym\n"));
+    EXPECT_EQ(read_file("main.hex"),
+              hex_record(0x0000, {0x20, 0x06, 0x00, 0x4C, 0x00, 0x00}) + hex_record(0x0006, {0x60}) +
+                  ":00000301FC\r\n");
+    EXPECT_EQ(read_file("main.map"),
+              crlf(summary + "\n\nModules:\n\n"
+                             "\tModule:\tMAIN\t CSEG  base: 0x0000  size: 0x0006\n"
+                             "\t\t\t DSEG  base: 0x0007  size: 0x0002\n\n"
+                             "\tModule:\tIO\t CSEG  base: 0x0006  size: 0x0001\n\n\n"
+                             "Labels:\n\n"
+                             "\tPUTC\t0x0006\t\tSTART\t0x0000\t\n\n\n"));
+    EXPECT_EQ(read_file("main.sym"), crlf("FFFF \xCD" "AIN\n0000 START\nFFFF \xC9O\n0006 PUTC\n"));
+    EXPECT_EQ(read_file("main.xrf"), crlf("M MAIN\t0000\t0007\ng PUTC\t0001\nG START\t0000\n"
+                                          "M IO\t0006\t0009\nG PUTC\t0006\n"));
+}
+
+}  // namespace
+}  // namespace tvk_test
