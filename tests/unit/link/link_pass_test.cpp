@@ -1,0 +1,295 @@
+// The linking pass: loads, pending stores, RPN expressions, chains, fix-ups, $MEMRY and its errors.
+#include <cstdio>
+#include <functional>
+
+#include "link_test_support.h"
+
+namespace tvk_test {
+namespace {
+
+// An extension item written field by field, so that malformed counts and types can be made.
+void raw_extension(RelBuilder& r, unsigned count, std::initializer_list<uint8_t> chars) {
+    r.w.special(LinkItemCode::ExtensionItem);
+    r.w.bits().put(3, count);
+    for (uint8_t c : chars) r.w.bits().put(8, c);
+}
+
+class LinkPassTest : public LinkerTest {
+protected:
+    // Links one module "M" built by `body` at CSEG base 0100; returns the status.
+    int link_module(const std::function<void(RelBuilder&)>& body, const std::string& options = "",
+                    uint16_t cseg_size = 0x20) {
+        RelBuilder r;
+        r.module("M", cseg_size);
+        body(r);
+        r.end();
+        write_file("m.rel", r.file());
+        return link("m -c 100 -ns " + options);
+    }
+    std::string hex() { return read_file("m.hex"); }
+};
+
+constexpr const char* kEnd = ":00000001FF\r\n";
+
+TEST_F(LinkPassTest, PendingStoresReplacePlaceholdersAndRelocatableWords) {
+    ASSERT_EQ(link_module([](RelBuilder& r) {
+                  r.w.rpn_value(AddressType::Absolute, 0x1234);
+                  r.w.rpn_operator(RpnOperator::StoreWord);
+                  r.bytes({0, 0});
+                  r.w.rpn_value(AddressType::Absolute, 0x00AB);
+                  r.w.rpn_operator(RpnOperator::StoreByte);
+                  r.bytes({0, 0x77});
+                  r.w.rpn_value(AddressType::CodeRelative, 0x0010);
+                  r.w.rpn_operator(RpnOperator::StoreWord);
+                  r.w.relocatable_word(AddressType::CodeRelative, 0x5555);
+              }),
+              0)
+        << err;
+    EXPECT_EQ(hex(), hex_record(0x0100, {0x34, 0x12, 0xAB, 0x77, 0x10, 0x01}) + kEnd);
+}
+
+struct OperatorCase {
+    std::vector<uint16_t> pushes;
+    RpnOperator op;
+    uint16_t result;
+};
+
+TEST_F(LinkPassTest, OperatorsWorkModulo65536) {
+    const OperatorCase cases[] = {
+        {{0x1234}, RpnOperator::HighByte, 0x0012}, {{0x1234}, RpnOperator::LowByte, 0x0034},
+        {{0x1234}, RpnOperator::Not, 0xEDCB},      {{0x0001}, RpnOperator::Negate, 0xFFFF},
+        {{3, 5}, RpnOperator::Subtract, 0xFFFE},   {{0xFFFF, 2}, RpnOperator::Add, 0x0001},
+        {{0x1234, 0x10}, RpnOperator::Multiply, 0x2340}, {{0xFFFF, 0xFFFF}, RpnOperator::Multiply, 0x0001},
+        {{100, 7}, RpnOperator::Divide, 14},       {{0x8000, 2}, RpnOperator::Divide, 0x4000},
+        {{100, 7}, RpnOperator::Modulo, 2},
+    };
+    for (const OperatorCase& c : cases) {
+        SCOPED_TRACE(int(c.op));
+        ASSERT_EQ(link_module([&](RelBuilder& r) {
+                      for (uint16_t v : c.pushes) r.w.rpn_value(AddressType::Absolute, v);
+                      r.w.rpn_operator(c.op);
+                      r.w.rpn_operator(RpnOperator::StoreWord);
+                      r.bytes({0, 0});
+                  }),
+                  0)
+            << err;
+        EXPECT_EQ(hex(), hex_record(0x0100, {uint8_t(c.result & 0xFF), uint8_t(c.result >> 8)}) + kEnd);
+    }
+}
+
+TEST_F(LinkPassTest, DivisionByZeroWarnsAndKeepsTheDividend) {
+    for (RpnOperator op : {RpnOperator::Divide, RpnOperator::Modulo}) {
+        ASSERT_EQ(link_module([&](RelBuilder& r) {
+                      r.w.rpn_value(AddressType::Absolute, 5);
+                      r.w.rpn_value(AddressType::Absolute, 0);
+                      r.w.rpn_operator(op);
+                      r.w.rpn_operator(RpnOperator::StoreByte);
+                      r.bytes({0});
+                  }),
+                  0);
+        EXPECT_EQ(err, crlf("\nWarning 11 -- Invalid link item (RPN) -- Divide by zero at 0x0100\n"));
+        EXPECT_EQ(hex(), hex_record(0x0100, {5}) + kEnd);
+    }
+}
+
+struct ErrorCase {
+    const char* title;
+    std::function<void(RelBuilder&)> body;
+    const char* options;
+    const char* message;
+};
+
+const ErrorCase kErrorCases[] = {
+    {"33rd push",
+     [](RelBuilder& r) {
+         for (int i = 0; i < 33; ++i) r.w.rpn_value(AddressType::Absolute, uint16_t(i));
+     },
+     "", "Error 11 -- Invalid link item (RPN)"},
+    {"32 pushes are fine but stay on the stack",
+     [](RelBuilder& r) {
+         for (int i = 0; i < 32; ++i) r.w.rpn_value(AddressType::Absolute, uint16_t(i));
+     },
+     "", "Error 5 -- m.rel is not a proper .REL file"},
+    {"operator on an empty stack", [](RelBuilder& r) { r.w.rpn_operator(RpnOperator::Not); }, "",
+     "Error 11 -- Invalid link item (RPN)"},
+    {"two-operand operator on one entry",
+     [](RelBuilder& r) {
+         r.w.rpn_value(AddressType::Absolute, 1);
+         r.w.rpn_operator(RpnOperator::Add);
+     },
+     "", "Error 11 -- Invalid link item (RPN)"},
+    {"store with an entry left under it",
+     [](RelBuilder& r) {
+         r.w.rpn_value(AddressType::Absolute, 1);
+         r.w.rpn_value(AddressType::Absolute, 2);
+         r.w.rpn_operator(RpnOperator::StoreByte);
+     },
+     "", "Error 11 -- Invalid link item (RPN)"},
+    {"operator code 12",
+     [](RelBuilder& r) {
+         r.w.rpn_value(AddressType::Absolute, 1);
+         r.w.rpn_value(AddressType::Absolute, 2);
+         raw_extension(r, 2, {'A', 12});
+     },
+     "", "Error 6 -- Unimplemented link item in m.rel"},
+    {"operator item of count 3", [](RelBuilder& r) { raw_extension(r, 3, {'A', 1, 0}); }, "",
+     "Error 6 -- Unimplemented link item in m.rel"},
+    {"extension type D", [](RelBuilder& r) { raw_extension(r, 1, {'D'}); }, "",
+     "Error 6 -- Unimplemented link item in m.rel"},
+    {"extension type 5 is refused while scanning", [](RelBuilder& r) { raw_extension(r, 1, {'5'}); }, "",
+     "Error 6 -- Unimplemented link item in m.rel"},
+    {"value item of count 3", [](RelBuilder& r) { raw_extension(r, 3, {'C', 0, 1}); }, "",
+     "Error 5 -- m.rel is not a proper .REL file"},
+    {"value item of type 4", [](RelBuilder& r) { raw_extension(r, 4, {'C', 4, 1, 0}); }, "",
+     "Error 5 -- m.rel is not a proper .REL file"},
+    {"CommonRelative value without a block", [](RelBuilder& r) { r.w.rpn_value(AddressType::CommonRelative, 1); },
+     "", "Error 5 -- m.rel is not a proper .REL file"},
+    {"external the linker does not know", [](RelBuilder& r) { r.w.rpn_external("NOSUCH"); }, "",
+     "Error 5 -- m.rel is not a proper .REL file"},
+    {"DSEG byte in extended-space mode",
+     [](RelBuilder& r) {
+         r.org(AddressType::DataRelative, 0);
+         r.bytes({1});
+     },
+     "-v", "Error 13 -- Unwritable segment (DSEG) accessed in File:  m.rel"},
+    {"DATA-space byte",
+     [](RelBuilder& r) {
+         r.common("\x04", 2).org(AddressType::CommonRelative, 0);
+         r.bytes({1});
+     },
+     "", "Error 13 -- Unwritable segment (DATA) accessed in File:  m.rel"},
+    {"operator code 12 on one entry counts as a two-operand operator",
+     [](RelBuilder& r) {
+         r.w.rpn_value(AddressType::Absolute, 1);
+         raw_extension(r, 2, {'A', 12});
+     },
+     "", "Error 11 -- Invalid link item (RPN)"},
+    {"byte beyond the end of CSEG", [](RelBuilder& r) { r.bytes({1, 2, 3, 4, 5}); }, "",
+     "Error 5 -- m.rel is not a proper .REL file"},
+    {"chain link never loaded",
+     [](RelBuilder& r) {
+         r.bytes({0, 0});
+         r.chain("X", AddressType::CodeRelative, 2);
+         r.entry("X", AddressType::Absolute, 1);
+     },
+     "", "Error 14 -- Broken chain in File:  m.rel"},
+    {"chain that loops back on itself",
+     [](RelBuilder& r) {
+         r.w.relocatable_word(AddressType::CodeRelative, 0);
+         r.entry("X", AddressType::CodeRelative, 0);
+         r.chain("X", AddressType::CodeRelative, 0);
+     },
+     "", "Error 14 -- Broken chain in File:  m.rel"},
+    {"chain leaving the module's area",
+     [](RelBuilder& r) {
+         r.w.relocatable_word(AddressType::CodeRelative, 0x40);
+         r.chain("X", AddressType::CodeRelative, 0);
+         r.entry("X", AddressType::Absolute, 1);
+     },
+     "", "Error 5 -- m.rel is not a proper .REL file"},
+    {"fix-up on a word never loaded",
+     [](RelBuilder& r) {
+         r.w.address_item(LinkItemCode::ExternalPlusOffset, AddressType::Absolute, 1);
+         r.bytes({0});
+     },
+     "", "Error 5 -- m.rel is not a proper .REL file"},
+};
+
+TEST_F(LinkPassTest, MalformedModulesEndWithTheirError) {
+    for (const ErrorCase& c : kErrorCases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(link_module(c.body, c.options, 4), 1);
+        EXPECT_EQ(err, crlf(std::string("\n") + c.message + "\n"));
+    }
+}
+
+TEST_F(LinkPassTest, OffsetsApplyAfterTheChainsAtTheModuleEnd) {
+    RelBuilder lib;
+    lib.module("X").entry("EXT", AddressType::Absolute, 0x1000).end();
+    write_file("x.rel", lib.file());
+    ASSERT_EQ(link_module([](RelBuilder& r) {
+                  r.w.address_item(LinkItemCode::ExternalPlusOffset, AddressType::Absolute, 5);
+                  r.bytes({0, 0});
+                  r.w.address_item(LinkItemCode::ExternalMinusOffset, AddressType::CodeRelative, 0);
+                  r.w.relocatable_word(AddressType::CodeRelative, 0);
+                  r.chain("EXT", AddressType::CodeRelative, 2);
+              }, "-l x"),
+              0)
+        << err;
+    // EXT+5 = 1005; the second word is EXT minus the relocated 0100 = 0F00.
+    EXPECT_EQ(hex(), hex_record(0x0100, {0x05, 0x10, 0x00, 0x0F}) + kEnd);
+}
+
+TEST_F(LinkPassTest, ChainAddressPatchesEveryLinkWithTheLocationCounter) {
+    ASSERT_EQ(link_module([](RelBuilder& r) {
+                  r.bytes({0, 0});
+                  r.w.relocatable_word(AddressType::CodeRelative, 0);
+                  r.bytes({0xEA});
+                  r.w.address_item(LinkItemCode::ChainAddress, AddressType::CodeRelative, 2);
+              }),
+              0)
+        << err;
+    EXPECT_EQ(hex(), hex_record(0x0100, {0x05, 0x01, 0x05, 0x01, 0xEA}) + kEnd);
+}
+
+TEST_F(LinkPassTest, MemryHoldsTheFirstAddressBehindCommon) {
+    RelBuilder r;
+    r.module("M", 2).entry("$MEMRY", AddressType::CodeRelative, 0).common("BLK", 4).end();
+    write_file("m.rel", r.file());
+    ASSERT_EQ(link("m -c 100 -ns"), 0) << err;
+    EXPECT_EQ(hex(), hex_record(0x0100, {0x06, 0x01}) + kEnd);
+}
+
+TEST_F(LinkPassTest, HexRecordsFollowLoadedRuns) {
+    RelBuilder r;
+    r.module("M", 0x50, 3);
+    for (int i = 0; i < 70; ++i) r.bytes({uint8_t(i)});
+    r.org(AddressType::CodeRelative, 0x47).bytes({0xFF});  // one byte never loaded before it
+    r.org(AddressType::Absolute, 0).bytes({0x01});
+    r.org(AddressType::DataRelative, 1).bytes({0xDD});
+    r.common("A", 4).org(AddressType::CommonRelative, 3).bytes({0xA3});
+    r.common("B", 6).org(AddressType::CommonRelative, 0).bytes({0xB0});
+    r.end(AddressType::CodeRelative, 0);
+    write_file("m.rel", r.file());
+    std::vector<uint8_t> first(32), second(32), third(6);
+    for (int i = 0; i < 70; ++i) (i < 32 ? first[i] : i < 64 ? second[i - 32] : third[i - 64]) = uint8_t(i);
+    // ASEG 0000-0000, CSEG 0100 (-c), DSEG at 0150, COMMON at 0153: A 0153-0156, B 0157-015C.
+    const std::string aseg = hex_record(0x0000, {0x01});
+    const std::string cseg = hex_record(0x0100, first) + hex_record(0x0120, second) + hex_record(0x0140, third) +
+                             hex_record(0x0147, {0xFF});
+    const std::string dseg = hex_record(0x0151, {0xDD});
+    const std::string common = hex_record(0x0156, {0xA3, 0xB0});
+    ASSERT_EQ(link("m -c 100 -ns"), 0) << err;
+    EXPECT_EQ(read_file("m.hex"), aseg + cseg + dseg + common + ":00010001FE\r\n");
+    ASSERT_EQ(link("m -c 100 -ns -na -nd"), 0) << err;
+    EXPECT_EQ(read_file("m.hex"), cseg + common + ":00010001FE\r\n");
+    ASSERT_EQ(link("m -c 100 -ns -nc -no"), 0) << err;
+    EXPECT_EQ(read_file("m.hex"), aseg + dseg + ":00010001FE\r\n");
+    std::remove("m.hex");
+    ASSERT_EQ(link("m -ns -nh"), 0) << err;
+    EXPECT_FALSE(exists("m.hex"));
+}
+
+TEST_F(LinkPassTest, ExtendedSpaceModeWritesNoDsegOrCommon) {
+    RelBuilder r;
+    r.module("M", 1, 1).bytes({0x11}).org(AddressType::Absolute, 0x10).bytes({0x22}).end();
+    write_file("m.rel", r.file());
+    ASSERT_EQ(link("m -c 100 -ns -v -d -o"), 0) << err;
+    EXPECT_EQ(read_file("m.hex"), hex_record(0x0010, {0x22}) + hex_record(0x0100, {0x11}) + kEnd);
+}
+
+TEST_F(LinkPassTest, AnOutputNamingAnInputIsError2AndLeavesTheInput) {
+    RelBuilder r;
+    r.module("M", 1).bytes({0x11}).end();
+    std::vector<uint8_t> bytes = r.file();
+    write_file("m.rel", bytes);
+    EXPECT_EQ(link("m -h m.rel"), 1);
+    EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  m.rel\n"));
+    EXPECT_EQ(read_file("m.rel"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(link("m -m m.rel"), 1);
+    EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  m.rel\n"));
+    EXPECT_EQ(read_file("m.rel"), std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+}  // namespace tvk_test
