@@ -1,6 +1,7 @@
 #include "librarian/arguments.h"
 
 #include "librarian/errors.h"
+#include "librarian/file_names.h"
 
 namespace tvr {
 
@@ -71,13 +72,27 @@ std::string read_word(Librarian& lib) {
     return collect_word(lib, c);
 }
 
-// Reads a whole command file into memory and makes it the innermost source.
-void push_command_file(Librarian& lib, const std::string& name) {
+// Reads the name after -f and makes that command file the innermost source.
+// A file reached again through the files that led to it would lead back to
+// itself without end (even when each -f is the last word of its file), so it
+// cannot be opened again.
+void open_command_file(Librarian& lib) {
+    // The files that lead here, taken while the one holding the -f is still open.
+    std::vector<host::FileIdentity> chain;
+    if (!lib.input.nested_command_files.empty()) chain = lib.input.nested_command_files.back().chain;
+    std::string name = file_name_with_extension(read_word(lib), kCommandFileExtension, false);
+
     std::unique_ptr<host::File> file = host::open_read(name);
     if (!file) report_error(lib, LibrarianError::CannotOpen, name);
-    lib.inputs.push_back(file->identity());
+    host::FileIdentity identity = file->identity();
+    for (const host::FileIdentity& id : chain)
+        if (id == identity) report_error(lib, LibrarianError::CannotOpen, name);
+    lib.inputs.push_back(identity);
+
     CommandFile frame;
-    frame.charged = sizeof(CommandFile);
+    chain.push_back(identity);
+    frame.chain = std::move(chain);
+    frame.charged = sizeof(CommandFile) + frame.chain.size() * sizeof(host::FileIdentity);
     charge(lib, frame.charged);
     char buf[4096];
     for (;;) {

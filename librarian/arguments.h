@@ -30,7 +30,8 @@ std::string collect_word(Librarian& lib, int first);
 // Reads the next word; empty when the next non-blank is "-" or the input ended.
 std::string read_word(Librarian& lib);
 
-// Opens a command file (error 2 when it cannot be read) and reads from it next.
-void push_command_file(Librarian& lib, const std::string& name);
+// Reads the word after -f, opens that command file (default extension ".tvr";
+// error 2 when it cannot be read) and reads commands from it next.
+void open_command_file(Librarian& lib);
 
 }  // namespace tvr

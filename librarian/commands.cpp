@@ -27,7 +27,7 @@ void take_switch(Librarian& lib, int c) {
     case 'i': lib.mode = CommandMode::Insert; return;
     case 'r': lib.mode = CommandMode::Replace; return;
     case 'f':
-        push_command_file(lib, file_name_with_extension(read_word(lib), kCommandFileExtension, false));
+        open_command_file(lib);
         lib.mode = CommandMode::None;
         return;
     case 'm':

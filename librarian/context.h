@@ -27,6 +27,8 @@ struct LibraryNames {
 
 // One command file opened by -f, held in memory while it is read.
 struct CommandFile {
+    // This file and the command files through which it was reached, outermost first.
+    std::vector<host::FileIdentity> chain;
     std::string text;
     size_t pos = 0;
     uint64_t charged = 0;  // bytes taken from the heap budget

@@ -181,6 +181,25 @@ TEST_F(CommandTest, CommandFilesNestAndWordsAreCut) {
     EXPECT_EQ(read_file("lib.rel"), library({"A", "B", "C", "X2", "Y"}));
 }
 
+// A command file that names itself, directly or through another, is not opened again.
+TEST_F(CommandTest, ACommandFileCycleIsRefused) {
+    // Each -f stands last in its file, so the file holding it has ended.
+    write_text("one.tvr", "-a x -f two");
+    write_text("two.tvr", "-f one.tvr");
+    write_text("self.tvr", "-f self -a y");
+    for (const char* start : {"one", "self"}) {
+        RunResult r = tvr({"lib", "-f", start});
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.err, std::string("\r\nError 2 -- Cannot open:  ") + start + ".tvr\r\n");
+        EXPECT_EQ(read_file("lib.rel"), library({"A", "B", "C"}));
+    }
+    // The same file read twice one after the other is no cycle.
+    write_text("add.tvr", "-a y");
+    RunResult r = tvr({"lib", "-f", "add", "-f", "add"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file("lib.rel"), library({"A", "B", "C", "Y", "Y"}));
+}
+
 // -f leaves no switch behind, so a name at the start of a command file is error 8.
 TEST_F(CommandTest, ANameAfterACommandFileHasNoSwitch) {
     write_text("cmd.tvr", "x");

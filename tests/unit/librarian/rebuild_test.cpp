@@ -67,6 +67,20 @@ TEST_F(RebuildTest, ALibraryNamedLikeItsBackupIsReplacedInOneStep) {
     EXPECT_FALSE(exists("x.$$$"));
 }
 
+// When the old library cannot take its backup name, it stays in place and
+// the new one waits under the temporary name.
+TEST_F(RebuildTest, AFailedBackupRenameKeepsBothLibraries) {
+    Bytes a = module_bytes("A"), b = module_bytes("B");
+    write_file("lib.rel", rel_file({a, b}));
+    std::filesystem::create_directory("lib.bak");
+    write_text("lib.bak/keep", "x");
+    RunResult r = tvr({"lib", "-d", "A"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "\r\nError 4 -- Cannot rename:  lib.rel\r\n");
+    EXPECT_EQ(read_file("lib.rel"), rel_file({a, b}));
+    EXPECT_EQ(read_file("lib.$$$"), rel_file({b}));
+}
+
 // A library called x.$$$ would be its own temporary file: refused, untouched.
 TEST_F(RebuildTest, ALibraryNamedLikeItsTemporaryFileIsNotOverwritten) {
     Bytes a = module_bytes("A"), b = module_bytes("B");
