@@ -1,0 +1,151 @@
+// Bundles, the scratch folder and sample REL files for the fuzz targets.
+#include "fuzz/bundle.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "objfmt/bit_writer.h"
+#include "objfmt/item_writer.h"
+
+namespace fuzz {
+
+namespace {
+
+constexpr std::string_view kArgsMarker = ";;;ARGS:";
+constexpr std::string_view kFileMarker = ";;;FILE:";
+constexpr size_t kMaxArgs = 64;
+constexpr size_t kMaxText = 200;
+
+std::string g_folder;  // the scratch folder of this process
+
+// Removes the scratch folder when the fuzzer exits normally.
+void remove_folder() {
+    std::error_code ec;
+    if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ec);
+}
+
+// Makes the scratch folder in memory-backed storage and enters it.
+void enter_folder() {
+    std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string pattern = base + "/tvkit-fuzz-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data()) || ::chdir(buf.data()) != 0) std::abort();
+    g_folder = buf.data();
+    std::atexit(remove_folder);
+}
+
+// Deletes everything in the scratch folder.
+void empty_folder() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(g_folder, ec))
+        std::filesystem::remove_all(entry.path(), ec);
+}
+
+// Writes one file of the run.
+void write_file(const std::string& name, const std::string& bytes) {
+    std::ofstream f(name, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Splits a line into words at blanks and tabs.
+std::vector<std::string> words(std::string_view line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size() && out.size() < kMaxArgs) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        if (j > i) out.push_back(confine(std::string(line.substr(i, j - i))));
+        i = j;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Replaces directory separators and NULs, and keeps the text short.
+std::string confine(std::string text) {
+    if (text.size() > kMaxText) text.resize(kMaxText);
+    for (char& c : text)
+        if (c == '/' || c == '\\' || c == '\0') c = '_';
+    return text;
+}
+
+// Splits the fuzzer's bytes into arguments and files.
+Bundle parse_bundle(const uint8_t* data, size_t size) {
+    Bundle b;
+    std::string_view in(reinterpret_cast<const char*>(data), size);
+    if (in.starts_with(kArgsMarker)) {
+        size_t eol = in.find('\n');
+        std::string_view line = in.substr(kArgsMarker.size(), eol == std::string_view::npos
+                                                                  ? std::string_view::npos
+                                                                  : eol - kArgsMarker.size());
+        b.has_args = true;
+        b.args = words(line);
+        in = eol == std::string_view::npos ? std::string_view() : in.substr(eol + 1);
+    }
+    // With a line end in front, every marker is found as "\n;;;FILE:".
+    const std::string text = "\n" + std::string(in);
+    const std::string marker = "\n" + std::string(kFileMarker);
+    size_t at = text.find(marker);
+    if (at != 0) b.files.emplace_back("", text.substr(1, at == std::string::npos ? at : at - 1));
+    while (at != std::string::npos) {
+        size_t name_start = at + marker.size();
+        size_t eol = text.find('\n', name_start);
+        std::string name = confine(text.substr(name_start, eol == std::string::npos ? eol : eol - name_start));
+        if (name.empty() || name == "." || name == "..") name = "_";
+        at = eol == std::string::npos ? eol : text.find(marker, eol);
+        if (eol == std::string::npos || at == eol) {
+            b.files.emplace_back(name, "");
+        } else {
+            b.files.emplace_back(name, text.substr(eol + 1, at == std::string::npos ? at : at - eol - 1));
+        }
+    }
+    return b;
+}
+
+// Empties the scratch folder, writes the files and runs the program once.
+int run_bundle(const Program& program, const uint8_t* data, size_t size) {
+    if (g_folder.empty()) enter_folder();
+    empty_folder();
+    Bundle b = parse_bundle(data, size);
+    for (const auto& [name, bytes] : program.fixed_files) write_file(name, bytes);
+    for (const auto& [name, bytes] : b.files) write_file(name.empty() ? program.first_file : name, bytes);
+    host::Console console = host::Console::captured();
+    return program.run(console, b.has_args ? b.args : program.default_args);
+}
+
+// A small well-formed REL file of `modules` modules.
+std::string sample_rel(const std::string& first, int modules) {
+    using objfmt::AddressType;
+    using objfmt::LinkItemCode;
+    objfmt::VectorSink sink;
+    objfmt::BitWriter bits(sink);
+    objfmt::ItemWriter w(bits);
+    for (int m = 0; m < modules; ++m) {
+        std::string name = first + std::to_string(m);
+        std::string next = first + std::to_string((m + 1) % modules);
+        w.name_item(LinkItemCode::ProgramName, name);
+        w.name_item(LinkItemCode::EntrySymbol, name, 6);
+        w.address_item(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, 6);
+        w.absolute_byte(0x20);  // JSR to the next module's symbol
+        w.absolute_byte(0);
+        w.absolute_byte(0);
+        w.absolute_byte(0xA9);
+        w.absolute_byte(static_cast<uint8_t>(m));
+        w.absolute_byte(0x60);
+        w.address_name_item(LinkItemCode::ChainExternal, AddressType::CodeRelative, 1, next, 6);
+        w.address_name_item(LinkItemCode::DefineEntryPoint, AddressType::CodeRelative, 0, name, 6);
+        w.end_module(AddressType::CodeRelative, 0);
+    }
+    w.end_file();
+    return std::string(sink.bytes.begin(), sink.bytes.end());
+}
+
+}  // namespace fuzz
