@@ -1,6 +1,9 @@
 #include "librarian/librarian.h"
 
+#include <new>
+
 #include "host/fatal.h"
+#include "librarian/errors.h"
 #include "librarian/arguments.h"
 #include "librarian/commands.h"
 #include "librarian/context.h"
@@ -55,6 +58,14 @@ int run(host::Console& console, const std::vector<std::string>& args, const RunO
         close_open_input(lib);
         console.flush();
         return e.status();
+    } catch (const std::bad_alloc&) {
+        // The host itself ran out of memory: the same error as the budget's.
+        close_open_input(lib);
+        try {
+            report_error(lib, LibrarianError::OutOfMemory);
+        } catch (const host::FatalExit& e) {
+            return e.status();
+        }
     }
     console.flush();
     return 0;

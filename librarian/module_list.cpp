@@ -74,6 +74,9 @@ void load_rel_file(Librarian& lib, const std::string& name, bool is_library) {
     std::unique_ptr<host::File> file = host::open_read(name);
     if (!file) {
         if (!is_library) report_error(lib, LibrarianError::CannotOpen, name);
+        // A library that exists but cannot be read is never written over.
+        host::FileIdentity existing = host::identity_of(name);
+        if (existing.valid) lib.inputs.push_back(existing);
         lib.console.out("New library:  " + name + "\n");
         lib.new_library = true;
         return;

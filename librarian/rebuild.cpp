@@ -76,10 +76,12 @@ void copy_module(Librarian& lib, const LibraryEntry& entry, PendingOutput& out) 
     }
 }
 
-// Writes the closing EndFile byte, then syncs and closes the output (error 3).
-void finish_rel_output(Librarian& lib, PendingOutput& out) {
-    if (!out.file().put_byte(objfmt::kEndFileByte) || !out.file().sync() || !out.finish())
-        report_error(lib, LibrarianError::CloseError, out.name());
+// Writes the closing EndFile byte and closes the output (error 3); a file
+// that is to be renamed into place is synced to disk first.
+void finish_rel_output(Librarian& lib, PendingOutput& out, bool sync_to_disk) {
+    bool ok = out.file().put_byte(objfmt::kEndFileByte);
+    if (ok && sync_to_disk) ok = out.file().sync();
+    if (!ok || !out.finish()) report_error(lib, LibrarianError::CloseError, out.name());
 }
 
 // Whether a module name can name a file in the current folder: not empty, and
@@ -122,7 +124,7 @@ void extract_module(Librarian& lib, const LibraryEntry& entry) {
     std::string name = file_name_with_extension(entry.name, kRelExtension, true);
     std::unique_ptr<PendingOutput> out = create_output(lib, name);
     copy_module(lib, entry, *out);
-    finish_rel_output(lib, *out);
+    finish_rel_output(lib, *out, false);
 }
 
 // Renames one file to another name; error 4 with the first name on failure.
@@ -177,7 +179,7 @@ void write_library(Librarian& lib) {
     for (const LibraryEntry& e : lib.modules.entries) copy_module(lib, e, *out);
     close_open_input(lib);
     // The new file is on disk before any rename touches the old library.
-    finish_rel_output(lib, *out);
+    finish_rel_output(lib, *out, true);
     if (!lib.new_library) replace_library(lib);
 }
 

@@ -1,4 +1,5 @@
 // Writing libraries and module files: exact byte runs, backups, safe names.
+#include "host/files.h"
 #include "librarian_fixture.h"
 
 namespace tvr_test {
@@ -79,6 +80,20 @@ TEST_F(RebuildTest, AFailedBackupRenameKeepsBothLibraries) {
     EXPECT_EQ(r.err, "\r\nError 4 -- Cannot rename:  lib.rel\r\n");
     EXPECT_EQ(read_file("lib.rel"), rel_file({a, b}));
     EXPECT_EQ(read_file("lib.$$$"), rel_file({b}));
+}
+
+// A library that is there but cannot be read is not taken for a new one to write over.
+TEST_F(RebuildTest, AnUnreadableLibraryIsNotWrittenOver) {
+    Bytes a = module_bytes("A");
+    write_file("lib.rel", rel_file({a}));
+    write_file("y.rel", rel_file({module_bytes("Y")}));
+    std::filesystem::permissions("lib.rel", std::filesystem::perms::owner_write);
+    if (host::open_read("lib.rel")) GTEST_SKIP() << "files stay readable for this user";
+    RunResult r = tvr({"lib", "-a", "y"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "\r\nError 2 -- Cannot open:  lib.rel\r\n");
+    std::filesystem::permissions("lib.rel", std::filesystem::perms::owner_all);
+    EXPECT_EQ(read_file("lib.rel"), rel_file({a}));
 }
 
 // A library called x.$$$ would be its own temporary file: refused, untouched.
