@@ -15,8 +15,10 @@ namespace {
 // An output file being written; a file left unfinished by an error is removed.
 class PendingOutput {
 public:
+    // Takes charge of a freshly created output file.
     PendingOutput(std::string name, std::unique_ptr<host::File> file)
         : name_(std::move(name)), file_(std::move(file)) {}
+    // Removes a disk file that was never finished.
     ~PendingOutput() {
         if (!file_) return;
         bool on_disk = file_->kind() == host::File::Kind::Disk;
@@ -26,6 +28,7 @@ public:
     PendingOutput(const PendingOutput&) = delete;
     PendingOutput& operator=(const PendingOutput&) = delete;
 
+    // The open file and the name it was created under.
     host::File& file() { return *file_; }
     const std::string& name() const { return name_; }
     // Closes the finished file; false when the close fails.

@@ -41,6 +41,7 @@ inline Bytes rel_file(std::initializer_list<Bytes> modules) {
     return out;
 }
 
+// Small file helpers of the scratch folder.
 inline void write_file(const std::string& name, const Bytes& bytes) {
     std::ofstream f(name, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -68,6 +69,7 @@ inline const std::string kBanner =
 // Each test runs in a fresh scratch folder of its own.
 class LibrarianTest : public ::testing::Test {
 protected:
+    // Makes and enters the scratch folder.
     void SetUp() override {
         old_dir_ = std::filesystem::current_path();
         char pattern[] = "/tmp/tvr_test_XXXXXX";
@@ -77,6 +79,7 @@ protected:
         std::filesystem::create_directory(dir_ / "work");
         std::filesystem::current_path(dir_ / "work");
     }
+    // Leaves and removes the scratch folder.
     void TearDown() override {
         std::filesystem::current_path(old_dir_);
         std::filesystem::remove_all(dir_);
