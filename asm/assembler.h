@@ -1,0 +1,457 @@
+// The assembler's run context: every piece of state of one run of TVX6502
+// lives in one Assembler object, so that many runs can share a process.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "asm/error_tables.h"
+#include "asm/reserved_words.h"
+#include "asm/syntax_network.h"
+#include "host/console.h"
+#include "host/files.h"
+#include "host/heap_budget.h"
+#include "objfmt/bit_writer.h"
+#include "objfmt/item_writer.h"
+
+namespace tvx {
+
+// Symbol flags.
+inline constexpr uint16_t SymReserved = 0x0001;
+inline constexpr uint16_t SymUndefined = 0x0002;
+inline constexpr uint16_t SymFixed = 0x0004;
+inline constexpr uint16_t SymMacro = 0x0008;
+inline constexpr uint16_t SymExternal = 0x0010;
+inline constexpr uint16_t SymPublic = 0x0020;
+inline constexpr uint16_t SymCode = 0x0040;
+inline constexpr uint16_t SymData = 0x0080;
+inline constexpr uint16_t SymPass2 = 0x0100;
+inline constexpr uint16_t SymHigh = 0x0200;
+inline constexpr uint16_t SymLow = 0x0400;
+inline constexpr uint16_t SymSegment = SymCode | SymData;
+inline constexpr uint16_t SymRelocatable = SymExternal | SymCode | SymData;
+
+inline constexpr unsigned kHashChains = 201;
+inline constexpr size_t kLineBufferSize = 132;
+inline constexpr size_t kLineTextMax = 130;
+inline constexpr size_t kStoreBlockSize = 132;
+inline constexpr size_t kTokenStackSize = 132;
+inline constexpr size_t kCodeBufferSize = 132;
+inline constexpr unsigned kMaxPendingErrors = 11;
+
+// One name the assembler knows; records never move while the run lasts.
+struct SymbolRecord {
+    std::string name;
+    int32_t value = 0;
+    uint16_t flags = 0;
+    ReservedId id = ReservedId::None;
+    SymbolRecord* next = nullptr;  // next record of the same hash chain
+};
+
+// One TokenStack entry: a token (null for a call marker) with copies of its
+// flags and value taken when it arrived.
+struct StackEntry {
+    SymbolRecord* token = nullptr;
+    uint16_t flags = 0;
+    int32_t value = 0;
+};
+
+// The unsigned 16-bit pair sum of a name, modulo 201.
+unsigned SymbolHash(std::string_view name);
+
+// Option switches with their file names.
+struct OptionSwitches {
+    bool e = false, h = true, p = false, r = false, s = true, x = false;
+    bool c = false, l = false, w = true;
+    std::string error_name, hex_name, symbol_name, listing_name, object_name, xref_name;
+    bool given_h = false, given_r = false, given_s = false;
+};
+
+// Builds a kit file name: quotes dropped, devices kept, a bare drive filled
+// from the source name, the default extension added (or forced when derived).
+std::string BuildFileName(std::string_view name, std::string_view default_ext, bool derived,
+                          std::string_view source_name);
+// The module name derived from a source file name.
+std::string ModuleNameOf(std::string_view source_name);
+// Reads the option words (all arguments after the source name, joined with
+// blanks); false on a usage error.
+bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_view source_name);
+// An unsigned 16-bit value in a base: digits 0 = as few as needed, else exactly that many.
+std::string FormatNumber(uint32_t value, unsigned base, unsigned digits);
+
+// Settings of a run that are not on the command line.
+struct RunOptions {
+    uint64_t heap_limit = host::HeapBudget::kDefaultLimit;
+};
+
+// Runs TVX6502 with the arguments after the program name; returns the exit status.
+int run(host::Console& console, const std::vector<std::string>& args, const RunOptions& options = {});
+
+// The open-condition states of one source level (the enclosing Assembling of each level).
+using IfStack = std::vector<uint8_t>;
+
+// A source file being read, with its read buffer.
+struct SourceStream {
+    std::unique_ptr<host::File> file;
+    std::vector<uint8_t> buffer;
+    size_t pos = 0, len = 0;
+    bool ended = false;  // physical end or 0x1A met
+};
+
+// The including file's state, saved while an INCLUDE file is read.
+struct IncludeFrame {
+    std::string file_name;
+    std::unique_ptr<SourceStream> stream;
+    uint32_t line_number = 0;
+    IfStack conditions;
+};
+
+struct StoreBlock {
+    std::array<uint8_t, kStoreBlockSize> text{};
+};
+
+struct PendingError {
+    uint16_t column = 0;
+    uint16_t number = 0;
+    std::string_view argument;  // table text or a record name; empty: none
+};
+
+// The bytes of a REL module go to the object file through this sink.
+class RelSink : public objfmt::ByteSink {
+public:
+    explicit RelSink(host::File& file) : file_(file) {}
+    void put_byte(uint8_t b) override;
+    void finish();
+
+private:
+    host::File& file_;
+    std::vector<uint8_t> pending_;
+};
+
+enum class Segment : uint8_t { ASEG = 0, CSEG = 1, DSEG = 2 };
+
+// Buffers that CollectString fills.
+enum class TextBuffer : int32_t { None = 0, Title, Subtitle, Module, Include };
+
+class Assembler {
+public:
+    Assembler(host::Console& console, const RunOptions& options);
+
+    // The lifecycle, one call per phase (driver.cpp).
+    int Run(const std::vector<std::string>& args);
+
+    // ---- driver.cpp
+    void PrintBanner();
+    [[noreturn]] void Usage();
+    void ReadCommandLine(const std::vector<std::string>& args);
+    void OpenSource();
+    void FirstPass();
+    void BetweenPasses();
+    void SecondPass();
+    void FinishOutputs();
+    int Summary();
+    void TokenLoop();
+
+    // ---- files.cpp
+    std::unique_ptr<host::File> OpenFile(std::string_view name, bool write, bool fatal,
+                                         bool printer = false);
+    bool CloseFile(std::unique_ptr<host::File>& file, std::string_view name, bool warn);
+    void NoteInput(const host::File& file);
+
+    // ---- source_input.cpp
+    bool AllocZeroed(uint64_t size, bool must_succeed);
+    void GiveBack(uint64_t size) { budget_.give(size); }
+    int NextChar();
+    int PeekChar(size_t ahead = 0) const;
+    void UngetChar(int c);
+    void SkipLine();
+    int ReadLine();
+    void PushInclude(const std::string& name);
+    bool EndOfFile();
+    int ReleaseStore();
+    void StoreChar(uint8_t c);
+    int ReadStreamChar(SourceStream& s);
+    bool IncludeOpen() const { return !include_frames_.empty(); }
+    void ResetLine();
+
+    // ---- errors.cpp
+    void ReportError(unsigned number, std::string_view argument = {});
+    void ReportErrorAtScan(unsigned number, std::string_view argument = {});
+    void ReportDescriptorError(Descriptor d);
+    void FlushLineErrors();
+    [[noreturn]] void FatalError(unsigned number);
+    std::string MessageLine(unsigned number, std::string_view argument) const;
+    std::string CaretLine(unsigned column) const;
+    void PrepareErrorStream();
+    void WriteErrorStream(char c);
+
+    // ---- list_writer.cpp
+    void ListChar(char c, bool error_flag);
+    void ListText(std::string_view text, bool error_flag);
+    void ListLine(bool eject);
+    void NewPage();
+    void OpenListingOutputs();
+    void FinishListing();
+    void WriteDestinations(char c);
+    void WriteDirect(char c);
+    bool ListingWanted() const;
+    void WriteListingTables();
+    void WriteFileChar(host::File& f, char c);
+
+    // ---- symbols.cpp
+    SymbolRecord* LookupName(std::string_view text);
+    SymbolRecord* FindExact(std::string_view text);
+    SymbolRecord* CreateSymbol(std::string_view text);
+    SymbolRecord* InsertRecord(std::string_view text, ReservedId id, uint32_t value, uint16_t flags,
+                               bool in_table);
+    void DefineLabel(SymbolRecord* label, uint16_t first_flags);
+    void ExtractSymbols(uint16_t kind);
+    void SortSymbols(bool by_value);
+    template <class F> void ForEachSymbol(F&& f) const {
+        for (SymbolRecord* head : chains_)
+            for (SymbolRecord* r = head; r; r = r->next) f(*r);
+    }
+
+    // ---- lexer.cpp
+    SymbolRecord* NextToken();
+    SymbolRecord* ScanName();
+    SymbolRecord* ScanNumber(int first);
+    SymbolRecord* ScanOperator(int first);
+    SymbolRecord* ApplyContext(SymbolRecord* t);
+    void PushBack(SymbolRecord* token, int32_t value, uint16_t flags);
+    void CreateReservedRecords();
+
+    // ---- statement.cpp
+    void Recognize(SymbolRecord* token);
+    void EndStatement();
+    void StoreEntry(size_t index, StackEntry e);
+    StackEntry& Entry(size_t index);
+    StackEntry EntryOf(SymbolRecord* t) const;
+    void MakeCurrent(SymbolRecord* t);
+    bool IsToken(SymbolRecord* t, int32_t id) const;
+    void SetJump(State s);
+    // primitives
+    int MatchName(int32_t);
+    int MatchToken(int32_t token);
+    int ExpectToken(int32_t token);
+    int Skip(int32_t token);
+    int CallNet(int32_t);
+    int ReturnNet(int32_t);
+    int ErrorNode(int32_t descriptor);
+    int MatchAndMarkUse(int32_t token);
+    int StringDelimiter(int32_t mode);
+    int CollectString(int32_t buffer);
+
+    // ---- expressions.cpp
+    int AllowRelocHighLow(int32_t);
+    int ExprOperandRoutine(int32_t);
+    int ExprUnary(int32_t);
+    int ExprBinary(int32_t);
+    int ExprClose(int32_t);
+    int ExprEnd(int32_t);
+    int ExprHighLow(int32_t);
+    void ApplyOperator(size_t index);
+    size_t ReduceOperators();
+    bool IsValue(const StackEntry& e) const { return !(e.flags & SymReserved); }
+    bool IsOperator(const StackEntry& e) const;
+    bool IsBinaryOperator(const StackEntry& e) const;
+    bool IsUnaryOperator(const StackEntry& e) const;
+    StackEntry LocationEntry() const;
+    void InsertBelowCurrent(const StackEntry& e);
+    void SyncNumberToken(const StackEntry& e);
+
+    // ---- instructions.cpp
+    int SelectInstruction(int32_t group);
+    int ModifyOnToken(int32_t packed);
+    int ExpectModify(int32_t packed);
+    int MatchIndex(int32_t packed);
+    int SaveOperand(int32_t mode);
+    int EmitInstruction(int32_t);
+    int RequireZeroPage(int32_t);
+    int EmitImmediate(int32_t);
+    int Accumulator(int32_t);
+    int BranchTarget(int32_t length);
+    int BitNumber(int32_t);
+    int ZeroPageAddress(int32_t);
+    void ModifyWord(int32_t packed);
+    bool PassesForcedZeroPage(const StackEntry& e) const;
+    bool KnownInThisPass(uint16_t flags) const;
+
+    // ---- object_emit.cpp
+    void BeginObjectModule();
+    void EndObjectModule();
+    void EmitByte(uint16_t value, uint16_t flags, SymbolRecord* symbol);
+    void EmitWord(uint16_t value, uint16_t flags, SymbolRecord* symbol);
+    void EmitLocationCounter();
+    bool RelItemStart();
+    void PushSequence(uint16_t value, uint16_t flags, SymbolRecord* symbol);
+    void AppendCode(uint8_t b);
+    bool RelOpen() const { return rel_items_ != nullptr; }
+
+    // ---- directives.cpp
+    int SelectSegment(int32_t segment);
+    int SetOrigin(int32_t);
+    int ReserveSpace(int32_t);
+    int SetSymbolValue(int32_t is_equ);
+    int EmitDataByte(int32_t);
+    int EmitDataWord(int32_t);
+    int DeclarePublic(int32_t);
+    int DeclareExternal(int32_t);
+    int SetStartAddress(int32_t);
+    int SetRadix(int32_t);
+    int PageBreak(int32_t);
+    int SetPageLength(int32_t);
+    int SetPageWidth(int32_t);
+    int SetPageSize(uint16_t& target);
+    int ListingSwitch(int32_t);
+    int PrintValue(int32_t later_item);
+    int PrintChar(int32_t token);
+    int OpenInclude(int32_t);
+    Segment CurrentSegment() const;
+
+    // ---- conditionals.cpp (routines of the conditional directives)
+    int IfKeyword(int32_t keyword);
+    int ElseKeyword(int32_t);
+    int EndifKeyword(int32_t);
+    int SkipFalseLine(int32_t);
+    int IfNul(int32_t);
+    int IfCondition(int32_t);
+    int IfdefCondition(int32_t);
+    int IfndefCondition(int32_t);
+    void ClearConditions();
+
+    // ---- macros.cpp (routines of macro definition and expansion)
+    int MacroNameLabel(int32_t);
+    int DefineMacro(int32_t);
+    int EndMacro(int32_t);
+    int StoreBodyLine(int32_t);
+    int CallMacro(int32_t);
+    int CallRepeat(int32_t);
+    int RepeatCount(int32_t);
+    int DeclareLocal(int32_t);
+    int ExitMacro(int32_t);
+    bool ExpansionActive() const { return false; }
+    bool NextExpansionLine();
+    void CloseOpenDefinition();
+
+    // ---- side_outputs.cpp (HEX, symbol and cross-reference files)
+    void CollectHexBytes();
+    void FinishHex();
+    void WriteSymbolFile();
+    void OpenXref();
+    void RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition);
+    void CloseXref();
+
+    // ---- state (public so that tests and the phases can reach it)
+    host::Console& console_;
+    host::HeapBudget budget_;
+    OptionSwitches opts_;
+    bool pass_two_ = false;
+    bool program_is_absolute_ = true;
+    std::string module_name_;
+    std::string main_source_name_;
+    std::vector<host::FileIdentity> inputs_;
+
+    // source input
+    std::array<char, kLineBufferSize> line_{};
+    size_t scan_pos_ = 0;
+    int last_char_ = '\n';  // -2: none
+    std::string source_name_;
+    std::unique_ptr<SourceStream> stream_;
+    uint32_t line_number_ = 0;
+    IfStack if_stack_;
+    std::vector<IncludeFrame> include_frames_;
+    std::vector<std::unique_ptr<StoreBlock>> store_;
+    size_t store_block_ = 0, store_index_ = 0;
+    bool storing_ = true, replaying_ = false;
+    bool macro_line_ = false;
+
+    // lexer
+    size_t token_start_ = 0;
+    struct PushedBack {
+        SymbolRecord* token = nullptr;
+        int32_t value = 0;
+        uint16_t flags = 0;
+    } pushback_;
+    SymbolRecord* previous_token_ = nullptr;
+    char quote_char_ = 0;
+    unsigned default_radix_ = 10;
+    bool collecting_macro_ = false;
+
+    // symbols
+    std::deque<SymbolRecord> records_;
+    std::array<SymbolRecord*, kHashChains> chains_{};
+    std::array<SymbolRecord*, kHashChains> reserved_tail_{};
+    std::unordered_map<std::string_view, SymbolRecord*> index_;
+    std::string upper_;
+    std::vector<SymbolRecord*> symbol_list_;
+    int last_extracted_kind_ = -1;
+    std::array<SymbolRecord*, static_cast<size_t>(ReservedId::Count)> rec_{};
+    SymbolRecord number_token_;
+    SymbolRecord* location_ = nullptr;
+
+    // recognizer
+    uint16_t current_node_ = 0;
+    int32_t jump_ = -1;
+    size_t token_index_ = 0;
+    std::vector<StackEntry> stack_;
+    SymbolRecord* current_token_ = nullptr;
+    SymbolRecord* open_quote_ = nullptr;
+    std::string* collect_target_ = nullptr;
+    size_t collect_limit_ = 0;
+    bool high_low_reloc_allowed_ = false;
+
+    // statement state
+    int32_t label_value_ = 0;
+    uint16_t label_flags_ = SymFixed;
+    std::vector<uint8_t> code_;
+    bool xref_use_ = false;
+    bool page_eject_ = false;
+    bool restart_line_ = false;
+    bool assembling_ = true, assembling_next_ = true;
+    bool listing_on_ = true, listing_next_ = true;
+
+    // directives
+    std::array<int32_t, 3> segment_origins_{};
+    int32_t code_size_ = 0, data_size_ = 0;
+    uint16_t start_value_ = 0, start_flags_ = 0;
+    std::string title_, subtitle_, include_name_;
+    uint16_t page_length_ = 66, page_width_ = 132;
+    bool list_macros_ = true;
+
+    // instruction being parsed
+    uint32_t insn_word_ = 0;
+    SymbolRecord* insn_mnemonic_ = nullptr;
+    uint8_t zp_mask_ = 0;
+    bool insn_zero_page_ = false;
+    StackEntry insn_operand_;
+
+    // errors
+    std::array<PendingError, kMaxPendingErrors> pending_{};
+    unsigned pending_count_ = 0;
+    uint64_t error_total_ = 0;
+    bool errors_unflushed_ = false;
+    std::unique_ptr<host::File> error_file_;
+    bool error_stream_tried_ = false;
+
+    // listing
+    uint16_t line_on_page_ = 0, list_column_ = 0, page_number_ = 0;
+    bool line_start_pending_ = true;
+    bool force_destinations_ = false;  // the error count line is written even under XLIST
+    std::unique_ptr<host::File> listing_file_, printer_;
+
+    // REL output
+    std::unique_ptr<host::File> rel_file_;
+    std::unique_ptr<RelSink> rel_sink_;
+    std::unique_ptr<objfmt::BitWriter> rel_bits_;
+    std::unique_ptr<objfmt::ItemWriter> rel_items_;
+    bool location_written_ = true;
+};
+
+}  // namespace tvx

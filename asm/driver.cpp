@@ -1,0 +1,177 @@
+// The driver of TVX6502: banner, options, two passes over the source, the
+// outputs and the summary, one call per phase.
+#include <string>
+
+#include "asm/assembler.h"
+#include "host/fatal.h"
+
+namespace tvx {
+
+// Prepares a run with its heap budget.
+Assembler::Assembler(host::Console& console, const RunOptions& options)
+    : console_(console), budget_(options.heap_limit) {}
+
+// The whole run; a fatal error ends it with its status.
+int Assembler::Run(const std::vector<std::string>& args) {
+    try {
+        PrintBanner();
+        CreateReservedRecords();  // every reserved word is known before the first line
+        ReadCommandLine(args);
+        OpenSource();
+        FirstPass();
+        BetweenPasses();  // the order of its steps matters: sizes first, then the default outputs
+        SecondPass();
+        FinishOutputs();
+        return Summary();
+    } catch (const host::FatalExit& exit) {
+        console_.flush();
+        return exit.status();
+    }
+}
+
+// Prints the banner.
+void Assembler::PrintBanner() {
+    console_.out("\nTalvane Macro Assembler\n");
+    console_.out("Relocatable 65C02 cross assembler for PC-DOS 2.0  (TVX6502 v1.85L)\n");
+}
+
+// Prints the usage text and ends the run with status 255.
+void Assembler::Usage() {
+    console_.err(
+        "\n"
+        "Usage:\tTVX6502 [d:]filename[.ext] [options]\n\n"
+        "  options:\t\t\t\tdefault:\n"
+        "\t  -[n]e [d:][filename][.ext]\t\t-ne\n"
+        "\t  -[n]h [d:][filename][.ext]\t\t-h <userfile>.hex\n"
+        "\t  -[n]p [d:][filename][.ext]\t\t-np\n"
+        "\t  -[n]r [d:][filename][.ext]\t\t-nr\n"
+        "\t  -[n]s [d:][filename][.ext]\t\t-s <userfile>.sym\n"
+        "\t  -[n]x [d:][filename][.ext]\t\t-nx\n"
+        "\n"
+        "\t  -[n]c\t\t\t\t\t-nc\n"
+        "\t  -[n]l\t\t\t\t\t-nl\n"
+        "\t  -[n]w\t\t\t\t\t-w\n");
+    throw host::FatalExit(255);
+}
+
+// Derives every file name from the first argument and reads the options.
+void Assembler::ReadCommandLine(const std::vector<std::string>& args) {
+    if (args.empty()) Usage();
+    const std::string& first = args[0];
+    main_source_name_ = BuildFileName(first, ".asm", false, "");
+    source_name_ = main_source_name_;
+    opts_.error_name = BuildFileName(first, ".err", true, source_name_);
+    opts_.hex_name = BuildFileName(first, ".hex", true, source_name_);
+    opts_.symbol_name = BuildFileName(first, ".sym", true, source_name_);
+    opts_.listing_name = BuildFileName(first, ".prn", true, source_name_);
+    opts_.object_name = BuildFileName(first, ".rel", true, source_name_);
+    opts_.xref_name = BuildFileName(first, ".xrf", true, source_name_);
+    module_name_ = ModuleNameOf(source_name_);
+    std::string joined;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (i > 1) joined.push_back(' ');
+        joined.append(args[i]);
+    }
+    if (!ParseOptions(joined, opts_, source_name_)) Usage();
+}
+
+// Opens the source file (fatal when it cannot be opened).
+void Assembler::OpenSource() {
+    stream_ = std::make_unique<SourceStream>();
+    stream_->file = OpenFile(source_name_, false, true);
+    console_.out("\nReading " + source_name_ + "\n");
+}
+
+// Hands every token to the recognizer until the main file ends.
+void Assembler::TokenLoop() {
+    for (;;) {
+        if (SymbolRecord* token = NextToken()) {
+            Recognize(token);
+        } else if (EndOfFile()) {
+            return;
+        }
+    }
+}
+
+// The first pass: defines symbols and sizes and keeps a copy of the source.
+void Assembler::FirstPass() {
+    pass_two_ = false;
+    TokenLoop();
+}
+
+// Between the passes: sizes, segments, default outputs, resets, and the
+// source for the second pass.
+void Assembler::BetweenPasses() {
+    location_->value &= 0xFFFF;
+    Segment seg = CurrentSegment();
+    if (seg == Segment::DSEG && location_->value > data_size_) data_size_ = location_->value;
+    if (seg == Segment::CSEG && location_->value > code_size_) code_size_ = location_->value;
+
+    segment_origins_ = {};
+    location_->flags = SymFixed;
+    label_flags_ = SymFixed;
+
+    if (!program_is_absolute_) {
+        if (!opts_.given_h) opts_.h = false;
+        if (!opts_.given_r) opts_.r = true;
+        if (!opts_.given_s) opts_.s = false;
+    }
+
+    location_->value = 0;
+    label_value_ = 0;
+    line_number_ = 0;
+    default_radix_ = 10;
+    subtitle_.clear();
+    line_on_page_ = page_length_;
+    listing_on_ = listing_next_ = true;
+    previous_token_ = nullptr;
+    pushback_ = {};
+    quote_char_ = 0;
+    token_index_ = 0;
+    code_.clear();
+    current_node_ = first_node(State::Start);
+    pass_two_ = true;
+
+    if (!replaying_) {
+        if (opts_.w) {
+            console_.out("\nUnable to store input file in memory\n");
+            console_.out("Reopening " + main_source_name_ + " for second pass\n\n");
+        }
+        if (stream_ && stream_->file) stream_->file->close();
+        stream_ = std::make_unique<SourceStream>();
+        stream_->file = OpenFile(main_source_name_, false, true);
+    }
+    console_.out("Starting Pass Two\n");
+}
+
+// The second pass: the outputs are started, then the source is assembled again.
+void Assembler::SecondPass() {
+    BeginObjectModule();
+    OpenXref();
+    OpenListingOutputs();
+    TokenLoop();
+}
+
+// Finishes the outputs in their order.
+void Assembler::FinishOutputs() {
+    if (RelOpen()) EndObjectModule();
+    if (opts_.x) CloseXref();
+    FinishListing();
+    if (opts_.h) FinishHex();
+    if (opts_.s) WriteSymbolFile();
+}
+
+// Prints the error total and gives the exit status.
+int Assembler::Summary() {
+    console_.err("\n" + std::to_string(error_total_) + " error" + (error_total_ == 1 ? "" : "s") + "\n");
+    console_.flush();
+    return error_total_ != 0 || errors_unflushed_ ? 255 : 0;
+}
+
+// Runs TVX6502 in a fresh context.
+int run(host::Console& console, const std::vector<std::string>& args, const RunOptions& options) {
+    auto assembler = std::make_unique<Assembler>(console, options);
+    return assembler->Run(args);
+}
+
+}  // namespace tvx

@@ -1,0 +1,74 @@
+// The numbered error messages and the error descriptors of the syntax tables.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tvx {
+
+// Error numbers raised by name in the code.
+enum ErrorNumber : uint16_t {
+    kErrOutOfMemory = 1,
+    kErrControlChar = 2,
+    kErrIllegalDigit = 3,
+    kErrExtraneous = 4,
+    kErrInvalidOperator = 5,
+    kErrBadOperand = 6,
+    kErrMissingInserted = 7,
+    kErrOutOfRange = 8,
+    kErrRelocatable = 10,
+    kErrMissingLabelDollar = 11,
+    kErrUndefinedLabel = 12,
+    kErrRedefined = 13,
+    kErrPhase = 14,
+    kErrMissingLabel = 15,
+    kErrEmptyString = 16,
+    kErrDivideByZero = 17,
+    kErrElseEndif = 18,
+    kErrMissingParameter = 20,
+    kErrMacroOperator = 21,
+    kErrOutsideMacro = 22,
+    kErrTooManyOnLine = 24,
+    kErrExternalStart = 25,
+    kErrNoLocals = 26,
+    kErrOneLocal = 27,
+};
+
+// Message text of an error number; empty for numbers without text.
+std::string_view error_message(unsigned number);
+
+// Names of the error descriptors that the syntax network's error nodes carry.
+enum class Descriptor : uint8_t {
+    BadMnemonic,
+    ExpectAnyOperand3,
+    ExpectByte2,
+    ExpectShiftOperand3,
+    ExpectBitNumber3,
+    ExpectZeroPage3,
+    BranchRange1,
+    BranchRange2,
+    ExpectImmOrAddress3,
+    ExpectJumpOperand3,
+    ExpectCloseOrComma3,
+    ExpectCloseOrComma2,
+    ExpectAbsolute3,
+    ExpectBitNumber2,
+    ExpectStoreOperand3,
+    ExpectIndex3,
+    ExpectAddress3,
+    ExpectZeroPage2,
+    ExtraText,
+    BadOperand,
+    OutOfRange,
+};
+
+// Filler bytes (-1: discard the statement's bytes), error number, expectation text.
+struct ErrorDescriptor {
+    int16_t filler;
+    uint16_t number;
+    std::string_view expectation;  // empty: none
+};
+
+const ErrorDescriptor& descriptor(Descriptor d);
+
+}  // namespace tvx

@@ -1,0 +1,62 @@
+// Opening and closing the assembler's files, and writing numbers as digits.
+#include <string>
+
+#include "asm/assembler.h"
+#include "host/fatal.h"
+
+namespace tvx {
+
+// Opens a file for reading or creates one for writing, with the standard
+// messages; a fatal failure ends the run with status 255.
+std::unique_ptr<host::File> Assembler::OpenFile(std::string_view name, bool write, bool fatal,
+                                                bool printer) {
+    std::unique_ptr<host::File> f =
+        write ? host::create_file(console_, name, &inputs_) : host::open_read(name);
+    if (!f) {
+        std::string msg = "\nCannot open:  ";
+        msg.append(name);
+        if (write) msg.append(" -- Too many open files");
+        msg.append("\n");
+        console_.err(msg);
+        if (fatal) throw host::FatalExit(255);
+        console_.err("Continuing without this file...\n");
+        return nullptr;
+    }
+    if (write && !printer) console_.out("Writing " + std::string(name) + "\n");
+    if (!write) NoteInput(*f);
+    return f;
+}
+
+// Remembers an input file so that no output of the run replaces it.
+void Assembler::NoteInput(const host::File& file) {
+    host::FileIdentity id = file.identity();
+    if (id.valid) inputs_.push_back(id);
+}
+
+// Closes a file; reports a failed close and, when asked, relocatable contents.
+bool Assembler::CloseFile(std::unique_ptr<host::File>& file, std::string_view name, bool warn) {
+    bool ok = file ? file->close() : true;
+    file.reset();
+    if (!ok) console_.err("Close error on:  " + std::string(name) + "\n");
+    if (warn && !program_is_absolute_)
+        console_.out("\nWarning - " + std::string(name) + " contains relocatable values\n\n");
+    return ok;
+}
+
+// Writes an unsigned 16-bit value with upper-case digits.
+std::string FormatNumber(uint32_t value, unsigned base, unsigned digits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    if (base < 2 || base > 16) base = 16;
+    value &= 0xFFFF;
+    char buf[20];
+    size_t pos = sizeof buf;
+    unsigned count = 0;
+    do {
+        buf[--pos] = kDigits[value % base];
+        value /= base;
+        ++count;
+    } while ((digits == 0 && value != 0) || (digits != 0 && count < digits && pos > 0));
+    return std::string(buf + pos, sizeof buf - pos);
+}
+
+}  // namespace tvx

@@ -1,0 +1,186 @@
+// The 65C02 operand grammars' routines: the opcode is formed from the
+// mnemonic's instruction word as the operand is read, then emitted.
+#include "asm/assembler.h"
+
+namespace tvx {
+namespace {
+
+constexpr uint8_t kStzZeroPageMask = 0x80;  // zero-page mask value of STZ's address forms
+
+void set_opcode(uint32_t& word, uint8_t op) { word = (word & ~0xFFu) | op; }
+
+}  // namespace
+
+// Takes the operation-field token when it is STA (group 0) or a mnemonic of the group.
+int Assembler::SelectInstruction(int32_t group) {
+    SymbolRecord* t = current_token_;
+    if (group == 0) {
+        if (!IsToken(t, static_cast<int32_t>(ReservedId::STA))) return 1;
+    } else if (!(t->flags & SymReserved) || (t->flags & SymMacro) || t->id == ReservedId::STA ||
+               instruction_group(static_cast<uint32_t>(t->value)) != static_cast<unsigned>(group)) {
+        return 1;
+    }
+    insn_word_ = static_cast<uint32_t>(t->value);
+    insn_mnemonic_ = t;
+    zp_mask_ = 0;
+    insn_zero_page_ = false;
+    insn_operand_ = StackEntry{};
+    if (group == 1) EmitByte(base_opcode(insn_word_), 0, nullptr);
+    return 0;
+}
+
+// Applies a token's change to the opcode being formed.
+void Assembler::ModifyWord(int32_t packed) {
+    uint8_t op = base_opcode(insn_word_);
+    uint8_t v = ModifyValue(packed);
+    switch (ModifyOperation(packed)) {
+    case ModifyOp::Or: op |= v; break;
+    case ModifyOp::Xor: op ^= v; break;
+    case ModifyOp::And: op &= v; break;
+    case ModifyOp::None: break;
+    }
+    set_opcode(insn_word_, op);
+}
+
+// Accepts the given token and changes the opcode.
+int Assembler::ModifyOnToken(int32_t packed) {
+    if (!IsToken(current_token_, static_cast<int32_t>(ModifyToken(packed)))) return 1;
+    ModifyWord(packed);
+    return 0;
+}
+
+// Expects the token (inserting it with error 7 when absent) and changes the opcode.
+int Assembler::ExpectModify(int32_t packed) {
+    ReservedId token = ModifyToken(packed);
+    if (packed & kIndexOfMnemonic)
+        token = indexes_with_y(insn_word_) ? ReservedId::RegisterY : ReservedId::RegisterX;
+    ExpectToken(static_cast<int32_t>(token));
+    ModifyWord(packed);
+    return 0;
+}
+
+// Accepts an index register and changes the opcode; another token declines.
+int Assembler::MatchIndex(int32_t packed) { return ModifyOnToken(packed); }
+
+// Whether a value counts as known in this pass for automatic zero page.
+bool Assembler::KnownInThisPass(uint16_t flags) const {
+    return pass_two_ ? (flags & (SymFixed | SymPass2)) != 0 : !(flags & SymUndefined);
+}
+
+// The forced zero-page check: HIGH, LOW or external, or absolute in 0..255.
+bool Assembler::PassesForcedZeroPage(const StackEntry& e) const {
+    if (!IsValue(e)) return false;
+    if (e.flags & (SymHigh | SymLow | SymExternal)) return true;
+    return !(e.flags & SymSegment) && e.value >= 0 && e.value <= 255;
+}
+
+// Keeps the address operand for emission after a possible index; sets the
+// absolute form, or checks the forced zero page.
+int Assembler::SaveOperand(int32_t mode) {
+    const StackEntry& e = stack_[token_index_];
+    if (!IsValue(e)) return 1;
+    if (mode == kForcedZeroPage && !PassesForcedZeroPage(e)) return 1;
+    insn_operand_ = e;
+    unsigned group = instruction_group(insn_word_);
+    if (mode == kForcedZeroPage) {
+        insn_zero_page_ = true;
+        zp_mask_ = 0;
+        return 0;
+    }
+    insn_zero_page_ = false;
+    if (group == 13) {
+        set_opcode(insn_word_, second_opcode(insn_word_));
+    } else if (group != 11 && group != 12) {
+        set_opcode(insn_word_, base_opcode(insn_word_) | 0x08);
+    }
+    zp_mask_ = mode == kAutoZeroPage ? (group == 13 ? kStzZeroPageMask : 0x08) : 0;
+    return 0;
+}
+
+// Emits the opcode and the kept operand, choosing automatic zero page; then
+// goes on to the successor's state with the same token.
+int Assembler::EmitInstruction(int32_t) {
+    uint8_t op = base_opcode(insn_word_);
+    bool zero_page = insn_zero_page_;
+    const StackEntry& e = insn_operand_;
+    if (!zero_page && zp_mask_ && KnownInThisPass(e.flags) &&
+        ((e.flags & (SymHigh | SymLow)) || (!(e.flags & SymRelocatable) && e.value >= 0 && e.value <= 255))) {
+        if (zp_mask_ == kStzZeroPageMask) {
+            if (op == 0x9C || op == 0x9E) {
+                op = op == 0x9C ? 0x64 : 0x74;
+                zero_page = true;
+            }
+        } else if ((op & 0x0C) == 0x0C) {
+            op = static_cast<uint8_t>(op & ~0x08);
+            zero_page = true;
+        }
+    }
+    EmitByte(op, 0, nullptr);
+    uint16_t v = static_cast<uint16_t>(static_cast<uint32_t>(e.value));
+    if (zero_page) {
+        EmitByte(v, e.flags, e.token);
+    } else {
+        EmitWord(v, e.flags, e.token);
+    }
+    SetJump(syntax_network()[current_node_].successor);
+    return 1;
+}
+
+// Before an index of STX and STY the kept operand must be zero page.
+int Assembler::RequireZeroPage(int32_t) {
+    if (!PassesForcedZeroPage(insn_operand_)) return 1;
+    set_opcode(insn_word_, static_cast<uint8_t>(base_opcode(insn_word_) & ~0x08));
+    insn_zero_page_ = true;
+    zp_mask_ = 0;
+    SetJump(syntax_network()[current_node_].successor);
+    return 1;
+}
+
+// Emits the immediate form: the second opcode and the low byte of the value.
+int Assembler::EmitImmediate(int32_t) {
+    const StackEntry& e = stack_[token_index_];
+    if (!IsValue(e)) return 1;
+    EmitByte(second_opcode(insn_word_), 0, nullptr);
+    EmitByte(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
+    return 0;
+}
+
+// Emits the accumulator form for the register name A.
+int Assembler::Accumulator(int32_t) {
+    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::RegisterA))) return 1;
+    EmitByte(second_opcode(insn_word_), 0, nullptr);
+    return 0;
+}
+
+// Emits a relative target: the displacement from the end of the instruction
+// of this length must lie in -128..127 within the current segment.
+int Assembler::BranchTarget(int32_t length) {
+    const StackEntry& e = stack_[token_index_];
+    if (!IsValue(e) || (e.flags & SymExternal) || (e.flags & SymSegment) != (location_->flags & SymSegment))
+        return 1;
+    int32_t d = static_cast<int32_t>(static_cast<uint32_t>(e.value) -
+                                     (static_cast<uint32_t>(location_->value) + static_cast<uint32_t>(length)));
+    if (d < -128 || d > 127) return 1;
+    if (length == 2) EmitByte(base_opcode(insn_word_), 0, nullptr);
+    EmitByte(static_cast<uint16_t>(d & 0xFF), 0, nullptr);
+    return 0;
+}
+
+// Puts a bit number 0..7 into the opcode.
+int Assembler::BitNumber(int32_t) {
+    const StackEntry& e = stack_[token_index_];
+    if (!IsValue(e) || (e.flags & SymRelocatable) || e.value < 0 || e.value > 7) return 1;
+    set_opcode(insn_word_, static_cast<uint8_t>(base_opcode(insn_word_) | (e.value << 4)));
+    return 0;
+}
+
+// Emits the opcode and a zero-page address of the bit instructions.
+int Assembler::ZeroPageAddress(int32_t) {
+    const StackEntry& e = stack_[token_index_];
+    if (!PassesForcedZeroPage(e)) return 1;
+    EmitByte(base_opcode(insn_word_), 0, nullptr);
+    EmitByte(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
+    return 0;
+}
+
+}  // namespace tvx

@@ -1,0 +1,198 @@
+// The lexer: turns the characters of the current line into tokens, each a
+// reference to a SymbolRecord.
+#include <cctype>
+
+#include "asm/assembler.h"
+
+namespace tvx {
+namespace {
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_name_start(int c) {
+    return is_letter(c) || c == '_' || c == '@' || c == '?' || c == '{' || c == '}' || c == '~';
+}
+
+// Value of a digit character in lower case (0-9, a-z as 10-35).
+unsigned digit_value(char c) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    return static_cast<unsigned>(c - 'a' + 10);
+}
+
+}  // namespace
+
+// Puts every reserved record, "$" and the NumberToken in place before the first line.
+void Assembler::CreateReservedRecords() {
+    number_token_.flags = SymFixed;
+    number_token_.id = ReservedId::NumberToken;
+    rec_[static_cast<size_t>(ReservedId::NumberToken)] = &number_token_;
+    auto add = [&](std::string_view name, ReservedId id, uint32_t value, uint16_t flags) {
+        AllocZeroed(sizeof(SymbolRecord) + name.size() + 1, true);
+        SymbolRecord* r = InsertRecord(name, id, value, flags, true);
+        if (!rec_[static_cast<size_t>(id)]) rec_[static_cast<size_t>(id)] = r;
+        return r;
+    };
+    location_ = add("$", ReservedId::LocationCounter, 0, SymFixed);
+    for (const ReservedWord& w : reserved_words()) add(w.name, w.id, w.value, SymReserved | SymFixed);
+    for (const Mnemonic& m : mnemonics())
+        add(m.name, m.name == "STA" ? ReservedId::STA : ReservedId::Mnemonic, m.word, SymReserved | SymFixed);
+    stack_.reserve(2 * kTokenStackSize);
+    code_.reserve(2 * kCodeBufferSize);
+}
+
+// Sets a token aside, with the value it carried, to be delivered next.
+void Assembler::PushBack(SymbolRecord* token, int32_t value, uint16_t flags) {
+    pushback_.token = token;
+    pushback_.value = value;
+    pushback_.flags = flags;
+}
+
+// The next token of the current file, or null at its end.
+SymbolRecord* Assembler::NextToken() {
+    SymbolRecord* t = nullptr;
+    if (pushback_.token) {
+        t = pushback_.token;
+        if (t == &number_token_) {
+            number_token_.value = pushback_.value;
+            number_token_.flags = pushback_.flags;
+        }
+        pushback_ = {};
+        return ApplyContext(t);
+    }
+    for (;;) {
+        int c = NextChar();
+        if (c < 0) {
+            previous_token_ = nullptr;
+            return nullptr;
+        }
+        if (quote_char_ && c != quote_char_ && c != '\n') {
+            token_start_ = scan_pos_ - 1;
+            number_token_.value = c;
+            number_token_.flags = SymFixed;
+            t = &number_token_;
+            break;
+        }
+        while (is_blank(c)) c = NextChar();
+        if (c == ';')
+            while (c != '\n' && c >= 0) c = NextChar();
+        if (c < 0) c = '\n';
+        token_start_ = scan_pos_ > 0 ? scan_pos_ - 1 : 0;
+        bool prefix = !previous_token_ || (previous_token_->flags & SymReserved);
+        if (is_name_start(c) || (collecting_macro_ && !is_blank(c) && c != '\n')) {
+            t = ScanName();
+        } else if (is_digit(c) || c == '$' || (c == '%' && prefix)) {
+            t = ScanNumber(c);
+        } else {
+            t = ScanOperator(c);
+        }
+        if (t) break;
+        if (pass_two_) {
+            line_[token_start_] = ' ';
+            ReportError(kErrControlChar);
+        }
+    }
+    return ApplyContext(t);
+}
+
+// Scans a name and finds or creates its record.
+SymbolRecord* Assembler::ScanName() {
+    for (;;) {
+        int c = NextChar();
+        bool name_char = collecting_macro_ ? (c >= 0 && !is_blank(c) && c != '\n')
+                                           : (is_name_start(c) || is_digit(c));
+        if (!name_char) {
+            if (c >= 0) UngetChar(c);
+            break;
+        }
+    }
+    std::string_view text(line_.data() + token_start_, scan_pos_ - token_start_);
+    if (SymbolRecord* r = LookupName(text)) return r;
+    return CreateSymbol(text);
+}
+
+// Scans a numeric constant in its radix (prefix $ or %, suffix b d h o q, or the default).
+SymbolRecord* Assembler::ScanNumber(int first) {
+    for (;;) {
+        int c = NextChar();
+        if (!(is_letter(c) || is_digit(c))) {
+            if (c >= 0) UngetChar(c);
+            break;
+        }
+    }
+    std::string_view text(line_.data() + token_start_, scan_pos_ - token_start_);
+    std::string_view digits = text;
+    unsigned radix = default_radix_;
+    if (first == '$') {
+        if (text.size() == 1) return location_;
+        digits = text.substr(1);
+        radix = 16;
+    } else if (first == '%') {
+        digits = text.substr(1);
+        radix = 2;
+    } else {
+        switch (std::tolower(static_cast<unsigned char>(text.back()))) {
+        case 'b': radix = 2; break;
+        case 'd': radix = 10; break;
+        case 'h': radix = 16; break;
+        case 'o':
+        case 'q': radix = 8; break;
+        default: radix = 0; break;
+        }
+        if (radix) {
+            digits = text.substr(0, text.size() - 1);
+        } else {
+            radix = default_radix_;
+        }
+    }
+    uint32_t value = 0;
+    bool reported = false;
+    for (char ch : digits) {
+        unsigned d = digit_value(ch);
+        if (d < radix) {
+            value = value * radix + d;
+        } else if (!reported) {
+            ReportError(kErrIllegalDigit);
+            reported = true;
+        }
+    }
+    number_token_.value = static_cast<int32_t>(value);
+    number_token_.flags = SymFixed;
+    return &number_token_;
+}
+
+// Scans an operator or punctuation mark of one or two characters; null when none fits.
+SymbolRecord* Assembler::ScanOperator(int first) {
+    if (first == '\n') return rec_[static_cast<size_t>(ReservedId::Newline)];
+    int next = PeekChar();
+    if (next >= 0 && next != '\n') {
+        char two[2] = {static_cast<char>(first), static_cast<char>(next)};
+        if (SymbolRecord* r = FindExact(std::string_view(two, 2))) {
+            NextChar();
+            return r;
+        }
+    }
+    char one = static_cast<char>(first);
+    return FindExact(std::string_view(&one, 1));
+}
+
+// The unary-or-binary and location-counter rule, applied to every token returned.
+SymbolRecord* Assembler::ApplyContext(SymbolRecord* t) {
+    bool prefix = !previous_token_ || (previous_token_->flags & SymReserved);
+    auto rec = [&](ReservedId id) { return rec_[static_cast<size_t>(id)]; };
+    switch (t->id) {
+    case ReservedId::Plus:
+    case ReservedId::UnaryPlus: t = prefix ? rec(ReservedId::UnaryPlus) : rec(ReservedId::Plus); break;
+    case ReservedId::Minus:
+    case ReservedId::UnaryMinus: t = prefix ? rec(ReservedId::UnaryMinus) : rec(ReservedId::Minus); break;
+    case ReservedId::Multiply:
+        if (prefix) t = location_;
+        break;
+    default: break;
+    }
+    previous_token_ = t;
+    return t;
+}
+
+}  // namespace tvx

@@ -1,0 +1,188 @@
+// The listing's character writer: every character of a listed line, and all
+// error text, passes through ListChar to the listing destinations and the
+// error stream.
+#include <string>
+
+#include "asm/assembler.h"
+
+namespace tvx {
+namespace {
+
+constexpr std::string_view kPageHeader =
+    "Talvane Macro Assembler  65C02 cross assembler for PC-DOS 2.0  v1.85L  Page ";
+
+}  // namespace
+
+// Writes one character to a text file, a newline as CR LF.
+void Assembler::WriteFileChar(host::File& f, char c) {
+    if (c == '\n') {
+        f.write("\r\n", 2);
+    } else {
+        f.write(&c, 1);
+    }
+}
+
+// Whether any of the console, printer and listing file is on.
+bool Assembler::ListingWanted() const { return opts_.c || printer_ || listing_file_; }
+
+// Writes a character to the console, printer and listing file, in that order.
+void Assembler::WriteDestinations(char c) {
+    if (opts_.c) console_.out_raw(c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1));
+    if (printer_) WriteFileChar(*printer_, c);
+    if (listing_file_) WriteFileChar(*listing_file_, c);
+}
+
+// Writes a newline straight to the listing destinations (page filling).
+void Assembler::WriteDirect(char c) { WriteDestinations(c); }
+
+// Writes one character of the listing; with the error flag it is error text
+// and is copied to the error stream as well.
+void Assembler::ListChar(char c, bool error_flag) {
+    bool copy = error_flag && !(opts_.c && !opts_.e);
+    if (copy && !error_stream_tried_) PrepareErrorStream();
+    if (line_start_pending_) {
+        if (static_cast<int>(line_on_page_) > static_cast<int>(page_length_) - 9) NewPage();
+        line_start_pending_ = false;
+    }
+    bool to_listing = listing_on_ || pending_count_ > 0 || force_destinations_;
+    unsigned char uc = static_cast<unsigned char>(c);
+    if (c == '\t') {
+        if (copy) WriteErrorStream('\t');
+        if (to_listing && listing_file_) WriteFileChar(*listing_file_, '\t');
+        do {
+            if (to_listing) {
+                if (opts_.c) console_.out_raw(" ");
+                if (printer_) WriteFileChar(*printer_, ' ');
+            }
+            ++list_column_;
+            if (list_column_ >= page_width_) {
+                ListChar('\n', error_flag);
+                break;
+            }
+        } while (list_column_ % 8 != 0);
+        return;
+    }
+    if (c == '\n') {
+        line_start_pending_ = true;
+        ++line_on_page_;
+        list_column_ = 0;
+    } else if (c == '\r') {
+        list_column_ = 0;
+    } else if (uc < 0x20 || uc == 0x7F) {
+        return;  // other control characters are dropped
+    }
+    if (copy) WriteErrorStream(c);
+    if (to_listing) WriteDestinations(c);
+    if (c != '\n' && c != '\r') {
+        ++list_column_;
+        if (list_column_ >= page_width_) ListChar('\n', error_flag);
+    }
+}
+
+// Writes a text through ListChar.
+void Assembler::ListText(std::string_view text, bool error_flag) {
+    for (char c : text) ListChar(c, error_flag);
+}
+
+// Lists the statement's line: address, mark, up to five bytes, the source
+// text, continuation lines for further bytes, then its errors.
+void Assembler::ListLine(bool eject) {
+    bool errors = pending_count_ > 0;
+    if (!(listing_on_ && ListingWanted()) && !errors) return;
+    bool f = errors;
+    if (line_[0] != '\n') {
+        if (line_[0] == ';') {
+            ListText("     ", f);
+        } else {
+            ListText(FormatNumber(static_cast<uint32_t>(label_value_), 16, 4), f);
+            char mark = macro_line_              ? '+'
+                        : IncludeOpen()          ? '*'
+                        : label_flags_ & SymData ? '"'
+                        : label_flags_ & SymCode ? '\''
+                                                 : ' ';
+            ListChar(mark, f);
+        }
+        for (size_t i = 0; i < 5; ++i) ListText(i < code_.size() ? FormatNumber(code_[i], 16, 2) : "  ", f);
+        ListChar(' ', f);
+    }
+    for (size_t i = 0; i < kLineBufferSize && line_[i]; ++i) ListChar(line_[i], f);
+    for (size_t i = 5; i < code_.size(); i += 5) {
+        ListText("     ", f);
+        for (size_t k = i; k < i + 5 && k < code_.size(); ++k) ListText(FormatNumber(code_[k], 16, 2), f);
+        ListChar('\n', f);
+    }
+    if (errors) FlushLineErrors();
+    if (eject) {
+        while (line_on_page_ % page_length_ != 0) {
+            WriteDirect('\n');
+            ++line_on_page_;
+        }
+    }
+}
+
+// Ends the current page with blank lines and writes the next page's header.
+void Assembler::NewPage() {
+    line_start_pending_ = false;
+    while (line_on_page_ % page_length_ != 0) {
+        WriteDirect('\n');
+        ++line_on_page_;
+    }
+    line_on_page_ = 0;
+    ++page_number_;
+    ListText(std::string(kPageHeader) + std::to_string(page_number_) + "\n", false);
+    bool wrote = false;
+    if (!title_.empty()) {
+        ListText("Title:  " + title_, false);
+        wrote = true;
+    }
+    if (!module_name_.empty()) {
+        ListText("     ", false);
+        while (list_column_ < 62) ListChar(' ', false);
+        ListText("Module:  " + module_name_, false);
+        wrote = true;
+    }
+    if (wrote) ListChar('\n', false);
+    if (!subtitle_.empty()) ListText("        " + subtitle_ + "\n", false);
+    ListChar('\n', false);
+}
+
+// Opens the listing file and the printer at the start of the second pass.
+void Assembler::OpenListingOutputs() {
+    if (opts_.p) {
+        listing_file_ = OpenFile(opts_.listing_name, true, false);
+        if (!listing_file_) opts_.p = false;
+    }
+    if (opts_.l) {
+        printer_ = OpenFile("PRN", true, false, true);
+        if (!printer_) opts_.l = false;
+    }
+}
+
+// Writes the error count line and the tables, fills the last page and
+// closes the listing and error outputs.
+void Assembler::FinishListing() {
+    bool wanted = ListingWanted();
+    if (wanted && (listing_on_ || error_total_ > 0)) {
+        force_destinations_ = true;
+        ListText("\n     " + std::to_string(error_total_) + " error" + (error_total_ == 1 ? "" : "s") + "\n",
+                 false);
+        force_destinations_ = false;
+    }
+    if (wanted && listing_on_) WriteListingTables();
+    if ((listing_on_ || error_total_ > 0) && (printer_ || listing_file_)) {
+        while (line_on_page_ % page_length_ != 0) {
+            if (printer_) WriteFileChar(*printer_, '\n');
+            if (listing_file_) WriteFileChar(*listing_file_, '\n');
+            ++line_on_page_;
+        }
+    }
+    if (listing_file_) CloseFile(listing_file_, opts_.listing_name, false);
+    if (error_file_) CloseFile(error_file_, opts_.error_name, false);
+    if (printer_) printer_->close();
+    printer_.reset();
+}
+
+// The macro and symbol tables at the end of the listing (written by the listing tables).
+void Assembler::WriteListingTables() {}
+
+}  // namespace tvx

@@ -1,0 +1,147 @@
+#include "asm/reserved_words.h"
+
+#include <array>
+
+namespace tvx {
+namespace {
+
+// Builds an instruction word: base opcode, second opcode, group, Y-index bit.
+constexpr uint32_t word(uint32_t base, uint32_t second, uint32_t group, bool index_y = false) {
+    return base | (second << 8) | (group << 16) | (index_y ? (1u << 23) : 0u);
+}
+
+constexpr std::array kMnemonics = {
+    // group 1: implied
+    Mnemonic{"BRK", word(0x00, 0xFF, 1)}, Mnemonic{"CLC", word(0x18, 0xFF, 1)},
+    Mnemonic{"CLD", word(0xD8, 0xFF, 1)}, Mnemonic{"CLI", word(0x58, 0xFF, 1)},
+    Mnemonic{"CLV", word(0xB8, 0xFF, 1)}, Mnemonic{"DEX", word(0xCA, 0xFF, 1)},
+    Mnemonic{"DEY", word(0x88, 0xFF, 1)}, Mnemonic{"INX", word(0xE8, 0xFF, 1)},
+    Mnemonic{"INY", word(0xC8, 0xFF, 1)}, Mnemonic{"NOP", word(0xEA, 0xFF, 1)},
+    Mnemonic{"PHA", word(0x48, 0xFF, 1)}, Mnemonic{"PHP", word(0x08, 0xFF, 1)},
+    Mnemonic{"PHX", word(0xDA, 0xFF, 1)}, Mnemonic{"PHY", word(0x5A, 0xFF, 1)},
+    Mnemonic{"PLA", word(0x68, 0xFF, 1)}, Mnemonic{"PLP", word(0x28, 0xFF, 1)},
+    Mnemonic{"PLX", word(0xFA, 0xFF, 1)}, Mnemonic{"PLY", word(0x7A, 0xFF, 1)},
+    Mnemonic{"RTI", word(0x40, 0xFF, 1)}, Mnemonic{"RTS", word(0x60, 0xFF, 1)},
+    Mnemonic{"SEC", word(0x38, 0xFF, 1)}, Mnemonic{"SED", word(0xF8, 0xFF, 1)},
+    Mnemonic{"SEI", word(0x78, 0xFF, 1)}, Mnemonic{"TAX", word(0xAA, 0xFF, 1)},
+    Mnemonic{"TAY", word(0xA8, 0xFF, 1)}, Mnemonic{"TSX", word(0xBA, 0xFF, 1)},
+    Mnemonic{"TXA", word(0x8A, 0xFF, 1)}, Mnemonic{"TXS", word(0x9A, 0xFF, 1)},
+    Mnemonic{"TYA", word(0x98, 0xFF, 1)},
+    // group 2: relative
+    Mnemonic{"BCC", word(0x90, 0xFF, 2)}, Mnemonic{"BCS", word(0xB0, 0xFF, 2)},
+    Mnemonic{"BEQ", word(0xF0, 0xFF, 2)}, Mnemonic{"BMI", word(0x30, 0xFF, 2)},
+    Mnemonic{"BNE", word(0xD0, 0xFF, 2)}, Mnemonic{"BPL", word(0x10, 0xFF, 2)},
+    Mnemonic{"BRA", word(0x80, 0xFF, 2)}, Mnemonic{"BVC", word(0x50, 0xFF, 2)},
+    Mnemonic{"BVS", word(0x70, 0xFF, 2)},
+    // group 3: arithmetic and load; STA has its own grammar
+    Mnemonic{"ADC", word(0x65, 0x69, 3)}, Mnemonic{"AND", word(0x25, 0x29, 3)},
+    Mnemonic{"CMP", word(0xC5, 0xC9, 3)}, Mnemonic{"EOR", word(0x45, 0x49, 3)},
+    Mnemonic{"LDA", word(0xA5, 0xA9, 3)}, Mnemonic{"ORA", word(0x05, 0x09, 3)},
+    Mnemonic{"SBC", word(0xE5, 0xE9, 3)}, Mnemonic{"STA", word(0x85, 0xFF, 3)},
+    // group 4: shift, increment
+    Mnemonic{"ASL", word(0x06, 0x0A, 4)}, Mnemonic{"DEC", word(0xC6, 0x3A, 4)},
+    Mnemonic{"INC", word(0xE6, 0x1A, 4)}, Mnemonic{"LSR", word(0x46, 0x4A, 4)},
+    Mnemonic{"ROL", word(0x26, 0x2A, 4)}, Mnemonic{"ROR", word(0x66, 0x6A, 4)},
+    // group 5: load index, bit test
+    Mnemonic{"BIT", word(0x24, 0x89, 5)}, Mnemonic{"LDX", word(0xA6, 0xA2, 5, true)},
+    Mnemonic{"LDY", word(0xA4, 0xA0, 5)},
+    // group 6: compare index
+    Mnemonic{"CPX", word(0xE4, 0xE0, 6)}, Mnemonic{"CPY", word(0xC4, 0xC0, 6)},
+    // group 7: test and reset/set bits
+    Mnemonic{"TRB", word(0x14, 0xFF, 7)}, Mnemonic{"TSB", word(0x04, 0xFF, 7)},
+    // group 8: branch on bit
+    Mnemonic{"BBR", word(0x0F, 0xFF, 8)}, Mnemonic{"BBS", word(0x8F, 0xFF, 8)},
+    // group 9: reset/set memory bit
+    Mnemonic{"RMB", word(0x07, 0xFF, 9)}, Mnemonic{"SMB", word(0x87, 0xFF, 9)},
+    // group 10: store index
+    Mnemonic{"STX", word(0x86, 0xFF, 10, true)}, Mnemonic{"STY", word(0x84, 0xFF, 10)},
+    // group 11: jump
+    Mnemonic{"JMP", word(0x4C, 0xFF, 11)},
+    // group 12: subroutine call
+    Mnemonic{"JSR", word(0x20, 0xFF, 12)},
+    // group 13: store zero
+    Mnemonic{"STZ", word(0x64, 0x9C, 13)},
+};
+static_assert(kMnemonics.size() == 68);
+
+using R = ReservedId;
+constexpr std::array kReserved = {
+    ReservedWord{"(", R::OpenParen, 1},
+    ReservedWord{"*", R::Multiply, 2},
+    ReservedWord{"/", R::Divide, 2},
+    ReservedWord{"%", R::Modulo, 2},
+    ReservedWord{"<<", R::ShiftLeft, 2},
+    ReservedWord{">>", R::ShiftRight, 2},
+    ReservedWord{"+", R::Plus, 3},
+    ReservedWord{"-", R::Minus, 3},
+    ReservedWord{"+", R::UnaryPlus, 3},
+    ReservedWord{"-", R::UnaryMinus, 3},
+    ReservedWord{"==", R::Equal, 4},
+    ReservedWord{"!=", R::NotEqual, 4},
+    ReservedWord{">=", R::GreaterEqual, 4},
+    ReservedWord{"<=", R::LessEqual, 4},
+    ReservedWord{">", R::Greater, 4},
+    ReservedWord{"<", R::Less, 4},
+    ReservedWord{"!", R::Not, 5},
+    ReservedWord{"&", R::And, 6},
+    ReservedWord{"|", R::Or, 7},
+    ReservedWord{"^", R::Xor, 7},
+    ReservedWord{")", R::CloseParen, 8},
+    ReservedWord{"\"", R::DoubleQuote, 0},
+    ReservedWord{"'", R::Quote, 0},
+    ReservedWord{",", R::Comma, 0},
+    ReservedWord{":", R::Colon, 0},
+    ReservedWord{"#", R::Hash, 0},
+    ReservedWord{"\\", R::Backslash, 0},
+    ReservedWord{".", R::Dot, 0},
+    ReservedWord{"[", R::LeftBracket, 0},
+    ReservedWord{"]", R::RightBracket, 0},
+    ReservedWord{"NUL", R::NUL, 0},
+    ReservedWord{"HIGH", R::HIGH, 0},
+    ReservedWord{"LOW", R::LOW, 0},
+    ReservedWord{"\n", R::Newline, 10},
+    ReservedWord{"=", R::Set, 0},
+    ReservedWord{"ASEG", R::ASEG, 0},
+    ReservedWord{"CSEG", R::CSEG, 0},
+    ReservedWord{"DB", R::DB, 0},
+    ReservedWord{"DS", R::DS, 0},
+    ReservedWord{"DSEG", R::DSEG, 0},
+    ReservedWord{"DW", R::DW, 0},
+    ReservedWord{"ELSE", R::ELSE, 0},
+    ReservedWord{"END", R::END, 0},
+    ReservedWord{"ENDIF", R::ENDIF, 0},
+    ReservedWord{"ENDM", R::ENDM, 0},
+    ReservedWord{"EQU", R::EQU, 0},
+    ReservedWord{"EXITM", R::EXITM, 0},
+    ReservedWord{"EXTRN", R::EXTRN, 0},
+    ReservedWord{"IF", R::IF, 0},
+    ReservedWord{"IFDEF", R::IFDEF, 0},
+    ReservedWord{"IFNDEF", R::IFNDEF, 0},
+    ReservedWord{"INCLUDE", R::INCLUDE, 0},
+    ReservedWord{"LIST", R::LIST, 0},
+    ReservedWord{"LOCAL", R::LOCAL, 0},
+    ReservedWord{"LMAC", R::LMAC, 0},
+    ReservedWord{"MACRO", R::MACRO, 0},
+    ReservedWord{"ORG", R::ORG, 0},
+    ReservedWord{"PAGE", R::PAGE, 0},
+    ReservedWord{"PRINTX", R::PRINTX, 0},
+    ReservedWord{"PUBLIC", R::PUBLIC, 0},
+    ReservedWord{"RADIX", R::RADIX, 0},
+    ReservedWord{"REPT", R::REPT, 0},
+    ReservedWord{"TITLE", R::TITLE, 0},
+    ReservedWord{"XLIST", R::XLIST, 0},
+    ReservedWord{"XMAC", R::XMAC, 0},
+    ReservedWord{"A", R::RegisterA, 0xFFFF},
+    ReservedWord{"X", R::RegisterX, 0xFF10},
+    ReservedWord{"Y", R::RegisterY, 0xFF10},
+};
+
+}  // namespace
+
+// The reserved records other than the mnemonics, in chain order.
+std::span<const ReservedWord> reserved_words() { return kReserved; }
+
+// The mnemonic table.
+std::span<const Mnemonic> mnemonics() { return kMnemonics; }
+
+}  // namespace tvx

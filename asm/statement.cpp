@@ -1,0 +1,229 @@
+// The statement recognizer: the engine that walks the syntax network one
+// token at a time, the statement end, and the shared primitives.
+#include "asm/assembler.h"
+
+namespace tvx {
+
+// The entry at an index, growing the stack when a statement needs more room.
+StackEntry& Assembler::Entry(size_t index) {
+    if (index >= stack_.size()) stack_.resize(index + 1);
+    return stack_[index];
+}
+
+// Stores an entry at an index.
+void Assembler::StoreEntry(size_t index, StackEntry e) { Entry(index) = e; }
+
+// The stack entry a token gets when it arrives: its flags and value (0 for an external).
+StackEntry Assembler::EntryOf(SymbolRecord* t) const {
+    return StackEntry{t, t->flags, (t->flags & SymExternal) ? 0 : t->value};
+}
+
+// Makes a token the current token and the previous token of the lexer.
+void Assembler::MakeCurrent(SymbolRecord* t) {
+    current_token_ = t;
+    previous_token_ = t;
+}
+
+// Whether a token is the reserved record of an identity.
+bool Assembler::IsToken(SymbolRecord* t, int32_t id) const {
+    return t && t->id == static_cast<ReservedId>(id) && t->id != ReservedId::None;
+}
+
+// Continues the walk in a state with the same token.
+void Assembler::SetJump(State s) { jump_ = first_node(s); }
+
+// One step of the engine for one token.
+void Assembler::Recognize(SymbolRecord* token) {
+    current_token_ = token;
+    StoreEntry(token_index_, EntryOf(token));
+    if (xref_use_ && !(token->flags & (SymReserved | SymExternal)) && token != &number_token_)
+        RecordXref(token, static_cast<uint32_t>(location_->value), location_->flags, false);
+
+    const auto net = syntax_network();
+    for (;;) {
+        const SyntaxNode& node = net[current_node_];
+        jump_ = -1;
+        if ((this->*node.routine)(node.argument) == 0) {
+            current_node_ = first_node(node.successor);
+            break;
+        }
+        current_node_ = jump_ >= 0 ? static_cast<uint16_t>(jump_) : static_cast<uint16_t>(current_node_ + 1);
+    }
+
+    if (restart_line_) {
+        restart_line_ = false;
+        current_node_ = first_node(State::Start);
+        ResetLine();
+        token_index_ = 0;
+    } else if (IsToken(current_token_, static_cast<int32_t>(ReservedId::Newline))) {
+        EndStatement();
+    } else {
+        ++token_index_;
+    }
+}
+
+// Ends a statement: defines its label, lists it, passes its bytes on and
+// advances the location counter.
+void Assembler::EndStatement() {
+    StackEntry& first = Entry(0);
+    bool labelled = assembling_ && first.token && !(first.flags & SymReserved) && first.token != &number_token_;
+    if (labelled) {
+        DefineLabel(first.token, first.flags);
+        first.value = first.token->value;
+        first.flags = first.token->flags;
+        if (!(first.flags & SymExternal))
+            RecordXref(first.token, static_cast<uint32_t>(first.value), first.flags, true);
+    }
+    xref_use_ = false;
+    if (pass_two_) {
+        ListLine(page_eject_);
+        CollectHexBytes();
+    }
+    assembling_ = assembling_next_;
+    listing_on_ = listing_next_;
+    label_flags_ = location_->flags;
+    location_->value = static_cast<int32_t>(static_cast<uint32_t>(location_->value) + code_.size());
+    label_value_ = location_->value;
+    token_index_ = 0;
+    code_.clear();
+    page_eject_ = false;
+    high_low_reloc_allowed_ = false;
+    current_node_ = first_node(State::Start);
+}
+
+// Accepts a user symbol or "$".
+int Assembler::MatchName(int32_t) {
+    return (current_token_->flags & SymReserved) || current_token_ == &number_token_ ? 1 : 0;
+}
+
+// Accepts the given token, or any token with none given.
+int Assembler::MatchToken(int32_t token) {
+    if (token == 0) return 0;
+    return IsToken(current_token_, token) ? 0 : 1;
+}
+
+// Accepts the given token; when another is current, reports it missing,
+// inserts it and sets the current token aside for the next step.
+int Assembler::ExpectToken(int32_t token) {
+    if (IsToken(current_token_, token)) return 0;
+    SymbolRecord* expected = rec_[static_cast<size_t>(token)];
+    ReportError(kErrMissingInserted, expected->name);
+    const StackEntry& here = Entry(token_index_);
+    PushBack(current_token_, here.value, here.flags);
+    MakeCurrent(expected);
+    StoreEntry(token_index_, EntryOf(expected));
+    return 0;
+}
+
+// Moves on to the successor's state with the same token (when the token fits).
+int Assembler::Skip(int32_t token) {
+    if (token == 0 || IsToken(current_token_, token)) SetJump(syntax_network()[current_node_].successor);
+    return 1;
+}
+
+// Enters a sub-network: a call marker goes below the current token.
+int Assembler::CallNet(int32_t) {
+    StoreEntry(token_index_ + 1, Entry(token_index_));
+    stack_[token_index_] = StackEntry{nullptr, SymReserved | SymFixed, current_node_};
+    ++token_index_;
+    SetJump(syntax_network()[current_node_].successor);
+    return 1;
+}
+
+// Leaves a sub-network: its result takes the call marker's place and the
+// walk goes on after the CallNet node.
+int Assembler::ReturnNet(int32_t) {
+    size_t m = token_index_;
+    while (m > 0) {
+        --m;
+        if (stack_[m].token == nullptr) {
+            int32_t caller = stack_[m].value;
+            const StackEntry& result = stack_[token_index_];
+            stack_[m] = StackEntry{current_token_, result.flags, result.value};
+            token_index_ = m;
+            jump_ = caller + 1;
+            return 1;
+        }
+    }
+    SetJump(State::Start);
+    return 1;
+}
+
+// Reports a descriptor's error, then moves on to the successor's state.
+int Assembler::ErrorNode(int32_t d) {
+    ReportDescriptorError(static_cast<Descriptor>(d));
+    SetJump(syntax_network()[current_node_].successor);
+    return 1;
+}
+
+// Marks the names of the statement as cross-reference uses from here on.
+int Assembler::MatchAndMarkUse(int32_t token) {
+    xref_use_ = token == 0 || IsToken(current_token_, token);
+    if (token != 0) return xref_use_ ? 0 : 1;
+    SetJump(syntax_network()[current_node_].successor);
+    return 1;
+}
+
+// Opens (modes 0 and 1) or closes (modes 2 and 4) a quoted string.
+int Assembler::StringDelimiter(int32_t mode) {
+    SymbolRecord* t = current_token_;
+    bool quote = IsToken(t, static_cast<int32_t>(ReservedId::Quote)) ||
+                 IsToken(t, static_cast<int32_t>(ReservedId::DoubleQuote));
+    if (mode == kStringOpen || mode == kStringOpenString) {
+        if (!quote) return 1;
+        char q = t->name[0];
+        if (mode == kStringOpenString) {
+            int c0 = PeekChar(0), c1 = PeekChar(1), c2 = PeekChar(2);
+            bool one_char = c0 >= 0 && c0 != q && c0 != '\n' && c1 == q;
+            bool ends_item = c2 == ',' || c2 == ' ' || c2 == '\t' || c2 == '\r' || c2 == ';' || c2 == '\n';
+            if (one_char && !ends_item) return 1;
+        }
+        open_quote_ = t;
+        quote_char_ = q;
+        return 0;
+    }
+    if (!quote) {
+        ReportError(kErrMissingInserted, open_quote_ ? std::string_view(open_quote_->name) : "'");
+        if (IsToken(t, static_cast<int32_t>(ReservedId::Newline))) {
+            PushBack(t, 0, t->flags);
+            current_token_ = open_quote_;
+        } else {
+            UngetChar(Entry(token_index_).value);
+        }
+    }
+    quote_char_ = 0;
+    size_t k = token_index_ > 0 ? token_index_ - 1 : 0;
+    int32_t last = 0;
+    if (stack_[k].flags & SymReserved) {
+        if (mode == kStringClose) ReportError(kErrEmptyString);
+    } else {
+        last = stack_[k].value;
+        while (k > 0 && !(stack_[k].flags & SymReserved)) --k;
+    }
+    token_index_ = k;
+    number_token_.value = last;
+    number_token_.flags = SymFixed;
+    stack_[k] = StackEntry{&number_token_, SymFixed, last};
+    MakeCurrent(&number_token_);
+    return 0;
+}
+
+// Collects string characters into a text buffer (started by a non-null argument).
+int Assembler::CollectString(int32_t buffer) {
+    if (buffer != static_cast<int32_t>(TextBuffer::None)) {
+        switch (static_cast<TextBuffer>(buffer)) {
+        case TextBuffer::Title: collect_target_ = &title_; break;
+        case TextBuffer::Subtitle: collect_target_ = &subtitle_; break;
+        case TextBuffer::Module: collect_target_ = &module_name_; break;
+        default: collect_target_ = &include_name_; break;
+        }
+        collect_target_->clear();
+        collect_limit_ = static_cast<TextBuffer>(buffer) == TextBuffer::Module ? 16 : 131;
+    }
+    if (current_token_ != &number_token_) return 1;
+    if (collect_target_ && collect_target_->size() < collect_limit_)
+        collect_target_->push_back(static_cast<char>(Entry(token_index_).value));
+    return 0;
+}
+
+}  // namespace tvx

@@ -1,0 +1,142 @@
+// The symbol table: 201 hash chains holding reserved records first and then
+// the user's records, newest first, with an index for constant-time lookup.
+#include <algorithm>
+
+#include "asm/assembler.h"
+
+namespace tvx {
+
+// The chain of a name: the 16-bit sum over character pairs, modulo 201.
+unsigned SymbolHash(std::string_view name) {
+    uint16_t sum = 0;
+    size_t i = 0;
+    for (; i + 1 < name.size(); i += 2) {
+        unsigned c0 = static_cast<unsigned char>(name[i]) & 0x7F;
+        unsigned c1 = static_cast<unsigned char>(name[i + 1]) & 0x7F;
+        sum = static_cast<uint16_t>(sum + c0 * 16 + c1);
+    }
+    if (i < name.size()) sum = static_cast<uint16_t>(sum + (static_cast<unsigned char>(name[i]) & 0x7F) * 16);
+    return sum % kHashChains;
+}
+
+// The first record of this exact name in chain order, reserved or not.
+SymbolRecord* Assembler::FindExact(std::string_view text) {
+    auto it = index_.find(text);
+    return it == index_.end() ? nullptr : it->second;
+}
+
+// Finds a name: exactly as written, else a reserved word in upper case.
+SymbolRecord* Assembler::LookupName(std::string_view text) {
+    if (SymbolRecord* r = FindExact(text)) return r;
+    upper_.assign(text);
+    bool changed = false;
+    for (char& c : upper_) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+            changed = true;
+        }
+    }
+    if (!changed) return nullptr;
+    SymbolRecord* r = FindExact(upper_);
+    if (r && (r->flags & SymReserved) && !(r->flags & SymMacro)) return r;
+    return nullptr;
+}
+
+// Makes a record and links it into its chain behind the leading reserved records.
+SymbolRecord* Assembler::InsertRecord(std::string_view text, ReservedId id, uint32_t value, uint16_t flags,
+                                      bool in_table) {
+    SymbolRecord& rec = records_.emplace_back();
+    rec.name.assign(text);
+    rec.value = static_cast<int32_t>(value);
+    rec.flags = flags;
+    rec.id = id;
+    if (!in_table) return &rec;
+    unsigned h = SymbolHash(rec.name);
+    SymbolRecord* head = chains_[h];
+    if (!head || !(head->flags & SymReserved)) {
+        rec.next = head;
+        chains_[h] = &rec;
+        if (flags & SymReserved) reserved_tail_[h] = &rec;
+    } else {
+        SymbolRecord* t = reserved_tail_[h] ? reserved_tail_[h] : head;
+        while (t->next && (t->next->flags & SymReserved)) t = t->next;
+        rec.next = t->next;
+        t->next = &rec;
+        reserved_tail_[h] = (flags & SymReserved) ? &rec : t;
+    }
+    index_.emplace(std::string_view(rec.name), &rec);
+    return &rec;
+}
+
+// Creates an undefined user symbol, or yields "$" while nothing is assembled.
+SymbolRecord* Assembler::CreateSymbol(std::string_view text) {
+    if (!assembling_) return location_;
+    AllocZeroed(sizeof(SymbolRecord) + text.size() + 1, true);
+    return InsertRecord(text, ReservedId::None, 0, SymUndefined, true);
+}
+
+// Gives a statement's label its value and flags, with the redefinition and
+// phase checks of the second pass.
+void Assembler::DefineLabel(SymbolRecord* label, uint16_t first_flags) {
+    int32_t v = label_value_;
+    uint16_t lf = label_flags_;
+    if (!pass_two_ || (first_flags & SymUndefined)) {
+        label->value = v;
+    } else if (first_flags & SymFixed) {
+        ReportError(kErrRedefined);
+    } else if (!(lf & SymFixed)) {
+        label->value = v;
+    } else if (v != label->value) {
+        ReportError(kErrPhase);
+    }
+    uint16_t flags = static_cast<uint16_t>((first_flags & 0x0134) | lf);
+    if (pass_two_) {
+        flags |= SymPass2;
+    } else {
+        flags &= static_cast<uint16_t>(~SymFixed);
+    }
+    label->flags = flags;
+}
+
+// Takes the user symbols (kind 0) or the macro names out of the chains into the current list.
+void Assembler::ExtractSymbols(uint16_t kind) {
+    if (static_cast<int>(kind) == last_extracted_kind_) return;
+    location_->flags |= SymReserved;
+    symbol_list_.clear();
+    for (unsigned h = 0; h < kHashChains; ++h) {
+        SymbolRecord** link = &chains_[h];
+        while (*link) {
+            SymbolRecord* r = *link;
+            bool taken = kind == 0 ? !(r->flags & SymReserved) : (r->flags & kind) != 0;
+            if (!taken) {
+                link = &r->next;
+                continue;
+            }
+            *link = r->next;
+            r->next = nullptr;
+            r->value &= 0xFFFF;
+            auto it = index_.find(r->name);
+            if (it != index_.end() && it->second == r) index_.erase(it);
+            symbol_list_.push_back(r);
+        }
+        reserved_tail_[h] = nullptr;
+    }
+    last_extracted_kind_ = kind;
+}
+
+// Sorts the current list, stably, by name (byte order) or by 16-bit value.
+void Assembler::SortSymbols(bool by_value) {
+    if (by_value) {
+        std::stable_sort(symbol_list_.begin(), symbol_list_.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
+            return (a->value & 0xFFFF) < (b->value & 0xFFFF);
+        });
+    } else {
+        std::stable_sort(symbol_list_.begin(), symbol_list_.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
+            return std::lexicographical_compare(
+                a->name.begin(), a->name.end(), b->name.begin(), b->name.end(),
+                [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+        });
+    }
+}
+
+}  // namespace tvx

@@ -1,0 +1,88 @@
+// The statement recognizer's syntax network: a constant table of nodes whose
+// states are runs of consecutive alternatives, tried in table order.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "asm/reserved_words.h"
+
+namespace tvx {
+
+// Modes of StringDelimiter.
+inline constexpr int32_t kStringOpen = 0;
+inline constexpr int32_t kStringOpenString = 1;
+inline constexpr int32_t kStringClose = 2;
+inline constexpr int32_t kStringCloseQuietly = 4;
+
+// Modes of SaveOperand: how an address operand selects zero page.
+inline constexpr int32_t kAutoZeroPage = 0;
+inline constexpr int32_t kAbsoluteOnly = 1;
+inline constexpr int32_t kForcedZeroPage = 2;
+
+// How a token changes the opcode being formed.
+enum class ModifyOp : uint8_t { None, Or, Xor, And };
+
+// Argument of the opcode-modifying routines: the token, the change and its
+// operand byte; with kIndexOfMnemonic the token is the mnemonic's index register.
+inline constexpr int32_t kIndexOfMnemonic = 1 << 24;
+constexpr int32_t ModifyArg(ReservedId token, ModifyOp op, uint8_t value) {
+    return (static_cast<int32_t>(token) << 16) | (static_cast<int32_t>(op) << 8) | value;
+}
+constexpr ReservedId ModifyToken(int32_t arg) { return static_cast<ReservedId>((arg >> 16) & 0xFF); }
+constexpr ModifyOp ModifyOperation(int32_t arg) { return static_cast<ModifyOp>((arg >> 8) & 0xFF); }
+constexpr uint8_t ModifyValue(int32_t arg) { return static_cast<uint8_t>(arg & 0xFF); }
+
+class Assembler;
+
+// A node routine: returns 0 to accept the current token, non-zero to decline.
+using Routine = int (Assembler::*)(int32_t argument);
+
+// Named states of the network.
+enum class State : uint16_t {
+    None,  // successor of routines that never accept
+    // statements
+    Start, AfterLabel, Body, LineEnd, SkipRest,
+    ExtrnName, ExtrnNext, PublicName, PublicNext,
+    DbItem, DbString, DbNext, DwItem, DwNext,
+    DsOperand, EquOperand, SetOperand, OrgOperand, EndOperand, RadixOperand,
+    TitleFirst, TitleFirstChars, TitleFirstMore, TitleAfterFirst,
+    TitleSecond, TitleSecondChars, TitleSecondMore, TitleAfterSecond,
+    TitleThird, TitleThirdChars, TitleThirdMore,
+    PageOperand, PageAfterLength, PageWidthOperand,
+    IfOperand, IfdefOperand, IfndefOperand,
+    PrintxFirst, PrintxString, PrintxNext, PrintxItem,
+    IncludeOperand, IncludeChars, IncludeMore, IncludeOpen,
+    RepeatCountOperand,
+    // expressions
+    OperandExpressionNet, ExpressionNet, ExprOperand, ExprString, ExprCloseString, ExprAfter,
+    // instructions
+    Instruction, BranchOperand,
+    StaOperand, G3Operand, Immediate, ForcedZeroPage, OptionalIndex, IndexOr, EmitThenEnd,
+    AbsoluteIndexed, G3Absolute, G3AfterAddress, G3Index,
+    G3Indirect, G3IndirectAddress, G3IndirectAfter, G3IndirectClosed, G3IndirectY, G3IndirectX,
+    CloseThenEmit,
+    G4Operand, G5Operand, G6Operand, G7Operand, ForcedZeroPageOnly, AbsoluteOnly,
+    G8Operand, G8Comma, G8ZeroPage, G8Address, G8Comma2, G8Target,
+    G9Operand, G9Comma, G9ZeroPage, G9Address,
+    G10Operand, G10AfterAddress, G10Index,
+    JmpOperand, JmpIndirect, JmpIndirectAddress, JmpIndirectAfter, JmpIndirectX,
+    JsrOperand,
+    StzOperand, StzAbsolute, StzAfterAddress, StzIndex,
+    Count
+};
+
+struct SyntaxNode {
+    State state;        // the state this alternative belongs to
+    Routine routine;
+    int32_t argument;   // a ReservedId, a Descriptor, a buffer, a mode or a small number
+    State successor;    // the state for the next token after an accept
+};
+
+// The whole network in table order.
+std::span<const SyntaxNode> syntax_network();
+
+// Index of the first node of a state.
+uint16_t first_node(State s);
+
+}  // namespace tvx
