@@ -1,8 +1,6 @@
 // Bundles, the scratch folder and sample REL files for the fuzz targets.
 #include "fuzz/bundle.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,16 +27,29 @@ void remove_folder() {
     if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ec);
 }
 
-// Makes the scratch folder in memory-backed storage and enters it.
-void enter_folder() {
+// Makes the scratch folder in memory-backed storage.
+void make_folder() {
     std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
     std::string pattern = base + "/tvkit-fuzz-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    if (!::mkdtemp(buf.data()) || ::chdir(buf.data()) != 0) std::abort();
+    if (!::mkdtemp(buf.data())) std::abort();
     g_folder = buf.data();
     std::atexit(remove_folder);
 }
+
+// Enters the scratch folder for one run and goes back to the fuzzer's folder after it,
+// so that the fuzzer's own relative paths keep working.
+class InFolder {
+public:
+    InFolder() : back_(std::filesystem::current_path()) { std::filesystem::current_path(g_folder); }
+    ~InFolder() { std::filesystem::current_path(back_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path back_;
+};
 
 // Deletes everything in the scratch folder.
 void empty_folder() {
@@ -112,7 +123,8 @@ Bundle parse_bundle(const uint8_t* data, size_t size) {
 
 // Empties the scratch folder, writes the files and runs the program once.
 int run_bundle(const Program& program, const uint8_t* data, size_t size) {
-    if (g_folder.empty()) enter_folder();
+    if (g_folder.empty()) make_folder();
+    InFolder in_folder;
     empty_folder();
     Bundle b = parse_bundle(data, size);
     for (const auto& [name, bytes] : program.fixed_files) write_file(name, bytes);

@@ -1,26 +1,14 @@
 // Fuzz target: the linker's command line and command files.
 // The bundle's first file is the command file cmd.tvk, read through -f cmd unless
 // an ARGS line gives the command line; a.rel and lib.rel are always present.
-#include "fuzz/bundle.h"
-#include "link/linker.h"
-
-namespace {
-
-// Runs tvk with the fuzzing heap budget.
-int run_linker(host::Console& console, const std::vector<std::string>& args) {
-    tvk::RunSettings settings;
-    settings.heap_limit = fuzz::kFuzzHeapLimit;
-    return tvk::run(console, args, settings);
-}
-
-}  // namespace
+#include "fuzz/linker_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::Program program{
         "cmd.tvk",
         {"-f", "cmd"},
         {{"a.rel", fuzz::sample_rel("A", 1)}, {"lib.rel", fuzz::sample_rel("L", 3)}},
-        run_linker};
+        fuzz::run_linker};
     fuzz::run_bundle(program, data, size);
     return 0;
 }

@@ -1,0 +1,16 @@
+// The librarian as the fuzz targets run it: in-process, with the fuzzing heap budget.
+#pragma once
+
+#include "fuzz/bundle.h"
+#include "librarian/librarian.h"
+
+namespace fuzz {
+
+// Runs tvr once on the arguments.
+inline int run_librarian(host::Console& console, const std::vector<std::string>& args) {
+    tvr::RunOptions options;
+    options.heap_limit = kFuzzHeapLimit;
+    return tvr::run(console, args, options);
+}
+
+}  // namespace fuzz
