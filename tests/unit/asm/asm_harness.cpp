@@ -1,0 +1,82 @@
+#include "asm_harness.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "objfmt/bit_reader.h"
+#include "objfmt/item_reader.h"
+
+namespace tvx::testing {
+
+AsmFolder::AsmFolder() {
+    static std::atomic<int> counter{0};
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tvx_asm_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+}
+
+AsmFolder::~AsmFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void AsmFolder::write(const std::string& name, const std::string& text) const {
+    std::ofstream f(dir_ / name, std::ios::binary);
+    f << text;
+}
+
+std::string AsmFolder::path(const std::string& name) const { return (dir_ / name).string(); }
+
+bool AsmFolder::exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+
+std::vector<uint8_t> AsmFolder::read(const std::string& name) const {
+    std::ifstream f(dir_ / name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+RunResult AsmFolder::run(const std::string& source, const std::vector<std::string>& options,
+                         uint64_t heap_limit) const {
+    host::Console console = host::Console::captured();
+    std::vector<std::string> args{path(source)};
+    args.insert(args.end(), options.begin(), options.end());
+    RunOptions run_options;
+    run_options.heap_limit = heap_limit;
+    RunResult r;
+    r.status = tvx::run(console, args, run_options);
+    r.out = console.out_text();
+    r.err = console.err_text();
+    return r;
+}
+
+std::vector<uint8_t> placed_bytes(const std::vector<uint8_t>& rel) {
+    std::vector<uint8_t> bytes;
+    objfmt::BitReader bits(rel);
+    objfmt::LinkItem item;
+    while (objfmt::read_item(bits, item) == objfmt::ReadStatus::Ok) {
+        if (item.kind == objfmt::ItemKind::AbsoluteByte) bytes.push_back(item.byte);
+        if (item.kind == objfmt::ItemKind::Special && item.code == objfmt::LinkItemCode::EndFile) break;
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> assemble_bytes(const std::string& source, std::string* out) {
+    AsmFolder folder;
+    folder.write("t.asm", source + "\n");
+    RunResult r = folder.run("t.asm", {"-r"});
+    if (out) *out = r.out;
+    return placed_bytes(folder.read("t.rel"));
+}
+
+std::string hex(const std::vector<uint8_t>& bytes) {
+    std::string s;
+    for (uint8_t b : bytes) {
+        if (!s.empty()) s.push_back(' ');
+        s += FormatNumber(b, 16, 2);
+    }
+    return s;
+}
+
+}  // namespace tvx::testing

@@ -1,0 +1,46 @@
+// Runs the assembler in-process on sources written to a fresh folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "asm/assembler.h"
+
+namespace tvx::testing {
+
+struct RunResult {
+    int status = 0;
+    std::string out, err;
+};
+
+class AsmFolder {
+public:
+    AsmFolder();
+    ~AsmFolder();
+    // Writes a file into the folder.
+    void write(const std::string& name, const std::string& text) const;
+    // Full path of a file in the folder.
+    std::string path(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    std::vector<uint8_t> read(const std::string& name) const;
+    // Runs tvx6502 with the source (a name in the folder) and further arguments.
+    RunResult run(const std::string& source, const std::vector<std::string>& options = {},
+                  uint64_t heap_limit = host::HeapBudget::kDefaultLimit) const;
+
+private:
+    std::filesystem::path dir_;
+};
+
+// The object bytes an absolute module places: the AbsoluteByte data, in order.
+std::vector<uint8_t> placed_bytes(const std::vector<uint8_t>& rel);
+
+// Assembles one line (with an optional prelude) as an absolute program with -r
+// and returns the bytes the line and the prelude placed.
+std::vector<uint8_t> assemble_bytes(const std::string& source, std::string* out = nullptr);
+
+// Formats bytes as upper-case hexadecimal pairs separated by blanks.
+std::string hex(const std::vector<uint8_t>& bytes);
+
+}  // namespace tvx::testing
