@@ -73,6 +73,7 @@ void link_program(Context& ctx) {
 
 }  // namespace
 
+// Runs one link; a fatal error or out-of-memory ends it with its exit status.
 int run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
     auto ctx = std::make_unique<Context>(console, settings.heap_limit);
     ctx->args = args;

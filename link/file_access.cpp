@@ -5,6 +5,7 @@
 namespace tvk {
 namespace {
 
+// ASCII upper case, whatever the locale.
 char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
 
 }  // namespace

@@ -4,6 +4,7 @@
 namespace tvk {
 namespace {
 
+// Error 15: the second reading of a module differs from the first.
 [[noreturn]] void different_on_pass2(Context& ctx) {
     fatal_error(ctx, kDifferentOnPass2, {ctx.rel.name});
 }

@@ -5,6 +5,7 @@
 #include "host/console.h"
 #include "link/linker.h"
 
+// Links the command line's files and returns the linker's exit status.
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     host::Console console;

@@ -11,6 +11,7 @@ enum class AddressSlot : uint8_t { Cseg, Dseg, Common };
 
 constexpr std::string_view kSlotExtensions[] = {".hex", ".map", ".sym", ".xrf"};
 
+// Whether c is one of 0-9, A-F and a-f.
 bool is_hex_digit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -26,6 +27,7 @@ uint16_t read_hex(std::string_view text, size_t& pos) {
     return static_cast<uint16_t>(value);
 }
 
+// ASCII lower case, whatever the locale.
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
 
 class OptionParser {
@@ -57,6 +59,7 @@ private:
         has_rest_ = true;
     }
 
+    // Whether -l or -i waits for its file name.
     bool library_awaited() const {
         return expect_ == Expect::Library || expect_ == Expect::IterativeLibrary;
     }
@@ -168,6 +171,7 @@ private:
         }
     }
 
+    // The switch of an output file slot.
     bool& output_switch(OutputSlot slot) {
         switch (slot) {
         case OutputSlot::Hex: return opt_.hex;

@@ -12,6 +12,7 @@ void to_reports(Context& ctx, std::string_view text) {
     if (ctx.reports.map) ctx.reports.map->write_text(text);
 }
 
+// Writes text into the map only, while it is open.
 void to_map(Context& ctx, std::string_view text) {
     if (ctx.reports.map) ctx.reports.map->write_text(text);
 }

@@ -6,6 +6,7 @@ namespace {
 
 using objfmt::RpnOperator;
 
+// Error 11 with an empty suffix.
 [[noreturn]] void invalid_rpn(Context& ctx) { fatal_error(ctx, kInvalidRpn, {""}); }
 
 // Pushes a value; a push beyond 32 entries is error 11.
@@ -15,6 +16,7 @@ void push(Context& ctx, uint16_t value) {
     ml.stack[ml.depth++] = value;
 }
 
+// Pops the top entry; callers have checked that there is one.
 uint16_t pop(ModuleLink& ml) { return ml.stack[--ml.depth]; }
 
 // Makes the popped value replace the next `count` bytes the stream loads.

@@ -25,6 +25,7 @@ void drop_image(Context& ctx, SegmentImage& image) {
     image = SegmentImage{};
 }
 
+// Error 5 for the REL file being linked.
 [[noreturn]] void not_proper(Context& ctx) { fatal_error(ctx, kNotProperRel, {ctx.rel.name}); }
 
 // The cursor's word, checked to lie inside the area; error 5 otherwise.

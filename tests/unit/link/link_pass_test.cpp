@@ -259,6 +259,7 @@ TEST_F(LinkPassTest, HexRecordsFollowLoadedRuns) {
                              hex_record(0x0147, {0xFF});
     const std::string dseg = hex_record(0x0151, {0xDD});
     const std::string common = hex_record(0x0156, {0xA3, 0xB0});
+    ASSERT_EQ(aseg, ":0100000001FE\r\n");
     ASSERT_EQ(link("m -c 100 -ns"), 0) << err;
     EXPECT_EQ(read_file("m.hex"), aseg + cseg + dseg + common + ":00010001FE\r\n");
     ASSERT_EQ(link("m -c 100 -ns -na -nd"), 0) << err;
