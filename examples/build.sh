@@ -8,7 +8,8 @@
 #   <out-dir>   the work and output folder, made when missing;
 #               default: <bin-dir>/../example
 #   --run       run the linked program on sim65 and show its exit status
-#   --expect N  with --run: succeed only when the exit status is N
+#               (skipped with a note when sim65 is not installed)
+#   --expect N  with --run: succeed only when sim65 ran and the exit status is N
 #   --sim65 P   the simulator to run (default: sim65 from PATH)
 #
 # The sources are copied into <out-dir> and every step runs there, so the
@@ -100,6 +101,13 @@ echo "  main.hex (Intel HEX), main.map (map), main.sym (symbols),"
 echo "  main.sim (sim65 program), main.prn (listing), mathlib.rel (library)"
 
 [ $run = yes ] || exit 0
+
+if ! command -v "$sim65" >/dev/null 2>&1; then
+  echo
+  echo "build.sh: $sim65 not found; install the cc65 package to run the program"
+  [ -z "$expect" ] || exit 1
+  exit 0
+fi
 
 echo
 echo "\$ sim65 main.sim"
