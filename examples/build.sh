@@ -15,7 +15,7 @@
 # The sources are copied into <out-dir> and every step runs there, so the
 # programs' messages show plain file names.  Afterwards <out-dir> holds:
 #   *.rel        the REL modules, one per source file
-#   mathlib.rel  the library of the five routine modules
+#   mathlib.rel  the library of the six routine modules (fill is not linked)
 #   main.prn     the assembler's listing of main.asm
 #   main.hex     the linked program as Intel HEX
 #   main.map     the linker's map: segments, modules and labels
@@ -69,7 +69,7 @@ step() {
   fi
 }
 
-modules="mul16 div16 hexstr cksum puts"
+modules="mul16 div16 hexstr cksum puts fill"
 
 cp "$src"/*.asm "$src"/defs.lib "$out"/ || exit 1
 cd "$out" || exit 1

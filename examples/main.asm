@@ -1,7 +1,8 @@
 ; main.asm - the tvkit example program, for a 65C02 run by sim65.
 ;
 ; The program uses the routines of the library mathlib.rel (the modules
-; mul16, div16, hexstr, cksum and puts) through EXTRN:
+; mul16, div16, hexstr, cksum and puts; the library's module fill is not
+; needed and is not linked) through EXTRN:
 ;
 ;   1. C = checksum of the table of squares 1, 4, 9, ..., 64    (CKSUM)
 ;   2. P = C * 3                                                (MUL16)
