@@ -271,6 +271,17 @@ TEST_F(LinkPassTest, HexRecordsFollowLoadedRuns) {
     EXPECT_FALSE(exists("m.hex"));
 }
 
+TEST_F(LinkPassTest, CommonIsWrittenOnceAfterTheLastModule) {
+    RelBuilder r;
+    r.module("M", 1).bytes({0x11}).common("BLK", 2).org(AddressType::CommonRelative, 0).bytes({0xC0}).end();
+    r.module("N", 1).bytes({0x22}).w.name_item(LinkItemCode::SelectCommonBlock, "BLK");
+    r.org(AddressType::CommonRelative, 1).bytes({0xC1}).end();
+    write_file("m.rel", r.file());
+    ASSERT_EQ(link("m -c 100 -ns"), 0) << err;
+    EXPECT_EQ(read_file("m.hex"), hex_record(0x0100, {0x11}) + hex_record(0x0101, {0x22}) +
+                                      hex_record(0x0102, {0xC0, 0xC1}) + kEnd);
+}
+
 TEST_F(LinkPassTest, ExtendedSpaceModeWritesNoDsegOrCommon) {
     RelBuilder r;
     r.module("M", 1, 1).bytes({0x11}).org(AddressType::Absolute, 0x10).bytes({0x22}).end();
