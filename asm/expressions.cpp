@@ -111,7 +111,7 @@ int Assembler::ExprClose(int32_t) {
     if (j >= token_index_ || !IsToken(stack_[j].token, static_cast<int32_t>(ReservedId::OpenParen))) return 1;
     stack_[j] = stack_[j + 1];
     token_index_ = j;
-    current_token_ = stack_[j].token;
+    MakeCurrent(stack_[j].token);
     return 0;
 }
 
@@ -142,7 +142,7 @@ int Assembler::ExprEnd(int32_t) {
         result.token = &number_token_;
         SyncNumberToken(result);
     }
-    current_token_ = result.token;
+    MakeCurrent(result.token);
     return 1;
 }
 
@@ -159,7 +159,6 @@ int Assembler::ExprHighLow(int32_t) {
                 ReportError(kErrMissingLabelDollar);
                 PushBack(current_token_, stack_[r].value, stack_[r].flags);
                 stack_[r] = LocationEntry();
-                current_token_ = location_;
             }
             StackEntry& e = stack_[r];
             if (e.flags & SymRelocatable) {
@@ -174,7 +173,7 @@ int Assembler::ExprHighLow(int32_t) {
                 e.token = &number_token_;
                 SyncNumberToken(e);
             }
-            current_token_ = e.token;
+            MakeCurrent(e.token);
         }
     }
     high_low_reloc_allowed_ = false;
