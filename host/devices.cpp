@@ -32,7 +32,9 @@ bool program_on_path(std::string_view program) {
         size_t colon = rest.find(':');
         std::string dir(rest.substr(0, colon));
         if (dir.empty()) dir = ".";
-        std::string full = dir + "/" + std::string(program);
+        std::string full = dir;
+        full.push_back('/');
+        full.append(program);
         if (::access(full.c_str(), X_OK) == 0) return true;
         if (colon == std::string_view::npos) return false;
         rest.remove_prefix(colon + 1);
