@@ -28,11 +28,10 @@ bool program_on_path(std::string_view program) {
     const char* path = std::getenv("PATH");
     if (!path) return false;
     std::string_view rest(path);
-    while (true) {
+    for (;;) {
         size_t colon = rest.find(':');
-        std::string dir(rest.substr(0, colon));
-        if (dir.empty()) dir = ".";
-        std::string full = dir;
+        std::string_view dir = rest.substr(0, colon);
+        std::string full(dir.empty() ? std::string_view(".") : dir);
         full.push_back('/');
         full.append(program);
         if (::access(full.c_str(), X_OK) == 0) return true;
