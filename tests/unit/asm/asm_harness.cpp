@@ -80,3 +80,22 @@ std::string hex(const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace tvx::testing
+
+namespace tvx::testing {
+
+std::vector<std::string> errors_of(const std::string& out) {
+    std::vector<std::string> found;
+    const std::string key = ": Error ";
+    for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+        size_t colon = out.find(':', at + key.size());
+        size_t eol = out.find('\r', colon);
+        std::string number = out.substr(at + key.size(), colon - at - key.size());
+        std::string text = out.substr(colon + 3, eol - colon - 3);
+        size_t dash = text.find(" - Expecting");
+        if (dash == std::string::npos) dash = text.find(" - (Must");
+        found.push_back(number + (dash == std::string::npos ? "" : text.substr(dash)));
+    }
+    return found;
+}
+
+}  // namespace tvx::testing

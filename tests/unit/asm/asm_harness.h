@@ -40,6 +40,10 @@ std::vector<uint8_t> placed_bytes(const std::vector<uint8_t>& rel);
 // and returns the bytes the line and the prelude placed.
 std::vector<uint8_t> assemble_bytes(const std::string& source, std::string* out = nullptr);
 
+// The error numbers of the message lines in the order printed, each with
+// " - " and the expectation text when a descriptor gave one.
+std::vector<std::string> errors_of(const std::string& out);
+
 // Formats bytes as upper-case hexadecimal pairs separated by blanks.
 std::string hex(const std::vector<uint8_t>& bytes);
 

@@ -10,22 +10,6 @@
 namespace tvx::testing {
 namespace {
 
-// The error numbers of the message lines in the order printed, with the
-// expectation text after " - " when there is one.
-std::vector<std::string> errors_of(const std::string& out) {
-    std::vector<std::string> found;
-    const std::string key = ": Error ";
-    for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
-        size_t colon = out.find(':', at + key.size());
-        size_t eol = out.find('\r', colon);
-        std::string number = out.substr(at + key.size(), colon - at - key.size());
-        std::string text = out.substr(colon + 3, eol - colon - 3);
-        size_t dash = number == "7" || number == "11" || number == "22" ? std::string::npos : text.find(" - ");
-        found.push_back(number + (dash == std::string::npos ? "" : text.substr(dash)));
-    }
-    return found;
-}
-
 struct Case {
     const char* source;
     const char* bytes;
