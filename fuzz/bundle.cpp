@@ -64,14 +64,17 @@ void write_file(const std::string& name, const std::string& bytes) {
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Splits a line into words at blanks and tabs.
-std::vector<std::string> words(std::string_view line) {
+// Whether c separates words: blanks and tabs, and line ends when `lines` is set.
+bool separates(char c, bool lines) { return c == ' ' || c == '\t' || (lines && (c == '\n' || c == '\r')); }
+
+// Splits text into words at blanks and tabs (and at line ends when `lines` is set).
+std::vector<std::string> words(std::string_view line, bool lines = false) {
     std::vector<std::string> out;
     size_t i = 0;
     while (i < line.size() && out.size() < kMaxArgs) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && separates(line[i], lines)) ++i;
         size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        while (j < line.size() && !separates(line[j], lines)) ++j;
         if (j > i) out.push_back(confine(std::string(line.substr(i, j - i))));
         i = j;
     }
@@ -130,6 +133,8 @@ int run_bundle(const Program& program, const uint8_t* data, size_t size) {
     for (const auto& [name, bytes] : program.fixed_files) write_file(name, bytes);
     for (const auto& [name, bytes] : b.files) write_file(name.empty() ? program.first_file : name, bytes);
     host::Console console = host::Console::captured();
+    if (!b.has_args && program.args_from_first_file && !b.files.empty() && b.files[0].first.empty())
+        return program.run(console, words(b.files[0].second, true));
     return program.run(console, b.has_args ? b.args : program.default_args);
 }
 

@@ -37,6 +37,8 @@ struct Program {
     std::vector<std::string> default_args;   // when the bundle has no ARGS line
     std::vector<std::pair<std::string, std::string>> fixed_files;  // written before the bundle's
     int (*run)(host::Console&, const std::vector<std::string>&);
+    // Without an ARGS line, the words of the first file are the arguments.
+    bool args_from_first_file = false;
 };
 
 // Empties the process's scratch folder (made and entered on first use), writes the

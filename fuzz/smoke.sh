@@ -50,7 +50,8 @@ for t in "${targets[@]}"; do
   for f in "$root"/fuzz/regressions/*/"$t"-*; do
     [ -f "$f" ] || continue
     rel=${f#"$root/fuzz/regressions/"}
-    if (cd "$build" && "$build/bin/$t" "${common[@]}" "$f" >"$build/replay.log" 2>&1); then
+    # A reproducer is small: a fixed program takes far less than the 3 s allowed here.
+    if (cd "$build" && "$build/bin/$t" "${common[@]}" -timeout=3 "$f" >"$build/replay.log" 2>&1); then
       is_open "$rel" && echo "fixed, remove from fuzz/regressions/open: $rel"
     elif is_open "$rel"; then
       echo "still open: $rel"
