@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,17 @@ std::string ModuleNameOf(std::string_view source_name);
 bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_view source_name);
 // An unsigned 16-bit value in a base: digits 0 = as few as needed, else exactly that many.
 std::string FormatNumber(uint32_t value, unsigned base, unsigned digits);
+
+// Joins texts into one string (messages are built this way throughout).
+inline std::string Concat(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (std::string_view p : parts) s.append(p);
+    return s;
+}
+// "N error" or "N errors".
+inline std::string ErrorCount(uint64_t total) {
+    return Concat({std::to_string(total), " error", total == 1 ? "" : "s"});
+}
 
 // Settings of a run that are not on the command line.
 struct RunOptions {

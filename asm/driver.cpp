@@ -79,7 +79,7 @@ void Assembler::ReadCommandLine(const std::vector<std::string>& args) {
 void Assembler::OpenSource() {
     stream_ = std::make_unique<SourceStream>();
     stream_->file = OpenFile(source_name_, false, true);
-    console_.out("\nReading " + source_name_ + "\n");
+    console_.out(Concat({"\nReading ", source_name_, "\n"}));
 }
 
 // Hands every token to the recognizer until the main file ends.
@@ -135,7 +135,7 @@ void Assembler::BetweenPasses() {
     if (!replaying_) {
         if (opts_.w) {
             console_.out("\nUnable to store input file in memory\n");
-            console_.out("Reopening " + main_source_name_ + " for second pass\n\n");
+            console_.out(Concat({"Reopening ", main_source_name_, " for second pass\n\n"}));
         }
         if (stream_ && stream_->file) stream_->file->close();
         stream_ = std::make_unique<SourceStream>();
@@ -163,7 +163,7 @@ void Assembler::FinishOutputs() {
 
 // Prints the error total and gives the exit status.
 int Assembler::Summary() {
-    console_.err("\n" + std::to_string(error_total_) + " error" + (error_total_ == 1 ? "" : "s") + "\n");
+    console_.err(Concat({"\n", ErrorCount(error_total_), "\n"}));
     console_.flush();
     return error_total_ != 0 || errors_unflushed_ ? 255 : 0;
 }

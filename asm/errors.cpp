@@ -79,8 +79,8 @@ std::string Assembler::MessageLine(unsigned number, std::string_view argument) c
         message = std::string(text);
     }
     if (message.empty()) message = "TVX6502 is totally confused...";
-    std::string line = source_name_ + ": Line " + std::to_string(line_number_) + ": Error " +
-                       std::to_string(number) + ":  " + message;
+    std::string line = Concat({source_name_, ": Line ", std::to_string(line_number_), ": Error ",
+                               std::to_string(number), ":  ", message});
     if (!argument.empty()) {
         line.append(" - ");
         line.append(argument);

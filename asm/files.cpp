@@ -22,7 +22,7 @@ std::unique_ptr<host::File> Assembler::OpenFile(std::string_view name, bool writ
         console_.err("Continuing without this file...\n");
         return nullptr;
     }
-    if (write && !printer) console_.out("Writing " + std::string(name) + "\n");
+    if (write && !printer) console_.out(Concat({"Writing ", name, "\n"}));
     if (!write) NoteInput(*f);
     return f;
 }
@@ -37,9 +37,9 @@ void Assembler::NoteInput(const host::File& file) {
 bool Assembler::CloseFile(std::unique_ptr<host::File>& file, std::string_view name, bool warn) {
     bool ok = file ? file->close() : true;
     file.reset();
-    if (!ok) console_.err("Close error on:  " + std::string(name) + "\n");
+    if (!ok) console_.err(Concat({"Close error on:  ", name, "\n"}));
     if (warn && !program_is_absolute_)
-        console_.out("\nWarning - " + std::string(name) + " contains relocatable values\n\n");
+        console_.out(Concat({"\nWarning - ", name, " contains relocatable values\n\n"}));
     return ok;
 }
 

@@ -129,20 +129,20 @@ void Assembler::NewPage() {
     }
     line_on_page_ = 0;
     ++page_number_;
-    ListText(std::string(kPageHeader) + std::to_string(page_number_) + "\n", false);
+    ListText(Concat({kPageHeader, std::to_string(page_number_), "\n"}), false);
     bool wrote = false;
     if (!title_.empty()) {
-        ListText("Title:  " + title_, false);
+        ListText(Concat({"Title:  ", title_}), false);
         wrote = true;
     }
     if (!module_name_.empty()) {
         ListText("     ", false);
         while (list_column_ < 62) ListChar(' ', false);
-        ListText("Module:  " + module_name_, false);
+        ListText(Concat({"Module:  ", module_name_}), false);
         wrote = true;
     }
     if (wrote) ListChar('\n', false);
-    if (!subtitle_.empty()) ListText("        " + subtitle_ + "\n", false);
+    if (!subtitle_.empty()) ListText(Concat({"        ", subtitle_, "\n"}), false);
     ListChar('\n', false);
 }
 
@@ -164,8 +164,7 @@ void Assembler::FinishListing() {
     bool wanted = ListingWanted();
     if (wanted && (listing_on_ || error_total_ > 0)) {
         force_destinations_ = true;
-        ListText("\n     " + std::to_string(error_total_) + " error" + (error_total_ == 1 ? "" : "s") + "\n",
-                 false);
+        ListText(Concat({"\n     ", ErrorCount(error_total_), "\n"}), false);
         force_destinations_ = false;
     }
     if (wanted && listing_on_) WriteListingTables();

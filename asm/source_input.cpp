@@ -193,7 +193,7 @@ void Assembler::PushInclude(const std::string& name) {
     if (!replaying_) {
         opened = std::make_unique<SourceStream>();
         opened->file = OpenFile(name, false, true);
-        if (opts_.w) console_.out("Reading " + name + "\n");
+        if (opts_.w) console_.out(Concat({"Reading ", name, "\n"}));
     }
     AllocZeroed(frame_cost(source_name_.size()), true);
     IncludeFrame frame;

@@ -48,6 +48,9 @@ void Assembler::Recognize(SymbolRecord* token) {
             break;
         }
         current_node_ = jump_ >= 0 ? static_cast<uint16_t>(jump_) : static_cast<uint16_t>(current_node_ + 1);
+        // Every state ends in an alternative that accepts or moves on, so the
+        // walk cannot leave the table; should it ever, the line is skipped.
+        if (current_node_ >= net.size()) current_node_ = first_node(State::SkipRest);
     }
 
     if (restart_line_) {
