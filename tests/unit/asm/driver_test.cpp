@@ -169,6 +169,16 @@ TEST(Errors, ElevenErrorsOnALineAndTheErrorFile) {
     EXPECT_EQ(fine.out.find("Writing"), std::string::npos);
 }
 
+TEST(Errors, ConsoleListingShowsEachErrorOnce) {
+    AsmFolder folder;
+    folder.write("c.asm", "\tNOP 1\n");
+    RunResult r = folder.run("c.asm", {"-c", "-nh", "-ns"});
+    size_t first = r.out.find("Error 4:");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(r.out.find("Error 4:", first + 1), std::string::npos);
+    EXPECT_NE(r.out.find("\r\n     1 error\r\n"), std::string::npos);
+}
+
 TEST(Errors, CaretKeepsTabsAndLabelErrorsPointAtTheLineStart) {
     AsmFolder folder;
     folder.write("c.asm", "L:\tNOP\nL:\tLDA\t#1 2\n");

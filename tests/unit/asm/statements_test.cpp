@@ -76,6 +76,11 @@ TEST(InstructionErrors, OperationFieldThatIsNoInstruction) {
     check({"FOO\tBAR", "", {"5"}});
 }
 
+TEST(Lexer, ControlCharacterIsReportedAndReadAsABlank) {
+    check({"\tNOP\x01", "EA", {"2"}});
+    check({"\tDB\x7F" "1", "01", {"2"}});
+}
+
 TEST(ZeroPage, ForwardReferencesStayAbsoluteInBothPasses) {
     check({"\tLDA FWD,X\nFWD\tEQU $10", "BD 10 00", {}});
     check({"BACK\tEQU $10\n\tLDA BACK,X", "B5 10", {}});
