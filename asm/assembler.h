@@ -189,6 +189,7 @@ public:
     int ReleaseStore();
     void StoreChar(uint8_t c);
     int ReadStreamChar(SourceStream& s);
+    void CloseStream(std::unique_ptr<SourceStream>& stream);
     bool IncludeOpen() const { return !include_frames_.empty(); }
     void ResetLine();
 

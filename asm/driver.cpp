@@ -137,7 +137,7 @@ void Assembler::BetweenPasses() {
             console_.out("\nUnable to store input file in memory\n");
             console_.out(Concat({"Reopening ", main_source_name_, " for second pass\n\n"}));
         }
-        if (stream_ && stream_->file) stream_->file->close();
+        CloseStream(stream_);
         stream_ = std::make_unique<SourceStream>();
         stream_->file = OpenFile(main_source_name_, false, true);
     }

@@ -137,7 +137,9 @@ void Assembler::NewPage() {
     }
     if (!module_name_.empty()) {
         ListText("     ", false);
-        while (list_column_ < 62) ListChar(' ', false);
+        // Pad to column 62; a page narrower than that wraps the padding, so
+        // the count is fixed before the first blank is written.
+        for (int pad = 62 - static_cast<int>(list_column_); pad > 0; --pad) ListChar(' ', false);
         ListText(Concat({"Module:  ", module_name_}), false);
         wrote = true;
     }

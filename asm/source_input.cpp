@@ -5,7 +5,7 @@
 namespace tvx {
 namespace {
 
-constexpr size_t kReadChunk = 1 << 16;
+constexpr size_t kReadChunk = 1 << 14;
 constexpr uint8_t kStoreEnd = 0xFF;
 
 // Budget charged for an INCLUDE frame holding a file name.
@@ -52,7 +52,10 @@ int Assembler::ReadStreamChar(SourceStream& s) {
     for (;;) {
         if (s.ended || !s.file) return -1;
         if (s.pos == s.len) {
-            if (s.buffer.empty()) s.buffer.resize(kReadChunk);
+            if (s.buffer.empty()) {
+                AllocZeroed(kReadChunk, true);  // one read buffer per open source level
+                s.buffer.resize(kReadChunk);
+            }
             s.len = s.file->read(s.buffer.data(), s.buffer.size());
             s.pos = 0;
             if (s.len == 0) {
@@ -187,6 +190,14 @@ void Assembler::ResetLine() {
     last_char_ = -2;
 }
 
+// Closes a source stream and gives its read buffer back to the budget.
+void Assembler::CloseStream(std::unique_ptr<SourceStream>& stream) {
+    if (!stream) return;
+    if (stream->file) stream->file->close();
+    if (!stream->buffer.empty()) budget_.give(stream->buffer.size());
+    stream.reset();
+}
+
 // Starts reading an INCLUDE file; the rest of the current line is still scanned.
 void Assembler::PushInclude(const std::string& name) {
     std::unique_ptr<SourceStream> opened;
@@ -219,7 +230,7 @@ bool Assembler::EndOfFile() {
     if (include_frames_.empty()) return true;
     IncludeFrame& frame = include_frames_.back();
     if (!replaying_) {
-        if (stream_ && stream_->file) stream_->file->close();
+        CloseStream(stream_);
         stream_ = std::move(frame.stream);
     }
     budget_.give(frame_cost(frame.file_name.size()));
