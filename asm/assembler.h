@@ -45,6 +45,7 @@ inline constexpr size_t kStoreBlockSize = 132;
 inline constexpr size_t kTokenStackSize = 132;
 inline constexpr size_t kCodeBufferSize = 132;
 inline constexpr unsigned kMaxPendingErrors = 11;
+inline constexpr size_t kReadBufferSize = 1 << 14;  // per open source file
 
 // One name the assembler knows; records never move while the run lasts.
 struct SymbolRecord {

@@ -5,7 +5,6 @@
 namespace tvx {
 namespace {
 
-constexpr size_t kReadChunk = 1 << 14;
 constexpr uint8_t kStoreEnd = 0xFF;
 
 // Budget charged for an INCLUDE frame holding a file name.
@@ -53,8 +52,8 @@ int Assembler::ReadStreamChar(SourceStream& s) {
         if (s.ended || !s.file) return -1;
         if (s.pos == s.len) {
             if (s.buffer.empty()) {
-                AllocZeroed(kReadChunk, true);  // one read buffer per open source level
-                s.buffer.resize(kReadChunk);
+                AllocZeroed(kReadBufferSize, true);  // one read buffer per open source level
+                s.buffer.resize(kReadBufferSize);
             }
             s.len = s.file->read(s.buffer.data(), s.buffer.size());
             s.pos = 0;

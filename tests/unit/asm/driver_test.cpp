@@ -195,7 +195,7 @@ TEST(Errors, CaretKeepsTabsAndLabelErrorsPointAtTheLineStart) {
 TEST(SourceStore, ReplayAndRereadGiveTheSameModule) {
     AsmFolder folder;
     std::string source = "\tCSEG\n\tINCLUDE '" + folder.path("defs") + "'\nSTART:\tLDA #VALUE\n";
-    for (int i = 0; i < 60; ++i) source += "\tNOP\t; a comment that makes the stored copy grow\n";
+    for (int i = 0; i < 600; ++i) source += "\tNOP\t; a comment that makes the stored copy grow\n";
     source += "\tEND START";  // no newline at the end
     folder.write("p.asm", source);
     folder.write("defs.lib", "VALUE\tEQU 7\r\n\tDB 1\x1a garbage");
@@ -213,6 +213,7 @@ TEST(SourceStore, ReplayAndRereadGiveTheSameModule) {
     for (const ReservedWord& w : reserved_words()) reserved += sizeof(SymbolRecord) + w.name.size() + 1;
     for (const Mnemonic& m : mnemonics()) reserved += sizeof(SymbolRecord) + m.name.size() + 1;
     reserved += sizeof(SymbolRecord) + 2;
+    reserved += 2 * kReadBufferSize;  // the source and the INCLUDE file are open together
     RunResult reread = folder.run("p.asm", {}, reserved + 1500);
     ASSERT_EQ(reread.status, 0) << reread.out << reread.err;
     EXPECT_NE(reread.out.find("\r\nUnable to store input file in memory\r\nReopening " + folder.path("p.asm") +
