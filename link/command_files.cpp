@@ -14,9 +14,14 @@ bool is_space(uint8_t c) {
 }  // namespace
 
 // Opens a command file (default extension ".tvk") and makes it the source of tokens.
+// A file that is already open further down the stack would give the same tokens
+// again and nest without end, so it cannot be opened a second time.
 void push_command_file(Context& ctx, std::string_view name) {
     CommandFile file;
     file.name = make_file_name(ctx, name, ".tvk", false);
+    file.identity = host::identity_of(file.name);
+    for (const CommandFile& open : ctx.command_files)
+        if (file.identity == open.identity) fatal_error(ctx, kCannotOpen, {file.name});
     read_input_file(ctx, file.name, file.bytes);
     take_heap(ctx, sizeof(CommandFile) + file.name.size());
     ctx.command_files.push_back(std::move(file));

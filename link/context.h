@@ -118,6 +118,7 @@ using LabelTable = std::map<std::string, Label, std::less<>>;
 // One open command file: its name, its bytes and the read position.
 struct CommandFile {
     std::string name;
+    host::FileIdentity identity;  // to refuse a file that is already being read
     std::vector<uint8_t> bytes;
     size_t pos = 0;
 };

@@ -174,10 +174,19 @@ TEST_F(OptionsTest, MissingCommandFileIsError2) {
     EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  nothere.tvk\n"));
 }
 
-TEST_F(OptionsTest, CommandFileNamingItselfRunsOutOfMemory) {
+// A command file that is already being read would nest without end.
+TEST_F(OptionsTest, CommandFileCycleCannotBeOpened) {
     write_text("self.tvk", "-f self\n");
-    EXPECT_EQ(link("-f self", 1 << 20), 1);
-    EXPECT_EQ(err, crlf("\nError 1 -- ** Out of Memory **\a\n"));
+    EXPECT_EQ(link("-f self"), 1);
+    EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  self.tvk\n"));
+    write_text("a.tvk", "x -f b\n");
+    write_text("b.tvk", "y -f a\n");
+    EXPECT_EQ(link("-f a"), 1);
+    EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  a.tvk\n"));
+    write_text("twice.tvk", "x\n");
+    std::optional<tvk::Options> o = parse("-f twice -f twice");
+    ASSERT_TRUE(o.has_value()) << err;
+    EXPECT_EQ(inputs, "x.rel x.rel ");
 }
 
 TEST_F(OptionsTest, NoInputFileIsError4) {
