@@ -6,7 +6,7 @@
 //
 // Files: mNNNN.rel and mNNNN.s (ordinary modules), bNNNN.rel and bNNNN.s (library
 // modules), lib.rel (the library), link.tvk (tvk command file), build.tvr (tvr
-// command file adding every bNNNN.rel), ld65.cfg. Prints "modules labels".
+// command file adding every bNNNN.rel), root.s and ld65.cfg. Prints "modules labels".
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -236,7 +236,9 @@ int main(int argc, char** argv) {
         std::cerr << "modules must be 2..9999\n";
         return 2;
     }
-    std::string tvk = "-h link -s link -c 1000\n", tvr = "-a";
+    // ld65 takes only a few hundred object files, so the ordinary modules go into a
+    // library of their own, which root.s pulls in whole, one forced import per module.
+    std::string tvk = "-h link -s link -c 1000\n", tvr = "-a", root;
     objfmt::VectorSink lib_sink;
     objfmt::BitWriter lib_bits(lib_sink);
     objfmt::ItemWriter lib_writer(lib_bits);
@@ -248,6 +250,7 @@ int main(int argc, char** argv) {
         save(dir + "/"s + base + ".rel", rel_file(m));
         save(dir + "/"s + base + ".s", write_ca65(m));
         tvk += base + "\n";
+        root += "        .forceimport " + m.labels[0].name + "\n";
     }
     for (long k = 0; k < n; ++k) {
         Module m = library(k, n);
@@ -261,6 +264,7 @@ int main(int argc, char** argv) {
     lib_writer.end_file();
     save(dir + "/lib.rel", std::string(lib_sink.bytes.begin(), lib_sink.bytes.end()));
     save(dir + "/link.tvk", tvk + "-l lib\n");
+    save(dir + "/root.s", root);
     save(dir + "/build.tvr", tvr + "\n");
     save(dir + "/ld65.cfg",
          "MEMORY { RAM: start = $1000, size = $F000, file = %O; }\n"

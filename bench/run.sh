@@ -7,7 +7,8 @@
 #   bench/run.sh [--quick]
 #
 # Environment: BENCH_BUILD (build folder, default build-bench at the top of the
-# tree), BENCH_REPS (runs per case, default 5; 3 with --quick).
+# tree), BENCH_REPS (runs per case, default 5; 3 with --quick), BENCH_CASES (which
+# groups to run, default "asm link library").
 # --quick runs sizes ten times smaller, to try the script out.
 set -uo pipefail
 
@@ -18,6 +19,8 @@ quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 reps=${BENCH_REPS:-$([ $quick = 1 ] && echo 3 || echo 5)}
 div=$([ $quick = 1 ] && echo 10 || echo 1)
+cases=" ${BENCH_CASES:-asm link library} "
+wanted() { [[ $cases == *" $1 "* ]]; }
 
 asm_sizes=(100000 200000 500000 1000000)
 link_sizes=(500 1000)
@@ -82,6 +85,9 @@ row() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}'; }
 
 # --- assembler ------------------------------------------------------------------
+wanted asm || asm_sizes=()
+wanted link || link_sizes=()
+wanted library || lib_sizes=()
 for size in "${asm_sizes[@]}"; do
   n=$((size / div))
   d=$work/asm-$n
@@ -118,12 +124,14 @@ for size in "${link_sizes[@]}"; do
     row link "$key" tvk ""
   fi
   if peer ca65 && peer ld65 && peer ar65; then
-    if [ ! -f lib.lib ]; then
-      for f in m*.s b*.s; do ca65 -o "${f%.s}.o" "$f" || exit 1; done
-      ar65 a lib.lib b*.o || exit 1
+    # The same modules as ca65 objects: the ordinary ones in main.lib, which root.o
+    # pulls in whole, and the library modules in lib.lib.
+    if [ ! -f lib.lib ] || [ ! -f main.lib ]; then
+      for f in root.s m*.s b*.s; do ca65 -o "${f%.s}.o" "$f" || exit 1; done
+      rm -f main.lib lib.lib
+      ar65 a main.lib m*.o && ar65 a lib.lib b*.o || exit 1
     fi
-    objects=(m*.o)
-    measure "$d/ld65" "rm -f link.bin link.lbl" ld65 -C ld65.cfg -o link.bin -Ln link.lbl "${objects[@]}" lib.lib
+    measure "$d/ld65" "rm -f link.bin link.lbl" ld65 -C ld65.cfg -o link.bin -Ln link.lbl root.o main.lib lib.lib
     note=""
     if has tvk && [ -f link.hex ]; then
       note="tvk/ld65 $(ratio "${time_of["link/$key/tvk"]:-0}" "$T"); image: $("$bin/bench_hex_compare" link.hex link.bin@1000)"
@@ -156,10 +164,10 @@ grow() {
   [ -n "$a" ] && [ -n "$b" ] && growth+=("| $1 | ${2#*/} | ${3#*/} | $(ratio "$b" "$a") |")
 }
 for tool in tvx6502 64tass; do
-  grow $tool "${asm_keys[0]}" "${asm_keys[1]}"
-  grow $tool "${asm_keys[2]}" "${asm_keys[3]}"
+  grow $tool "${asm_keys[0]:-}" "${asm_keys[1]:-}"
+  grow $tool "${asm_keys[2]:-}" "${asm_keys[3]:-}"
 done
-for tool in tvk ld65; do grow $tool "${link_keys[0]}" "${link_keys[1]}"; done
+for tool in tvk ld65; do grow $tool "${link_keys[0]:-}" "${link_keys[1]:-}"; done
 grow tvr "${build_keys[0]:-}" "${build_keys[1]:-}"
 grow tvr "${rebuild_keys[0]:-}" "${rebuild_keys[1]:-}"
 

@@ -1,6 +1,8 @@
 // Bundles, the scratch folder and sample REL files for the fuzz targets.
 #include "fuzz/bundle.h"
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +29,14 @@ void remove_folder() {
     if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ec);
 }
 
-// Makes the scratch folder in memory-backed storage.
+// Makes the scratch folder in memory-backed storage, and caps open files at a usual
+// 1024 so that endless INCLUDE nesting ends in a fraction of a second.
 void make_folder() {
+    struct rlimit files;
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur > 1024) {
+        files.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
     std::string pattern = base + "/tvkit-fuzz-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
@@ -135,7 +143,12 @@ int run_bundle(const Program& program, const uint8_t* data, size_t size) {
     host::Console console = host::Console::captured();
     if (!b.has_args && program.args_from_first_file && !b.files.empty() && b.files[0].first.empty())
         return program.run(console, words(b.files[0].second, true));
-    return program.run(console, b.has_args ? b.args : program.default_args);
+    std::vector<std::string> args = b.has_args ? b.args : program.default_args;
+    if (program.no_command_files)
+        std::erase_if(args, [](const std::string& w) {
+            return w.starts_with("-") && w.find_first_of("fF") != std::string::npos;
+        });
+    return program.run(console, args);
 }
 
 // A small well-formed REL file of `modules` modules.

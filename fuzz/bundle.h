@@ -39,6 +39,8 @@ struct Program {
     int (*run)(host::Console&, const std::vector<std::string>&);
     // Without an ARGS line, the words of the first file are the arguments.
     bool args_from_first_file = false;
+    // Drops option words that name a command file (-f), for targets aimed at other inputs.
+    bool no_command_files = false;
 };
 
 // Empties the process's scratch folder (made and entered on first use), writes the
@@ -46,7 +48,7 @@ struct Program {
 int run_bundle(const Program& program, const uint8_t* data, size_t size);
 
 // Heap budget of one fuzzed run: small, so that runaway inputs end quickly.
-inline constexpr uint64_t kFuzzHeapLimit = uint64_t{64} << 20;
+inline constexpr uint64_t kFuzzHeapLimit = uint64_t{16} << 20;
 
 // A small well-formed REL file: `modules` modules named from `first`, each with a
 // public symbol, a few code bytes and an external reference.

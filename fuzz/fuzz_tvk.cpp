@@ -1,12 +1,12 @@
 // Fuzz target: the linker on arbitrary REL files and libraries.
 // The bundle's first file is a.rel; further files (b.rel, c.rel, ...) come from
 // ;;;FILE: sections. By default a.rel is linked with b as a library and c as an
-// iterative library, writing every output.
+// iterative library, writing every output. Command files are left to fuzz_tvk_args.
 #include "fuzz/linker_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::Program program{
-        "a.rel", {"-m", "-x", "a", "-l", "b", "-i", "c"}, {}, fuzz::run_linker};
+        "a.rel", {"-m", "-x", "a", "-l", "b", "-i", "c"}, {}, fuzz::run_linker, false, true};
     fuzz::run_bundle(program, data, size);
     return 0;
 }
