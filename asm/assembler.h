@@ -147,6 +147,14 @@ private:
     std::vector<uint8_t> pending_;
 };
 
+// One pending Intel HEX data record.
+inline constexpr uint16_t kHexRecordBytes = 32;
+struct HexRecord {
+    uint16_t count = 0;    // data bytes held, 0 to kHexRecordBytes
+    uint16_t address = 0;  // load address of the first byte
+    std::array<uint8_t, kHexRecordBytes> data{};
+};
+
 enum class Segment : uint8_t { ASEG = 0, CSEG = 1, DSEG = 2 };
 
 // Buffers that CollectString fills.
@@ -354,13 +362,17 @@ public:
     bool NextExpansionLine();
     void CloseOpenDefinition();
 
-    // ---- side_outputs.cpp (HEX, symbol and cross-reference files)
+    // ---- hex_output.cpp, symbol_file.cpp, xref_file.cpp (HEX, symbol and cross-reference files)
     void CollectHexBytes();
+    void StartHexRecord(uint16_t address);
+    void FlushHex();
     void FinishHex();
     void WriteSymbolFile();
     void OpenXref();
     void RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition);
     void CloseXref();
+    // ---- list_writer.cpp (the tables at the end of the listing)
+    void PrintSymbolTable(bool macro_form);
 
     // ---- state (public so that tests and the phases can reach it)
     host::Console& console_;
@@ -459,6 +471,12 @@ public:
     bool line_start_pending_ = true;
     bool force_destinations_ = false;  // the error count line is written even under XLIST
     std::unique_ptr<host::File> listing_file_, printer_;
+
+    // ---- outputs' state: pending HEX records, the HEX and cross-reference files
+    HexRecord hex_static_;                                 // the first record, always there
+    std::vector<std::unique_ptr<HexRecord>> hex_records_;  // the allocated ones, in list order after it
+    HexRecord* hex_current_ = nullptr;                     // last record of the list; none before the first statement
+    std::unique_ptr<host::File> hex_file_, xref_file_;
 
     // REL output
     std::unique_ptr<host::File> rel_file_;

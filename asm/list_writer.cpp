@@ -183,7 +183,51 @@ void Assembler::FinishListing() {
     printer_.reset();
 }
 
-// The macro and symbol tables at the end of the listing (written by the listing tables).
-void Assembler::WriteListingTables() {}
+// The macro table on a new page, then the symbol table: after the macros
+// under its caption, or on a new page of its own when there are none.
+void Assembler::WriteListingTables() {
+    ExtractSymbols(SymMacro);
+    const bool macros = !symbol_list_.empty();
+    if (macros) {
+        NewPage();
+        ListText("     Macros:\n\n", false);
+        SortSymbols(false);
+        PrintSymbolTable(true);
+    }
+    ExtractSymbols(0);
+    if (symbol_list_.empty()) return;
+    if (macros) {
+        ListText("\n\n     Symbols:\n\n", false);
+    } else {
+        NewPage();
+    }
+    SortSymbols(false);
+    PrintSymbolTable(false);
+}
+
+// Writes the current symbol list in three columns of 23 characters: macro
+// names alone, symbols with a type letter and their value.
+void Assembler::PrintSymbolTable(bool macro_form) {
+    size_t written = 0;
+    for (const SymbolRecord* r : symbol_list_) {
+        while (list_column_ % 23 != 0) ListChar(' ', false);
+        std::string_view name = std::string_view(r->name).substr(0, 15);
+        if (macro_form) {
+            ListText("       ", false);
+        } else {
+            const uint16_t f = r->flags;
+            const char type = (f & SymUndefined) ? 'U' : (f & SymExternal) ? 'X' : (f & SymData) ? 'D' : (f & SymCode) ? 'C' : ' ';
+            const uint32_t value = (f & SymExternal) ? 0 : static_cast<uint32_t>(r->value);
+            ListChar(type, false);
+            ListChar(' ', false);
+            ListText(FormatNumber(value, 16, 4), false);
+            ListChar(' ', false);
+        }
+        ListText(name, false);
+        ++written;
+        if (written % 3 == 0 || written == symbol_list_.size()) ListChar('\n', false);
+    }
+    ListChar('\n', false);
+}
 
 }  // namespace tvx

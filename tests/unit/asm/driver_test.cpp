@@ -166,7 +166,7 @@ TEST(Errors, ElevenErrorsOnALineAndTheErrorFile) {
     folder.write("fine.asm", "\tNOP\n");
     RunResult fine = folder.run("fine.asm", {"-e"});
     EXPECT_FALSE(folder.exists("fine.err"));
-    EXPECT_EQ(fine.out.find("Writing"), std::string::npos);
+    EXPECT_EQ(fine.out.find("Writing " + folder.path("fine.err")), std::string::npos);
 }
 
 TEST(Errors, ConsoleListingShowsEachErrorOnce) {
