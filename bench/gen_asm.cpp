@@ -1,7 +1,10 @@
 // Writes one generated 65C02 program twice: as tvx6502 source and, with the same
 // opcodes, labels and data, in 64tass syntax, for the assembler benchmark.
 //
-//   bench_gen_asm <folder> <lines>
+//   bench_gen_asm <folder> <lines> [--no-macros]
+//
+// --no-macros writes every macro call out as the lines it expands to (for assemblers
+// without macros yet; the program's bytes are the same).
 //
 // tvx6502 files: prog.asm, which INCLUDEs part000.lib, part001.lib, ...
 // 64tass files:  prog64.s, which .includes p64_000.s, p64_001.s, ...
@@ -35,7 +38,8 @@ struct Writer {
     std::string tvx, tass;
     long tvx_lines = 0;
     // Appends one line in each syntax.
-    std::string label;  // put in front of the next line, then cleared
+    bool macros = true;  // false: macro calls are written out as their expansions
+    std::string label;   // put in front of the next line, then cleared
     void line(const std::string& a, const std::string& b) {
         if (!label.empty()) {
             tvx += label + ":";
@@ -82,6 +86,7 @@ void write_header(Writer& w) {
     for (int k = 0; k < kZeroPageWords; ++k)
         w.line("ZP"s + std::to_string(k) + "    EQU     "s + hex(0x10 + 2 * k),
                "ZP"s + std::to_string(k) + "    =       "s + hex(0x10 + 2 * k));
+    if (!w.macros) return;
     // ADDW: 16-bit add of two zero-page words.
     w.line("ADDW    MACRO   DST,SRC", "ADDW    .macro  dst,src");
     const char* addw[][2] = {{"CLC", ""}, {"LDA", "DST"}, {"ADC", "SRC"}, {"STA", "DST"},
@@ -138,7 +143,14 @@ void write_unit(Writer& w, long i, long units, bool last_in_part) {
         w.line(ins("DEX"), ins("DEX"));
         break;
     case 1:
-        w.line(ins("ADDW", zp(i) + ","s + zp(i + 3)), ins("#ADDW", zp(i) + ","s + zp(i + 3)));
+        if (w.macros) {
+            w.line(ins("ADDW", zp(i) + ","s + zp(i + 3)), ins("#ADDW", zp(i) + ","s + zp(i + 3)));
+        } else {
+            const std::string d = zp(i), s = zp(i + 3);
+            for (const auto& [op, arg] : {std::pair{"CLC"s, ""s}, {"LDA"s, d}, {"ADC"s, s}, {"STA"s, d},
+                                          {"LDA"s, d + "+1"}, {"ADC"s, s + "+1"}, {"STA"s, d + "+1"}})
+                w.line(ins(op, arg), ins(op, arg));
+        }
         w.line(ins("LDY", "#"s + hex(i % 200)), ins("LDY", "#"s + hex(i % 200)));
         w.line(ins("STA", "("s + zp(i + 2) + "),Y"), ins("STA", "("s + zp(i + 2) + "),Y"));
         w.line(ins("LDA", "("s + zp(i + 5) + ")"), ins("LDA", "("s + zp(i + 5) + ")"));
@@ -159,8 +171,12 @@ void write_unit(Writer& w, long i, long units, bool last_in_part) {
         w.line(ins("DW", "0"), ins(".word", "0"));
         break;
     case 3:
-        w.line(ins("RINC", std::to_string(i % 3 + 1) + ","s + zp(i)),
-               ins("#RINC", std::to_string(i % 3 + 1) + ","s + zp(i)));
+        if (w.macros) {
+            w.line(ins("RINC", std::to_string(i % 3 + 1) + ","s + zp(i)),
+                   ins("#RINC", std::to_string(i % 3 + 1) + ","s + zp(i)));
+        } else {
+            for (long k = 0; k <= i % 3; ++k) w.line(ins("INC", zp(i)), ins("INC", zp(i)));
+        }
         w.line(ins("LDA", F + ",Y"), ins("LDA", F + ",Y"));
         w.line(ins("STA", B), ins("STA", B));
         w.line(ins("TSB", zp(i + 4)), ins("TSB", zp(i + 4)));
@@ -170,7 +186,14 @@ void write_unit(Writer& w, long i, long units, bool last_in_part) {
         w.line(ins("CPX", "#1"), ins("CPX", "#1"));
         break;
     case 4:
-        w.line(ins("DELAY", std::to_string(i % 9 + 1)), ins("#DELAY", std::to_string(i % 9 + 1)));
+        if (w.macros) {
+            w.line(ins("DELAY", std::to_string(i % 9 + 1)), ins("#DELAY", std::to_string(i % 9 + 1)));
+        } else {
+            const std::string n = "#"s + std::to_string(i % 9 + 1), loop = "D"s + label(i).substr(1);
+            w.line(ins("LDX", n), ins("LDX", n));
+            w.line(loop + ":  DEX", loop + "   DEX");
+            w.line(ins("BNE", loop), ins("BNE", loop));
+        }
         w.line(ins("INC", "A"), ins("INC", "A"));
         w.line(ins("LDA", "("s + zp(i) + ",X)"), ins("LDA", "("s + zp(i) + ",X)"));
         w.line(ins("EOR", F), ins("EOR", F));
@@ -217,13 +240,15 @@ void write_unit(Writer& w, long i, long units, bool last_in_part) {
 
 // Writes the program of about the given number of tvx6502 lines into the folder.
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: bench_gen_asm <folder> <lines>\n";
+    const bool macros = !(argc == 4 && std::string(argv[3]) == "--no-macros");
+    if (argc != 3 && macros) {
+        std::cerr << "usage: bench_gen_asm <folder> <lines> [--no-macros]\n";
         return 2;
     }
     const std::string dir = argv[1];
     const long want = std::atol(argv[2]);
     Writer main_file;
+    main_file.macros = macros;
     write_header(main_file);
     const long header = main_file.tvx_lines + 2;  // END and a trailing comment
     long units = static_cast<long>((want - header) / (kLinesPerUnit + 1.0 / kUnitsPerPart));
@@ -234,6 +259,7 @@ int main(int argc, char** argv) {
         const std::string tvx_name = numbered("part", p, 3), tass_name = numbered("p64_", p, 3) + ".s";
         main_file.line(ins("INCLUDE", "'" + tvx_name + "'"), ins(".include", "\"" + tass_name + "\""));
         Writer part;
+        part.macros = macros;
         part.line(ins("ORG", "$1000"), "        *=      $1000");
         const long first = p * kUnitsPerPart;
         const long end = std::min(units, first + kUnitsPerPart);
@@ -251,6 +277,6 @@ int main(int argc, char** argv) {
     bytes += static_cast<long>(main_file.tvx.size());
     // Symbols: unit labels, zero-page words, three macros, one local per DELAY call.
     const long delays = (units + 39) / 40;
-    std::cout << lines << " " << bytes << " " << units + kZeroPageWords + 3 + delays << "\n";
+    std::cout << lines << " " << bytes << " " << units + kZeroPageWords + (macros ? 3 : 0) + delays << "\n";
     return 0;
 }

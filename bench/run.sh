@@ -8,7 +8,8 @@
 #
 # Environment: BENCH_BUILD (build folder, default build-bench at the top of the
 # tree), BENCH_REPS (runs per case, default 5; 3 with --quick), BENCH_CASES (which
-# groups to run, default "asm link library").
+# groups to run, default "asm link library"), BENCH_NO_MACROS=1 (assembler sources
+# with every macro call written out, for an assembler that has no macros yet).
 # --quick runs sizes ten times smaller, to try the script out.
 set -uo pipefail
 
@@ -92,7 +93,8 @@ for size in "${asm_sizes[@]}"; do
   n=$((size / div))
   d=$work/asm-$n
   mkdir -p "$d"
-  read -r lines bytes symbols < <("$bin/bench_gen_asm" "$d" "$n")
+  rm -rf "$d" && mkdir -p "$d"
+  read -r lines bytes symbols < <("$bin/bench_gen_asm" "$d" "$n" ${BENCH_NO_MACROS:+--no-macros})
   cd "$d" || exit 1
   if has tvx6502; then
     measure "$d/tvx6502" "rm -f prog.hex prog.sym" "$bin/tvx6502" prog
@@ -175,6 +177,7 @@ grow tvr "${rebuild_keys[0]:-}" "${rebuild_keys[1]:-}"
 {
   echo "Machine: $(nproc) CPUs, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo), $(uname -sr)."
   echo "Medians of $reps runs; wall time from the shell, peak memory (maximum resident set) from /usr/bin/time."
+  [ -n "${BENCH_NO_MACROS:-}" ] && echo "Assembler sources without macros (BENCH_NO_MACROS): every call written out."
   echo
   echo "| case | input | program | wall s | peak MiB | notes |"
   echo "|---|---|---|---|---|---|"

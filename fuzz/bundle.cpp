@@ -29,12 +29,13 @@ void remove_folder() {
     if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ec);
 }
 
-// Makes the scratch folder in memory-backed storage, and caps open files at a usual
-// 1024 so that endless INCLUDE nesting ends in a fraction of a second.
+// Makes the scratch folder in memory-backed storage, and caps open files at 4096: enough
+// that the small heap budget, not the descriptors, ends endless INCLUDE nesting (with no
+// descriptor left, the sanitizers' own checks misreport), and few enough that it ends fast.
 void make_folder() {
     struct rlimit files;
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur > 1024) {
-        files.rlim_cur = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur > 4096) {
+        files.rlim_cur = 4096;
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
     std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
