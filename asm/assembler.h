@@ -39,7 +39,8 @@ inline constexpr uint16_t SymSegment = SymCode | SymData;
 inline constexpr uint16_t SymRelocatable = SymExternal | SymCode | SymData;
 
 inline constexpr unsigned kHashChains = 201;
-inline constexpr size_t kLineBufferSize = 132;
+// 131 characters of an expanded line, its new-line and the NUL (file lines keep 130).
+inline constexpr size_t kLineBufferSize = 133;
 inline constexpr size_t kLineTextMax = 130;
 inline constexpr size_t kStoreBlockSize = 132;
 inline constexpr size_t kTokenStackSize = 132;
@@ -127,6 +128,38 @@ struct IncludeFrame {
 
 struct StoreBlock {
     std::array<uint8_t, kStoreBlockSize> text{};
+};
+
+// ---- macro and condition state: stored definitions and expansion frames
+inline constexpr size_t kMacroBlockText = 132;  // text bytes of one MacroBlock
+inline constexpr size_t kMacroListMax = 132;    // an argument or LOCAL list, its new-line included
+inline constexpr size_t kExpandedLineMax = 131; // characters kept by each substitution pass
+
+// One block of stored macro text and the number of the next block (0: none).
+struct MacroBlock {
+    std::array<uint8_t, kMacroBlockText> text{};
+    uint32_t next = 0;
+};
+
+// A place in stored macro text: a block number (1 for the first block of the
+// run, 0 for none) and an offset in it.
+struct MacroPos {
+    uint32_t block = 0;
+    uint32_t offset = 0;
+};
+
+// One active expansion of a MACRO or REPT definition.
+struct ExpansionFrame {
+    int32_t repeat_count = 1;
+    std::string arguments = "\n";  // each argument and a 0 byte, closed by a new-line
+    std::string formals;           // the definition's formal names in the layout of the arguments
+    MacroPos body;                 // the first body character
+    MacroPos read;                 // the next body character
+    bool has_locals = false;
+    std::string locals;            // LOCAL names in the layout of the arguments
+    uint16_t local_base = 0;
+    IfStack saved_conditions;      // the caller's condition levels
+    bool saved_listing_on = true;  // the caller's ListingOn
 };
 
 struct PendingError {
@@ -347,6 +380,8 @@ public:
     int IfdefCondition(int32_t);
     int IfndefCondition(int32_t);
     void ClearConditions();
+    void PushCondition(bool condition);
+    void PopCondition();
 
     // ---- macros.cpp (routines of macro definition and expansion)
     int MacroNameLabel(int32_t);
@@ -358,9 +393,29 @@ public:
     int RepeatCount(int32_t);
     int DeclareLocal(int32_t);
     int ExitMacro(int32_t);
-    bool ExpansionActive() const { return false; }
+    bool ExpansionActive() const { return !frames_.empty(); }
     bool NextExpansionLine();
     void CloseOpenDefinition();
+    bool MacroKeywordFollows() const;
+    unsigned ParseNameList(std::string& out, size_t limit);
+    void ParseArguments(ExpansionFrame& frame);
+    void SetDefinitionDepth(uint16_t depth);
+    char MacroKind(const SymbolRecord* macro) const;
+
+    // ---- macro_store.cpp (stored macro text in MacroBlock chains)
+    uint32_t NewMacroBlock();
+    void StoreMacroByte(uint8_t b);
+    void StoreMacroText(std::string_view text);
+    int PeekMacroByte(MacroPos p) const;
+    int ReadMacroByte(MacroPos& p) const;
+    MacroPos DefinitionStart(const SymbolRecord* macro) const;
+
+    // ---- macro_expansion.cpp (expansion frames and the substitution passes)
+    void PushExpansion(const SymbolRecord* macro);
+    void EndExpansion(bool forced);
+    void SubstituteParameters();
+    void SubstituteValues();
+    void AppendParameter(std::string_view name, std::string& out) const;
 
     // ---- hex_output.cpp, symbol_file.cpp, xref_file.cpp (HEX, symbol and cross-reference files)
     void CollectHexBytes();
@@ -477,6 +532,16 @@ public:
     std::vector<std::unique_ptr<HexRecord>> hex_records_;  // the allocated ones, in list order after it
     HexRecord* hex_current_ = nullptr;                     // last record of the list; none before the first statement
     std::unique_ptr<host::File> hex_file_, xref_file_;
+
+    // macro and condition state
+    uint16_t definition_depth_ = 0;   // DefinitionDepth
+    bool definition_stored_ = false;  // the definition being read is stored at store_pos_
+    MacroPos store_pos_;
+    bool macro_definition_line_ = false;  // this line is a MACRO or REPT line: its name is no label
+    std::deque<MacroBlock> macro_blocks_;
+    std::deque<ExpansionFrame> frames_;  // innermost last
+    uint16_t local_label_counter_ = 0;   // LocalLabelCounter
+    std::string expand_work_, expand_name_;  // scratch of the substitution passes
 
     // REL output
     std::unique_ptr<host::File> rel_file_;

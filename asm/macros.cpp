@@ -1,44 +1,287 @@
-// Macros: the MACRO/REPT definition and call routines of the statement
-// network and the expansion hooks of the line reader.
-//
-// Until macros are completed, every routine declines (a MACRO line then
-// fails in the operation field), no expansion is ever active, and there is
-// no open definition to close at the end of a file.
+// Macros: the statement routines of MACRO and REPT definitions, calls,
+// LOCAL and EXITM. Definitions are stored as text (macro_store.cpp) in the
+// first pass; calls push expansion frames (macro_expansion.cpp) whose lines
+// the line reader takes before the next line of a file.
 #include "asm/assembler.h"
 
 namespace tvx {
+namespace {
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_name_char(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '@' || c == '?' || c == '{' || c == '}' || c == '~';
+}
+char upper(int c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+
+}  // namespace
+
+// Sets DefinitionDepth; while it is not 0 the lexer reads whole words.
+void Assembler::SetDefinitionDepth(uint16_t depth) {
+    definition_depth_ = depth;
+    collecting_macro_ = depth != 0;
+}
+
+// The kind byte of a macro's definition: 'M', 'R', or 0 when it has none.
+char Assembler::MacroKind(const SymbolRecord* macro) const {
+    if (macro == &number_token_ || !(macro->flags & SymMacro)) return 0;
+    int kind = PeekMacroByte(DefinitionStart(macro));
+    return kind == 'M' || kind == 'R' ? static_cast<char>(kind) : 0;
+}
+
+// Whether the next word on the line, after blanks and an optional ":", is MACRO or REPT.
+bool Assembler::MacroKeywordFollows() const {
+    size_t at = 0;
+    while (is_blank(PeekChar(at))) ++at;
+    if (PeekChar(at) == ':') ++at;
+    while (is_blank(PeekChar(at))) ++at;
+    std::string word;
+    for (int c = PeekChar(at); c >= 0 && word.size() < 6; c = PeekChar(++at)) {
+        bool part = collecting_macro_ ? !is_blank(c) && c != '\n' : is_name_char(c);
+        if (!part) break;
+        word.push_back(upper(c));
+    }
+    return word == "MACRO" || word == "REPT";
+}
+
+// Reads a list of names (formal parameters or LOCAL names) from the rest of
+// the line into out, each name followed by a 0 byte and the list closed by a
+// new-line; out never grows beyond limit bytes. Returns the number of names.
+unsigned Assembler::ParseNameList(std::string& out, size_t limit) {
+    unsigned count = 0;
+    size_t entry = 0;  // characters of the current name
+    auto put = [&](char c) {
+        if (out.size() + 1 < limit) out.push_back(c);
+    };
+    for (int c = PeekChar(); c >= 0 && c != '\n' && c != ';'; c = PeekChar()) {
+        ++scan_pos_;
+        if (is_blank(c)) continue;
+        if (c == '#') {
+            ReportErrorAtScan(kErrMacroOperator);
+            continue;
+        }
+        if (c == ',') {
+            if (entry == 0) ReportErrorAtScan(kErrMissingParameter);
+            put('\0');
+            ++count;
+            entry = 0;
+            continue;
+        }
+        put(static_cast<char>(c));
+        ++entry;
+    }
+    if (entry > 0) {
+        put('\0');
+        ++count;
+    } else if (count > 0) {
+        ReportErrorAtScan(kErrMissingParameter);  // a trailing comma
+    }
+    out.push_back('\n');
+    return count;
+}
+
+// Reads the arguments of a call from the rest of the line into its frame: ","
+// ends an argument and a backslash takes the next character literally. An
+// empty body ends the expansion at once.
+void Assembler::ParseArguments(ExpansionFrame& frame) {
+    if (PeekMacroByte(frame.body) == 0) {
+        EndExpansion(true);
+        SkipLine();
+        return;
+    }
+    std::string& args = frame.arguments;
+    args.clear();
+    auto put = [&](char c) {
+        if (args.size() + 2 < kMacroListMax) args.push_back(c);
+    };
+    while (is_blank(PeekChar())) ++scan_pos_;
+    for (int c = PeekChar(); c >= 0 && c != '\n' && c != ';'; c = PeekChar()) {
+        ++scan_pos_;
+        if (c == ',') {
+            put('\0');
+        } else if (c == '\\') {
+            int next = PeekChar();
+            if (next >= 0 && next != '\n') {
+                ++scan_pos_;
+                put(static_cast<char>(next));
+            }
+        } else {
+            put(static_cast<char>(c));
+        }
+    }
+    args.push_back('\0');
+    args.push_back('\n');
+    SkipLine();
+}
 
 // A macro name as the label of a MACRO or REPT line.
-int Assembler::MacroNameLabel(int32_t) { return 1; }
+int Assembler::MacroNameLabel(int32_t) {
+    if (current_token_ == &number_token_ || !(current_token_->flags & SymMacro)) return 1;
+    return MacroKeywordFollows() ? 0 : 1;
+}
 
-// MACRO or REPT after a label.
-int Assembler::DefineMacro(int32_t) { return 1; }
+// MACRO or REPT after a label: starts reading a definition, stored when the
+// label is a new name, met again (and not stored) when it is a macro of the
+// first pass.
+int Assembler::DefineMacro(int32_t) {
+    bool rept = IsToken(current_token_, static_cast<int32_t>(ReservedId::REPT));
+    if (!rept && !IsToken(current_token_, static_cast<int32_t>(ReservedId::MACRO))) return 1;
+    if (definition_depth_ != 0) SetDefinitionDepth(static_cast<uint16_t>(definition_depth_ + 1));
+    if (!assembling_) return 1;
+    SetDefinitionDepth(1);
+    assembling_next_ = false;
+    macro_definition_line_ = true;
+    definition_stored_ = false;
+    store_pos_ = MacroPos{};
+    const StackEntry& first = Entry(0);
+    SymbolRecord* label = first.token;
+    if (label && (first.flags & SymMacro) && !(first.flags & SymFixed)) {
+        label->flags |= SymPass2 | SymFixed;
+    } else if (label && (first.flags & SymUndefined)) {
+        label->flags = SymReserved | SymMacro;
+        uint32_t block = NewMacroBlock();
+        label->value = static_cast<int32_t>(block);
+        store_pos_ = MacroPos{block, 0};
+        definition_stored_ = true;
+        StoreMacroByte(rept ? 'R' : 'M');
+        StoreMacroByte(0);
+    } else if (first.flags & SymReserved) {
+        ReportError(kErrMissingLabel);
+    }
+    std::string formals;
+    ParseNameList(formals, SIZE_MAX);
+    StoreMacroText(formals);
+    SkipLine();
+    return 0;
+}
 
-// ENDM.
-int Assembler::EndMacro(int32_t) { return 1; }
+// ENDM: ends the definition being read (a nested ENDM is stored as a body
+// line). A label in front of it is stored as the definition's last line.
+int Assembler::EndMacro(int32_t) {
+    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::ENDM))) return 1;
+    if (definition_depth_ == 0) {
+        if (!assembling_) return 1;
+        ReportError(kErrOutsideMacro, "ENDM");
+        return 0;
+    }
+    SetDefinitionDepth(static_cast<uint16_t>(definition_depth_ - 1));
+    if (definition_depth_ != 0) return 1;
+    assembling_next_ = true;
+    if (definition_stored_) {
+        if (token_index_ > 0) {
+            StoreMacroText(std::string_view(line_.data(), token_start_));
+            StoreMacroByte('\n');
+        }
+        StoreMacroByte(0);
+    }
+    definition_stored_ = false;
+    store_pos_ = MacroPos{};
+    return 0;
+}
 
-// Any line while a definition is being read.
-int Assembler::StoreBodyLine(int32_t) { return 1; }
+// Any line while a definition is being read: stored as read, new-line included.
+int Assembler::StoreBodyLine(int32_t) {
+    if (definition_depth_ == 0) return 1;
+    if (definition_stored_) {
+        size_t i = 0;
+        for (; i < kLineBufferSize && line_[i] && line_[i] != '\n'; ++i) StoreMacroByte(static_cast<uint8_t>(line_[i]));
+        StoreMacroByte('\n');
+    }
+    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::Newline))) SkipLine();
+    return 0;
+}
 
-// A statement that calls a MACRO.
-int Assembler::CallMacro(int32_t) { return 1; }
+// A statement that calls a macro: the expansion starts; a MACRO call reads
+// its arguments, a REPT call goes on to its count.
+int Assembler::CallMacro(int32_t) {
+    char kind = MacroKind(current_token_);
+    if (kind == 0) return 1;
+    PushExpansion(current_token_);
+    if (kind != 'M') return 1;
+    ParseArguments(frames_.back());
+    return 0;
+}
 
-// A statement that calls a REPT block.
-int Assembler::CallRepeat(int32_t) { return 1; }
+// A statement that calls a REPT block (its frame is already pushed).
+int Assembler::CallRepeat(int32_t) { return MacroKind(current_token_) == 'R' && ExpansionActive() ? 0 : 1; }
 
-// The repeat count of a REPT call.
-int Assembler::RepeatCount(int32_t) { return 1; }
+// The repeat count of a REPT call and the arguments after it. A count of 0 or
+// less ends the expansion at once; so do a reserved word (error 6) and a
+// relocatable or external value (error 10).
+int Assembler::RepeatCount(int32_t) {
+    if (!ExpansionActive()) return 1;
+    const StackEntry& e = Entry(token_index_);
+    bool bad = (e.flags & SymReserved) != 0;
+    bool relocatable = !bad && (e.flags & SymRelocatable);
+    if (bad) ReportError(kErrBadOperand);
+    if (relocatable) ReportError(kErrRelocatable);
+    if (bad || relocatable || e.value <= 0) {
+        EndExpansion(true);
+        SkipLine();
+        return 0;
+    }
+    ExpansionFrame& frame = frames_.back();
+    frame.repeat_count = e.value;
+    size_t ahead = 0;
+    while (is_blank(PeekChar(ahead))) ++ahead;
+    int c = PeekChar(ahead);
+    if (c < 0 || c == '\n' || c == ';') {  // the count alone: no arguments
+        SkipLine();
+        return 0;
+    }
+    scan_pos_ += ahead;
+    if (c == ',') {
+        ++scan_pos_;
+    } else {
+        token_start_ = scan_pos_;
+        ReportError(kErrMissingInserted, ",");
+    }
+    ParseArguments(frame);
+    return 0;
+}
 
-// LOCAL.
-int Assembler::DeclareLocal(int32_t) { return 1; }
+// LOCAL: the names of this expansion's local labels, numbered from LocalLabelCounter.
+int Assembler::DeclareLocal(int32_t) {
+    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::LOCAL))) return 1;
+    if (!ExpansionActive()) {
+        ReportError(kErrOutsideMacro, "LOCAL");
+    } else if (frames_.back().has_locals) {
+        ReportError(kErrOneLocal);
+    } else {
+        ExpansionFrame& frame = frames_.back();
+        AllocZeroed(kMacroListMax, true);
+        frame.has_locals = true;
+        frame.local_base = local_label_counter_;
+        frame.locals.clear();
+        unsigned count = ParseNameList(frame.locals, kMacroListMax);
+        local_label_counter_ = static_cast<uint16_t>(local_label_counter_ + count);
+        if (count == 0) ReportError(kErrNoLocals);
+    }
+    SkipLine();
+    return 0;
+}
 
-// EXITM.
-int Assembler::ExitMacro(int32_t) { return 1; }
+// EXITM: ends the innermost expansion at once, with every repetition left.
+int Assembler::ExitMacro(int32_t) {
+    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::EXITM))) return 1;
+    if (ExpansionActive()) {
+        EndExpansion(true);
+    } else {
+        ReportError(kErrOutsideMacro, "EXITM");
+    }
+    return 0;
+}
 
-// Writes the next line of the innermost expansion into the line buffer; false when none is active.
-bool Assembler::NextExpansionLine() { return false; }
-
-// Closes a definition that is still open at the end of a source file.
-void Assembler::CloseOpenDefinition() {}
+// Closes a definition still open at the end of a source file, silently. At
+// the end of the main file the next pass numbers its local labels from 0 again.
+void Assembler::CloseOpenDefinition() {
+    if (definition_depth_ != 0) {
+        if (definition_stored_) StoreMacroByte(0);
+        SetDefinitionDepth(0);
+    }
+    definition_stored_ = false;
+    store_pos_ = MacroPos{};
+    if (!IncludeOpen()) local_label_counter_ = 0;
+}
 
 }  // namespace tvx

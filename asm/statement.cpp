@@ -69,7 +69,10 @@ void Assembler::Recognize(SymbolRecord* token) {
 // advances the location counter.
 void Assembler::EndStatement() {
     StackEntry& first = Entry(0);
-    bool labelled = assembling_ && first.token && !(first.flags & SymReserved) && first.token != &number_token_;
+    // The record's flags as they stand now: a MACRO or REPT line has made its new name a macro.
+    bool labelled = assembling_ && first.token && !(first.flags & SymReserved) && first.token != &number_token_ &&
+                    !(first.token->flags & SymReserved) && !macro_definition_line_;
+    macro_definition_line_ = false;
     if (labelled) {
         DefineLabel(first.token, first.flags);
         first.value = first.token->value;
