@@ -1,0 +1,20 @@
+; Byte references: HIGH and LOW of externals and of CSEG and DSEG labels
+	PUBLIC	MSG
+	EXTRN	BUF,COUNT
+	CSEG
+	LDA	#LOW(BUF)
+	LDX	#HIGH(BUF)
+	LDA	#HIGH(MSG+1)
+	LDY	#LOW(MSG)
+	LDA	#HIGH(VAR+1)
+	LDA	<COUNT
+	LDA	#COUNT+1
+	RTS
+MSG:	DB	'HI',0
+	DW	HIGH(BUF)
+	DW	LOW(MSG)
+	DB	BUF+1
+	DSEG
+VAR:	DS	3
+	DB	HIGH(VAR),LOW(VAR+2)
+	END
