@@ -64,7 +64,10 @@ void Assembler::ListChar(char c, bool error_flag) {
     }
     if (c == '\n') {
         line_start_pending_ = true;
-        ++line_on_page_;
+        // A line counts on the page only when it reaches the listing: the
+        // empty line after an error under XLIST goes to the error stream
+        // alone and must not shorten the page.
+        if (to_listing) ++line_on_page_;
         list_column_ = 0;
     } else if (c == '\r') {
         list_column_ = 0;

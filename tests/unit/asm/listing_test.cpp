@@ -1,0 +1,228 @@
+// The paged listing: line layout, breaks, pages, tab handling, the error
+// count line, XLIST with errors, the tables and the destinations.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "asm_harness.h"
+
+namespace tvx {
+namespace {
+
+using testing::AsmFolder;
+using testing::RunResult;
+
+const std::string kHeader1 = "Talvane Macro Assembler  65C02 cross assembler for PC-DOS 2.0  v1.85L  Page 1\r\n";
+const std::string kHeader2 = "Talvane Macro Assembler  65C02 cross assembler for PC-DOS 2.0  v1.85L  Page 2\r\n";
+
+// The module line of a page header: five blanks, then blanks to column 62.
+std::string module_line(const std::string& module) { return std::string(62, ' ') + "Module:  " + module + "\r\n"; }
+
+// Assembles t.asm with a listing file and returns the file's text.
+std::string listing_of(const AsmFolder& folder, const std::string& source, RunResult* run = nullptr,
+                       std::vector<std::string> options = {}) {
+    folder.write("t.asm", source);
+    options.insert(options.end(), {"-p", "-nh", "-ns"});
+    RunResult r = folder.run("t.asm", options);
+    if (run) *run = r;
+    std::vector<uint8_t> bytes = folder.read("t.prn");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The text split at CR LF.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+        lines.push_back(text.substr(start, at - start));
+    return lines;
+}
+
+struct LayoutCase {
+    const char* name;
+    const char* source;
+    const char* listed;  // expected run of listing lines
+};
+
+const LayoutCase kLayouts[] = {
+    {"CodeMarkAndBytes", "\tCSEG\n\tORG $200\n\tLDA #1\n", "0200'A901       \tLDA #1\r\n"},
+    {"DataMark", "\tDSEG\nBUF:\tDS 2\n", "0000\"           BUF:\tDS 2\r\n"},
+    {"EquShowsItsValue", "V\tEQU $1234\n", "1234            V\tEQU $1234\r\n"},
+    {"TwelveBytesOnThreeLines", "\tDB 1,2,3,4,5,6,7,8,9,10,11,12\n",
+     "0000 0102030405 \tDB 1,2,3,4,5,6,7,8,9,10,11,12\r\n     060708090A\r\n     0B0C\r\n"},
+    {"EmptyAndCommentLines", "\tNOP\n\n; note\n\tNOP\n",
+     "0000 EA         \tNOP\r\n\r\n                ; note\r\n0001 EA         \tNOP\r\n"},
+};
+
+class ListingLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ListingLayout, LinesAsWorkedOut) {
+    AsmFolder folder;
+    std::string text = listing_of(folder, GetParam().source);
+    EXPECT_NE(text.find("\r\n" + std::string(GetParam().listed)), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListingLayout, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Listing, IncludedLinesAreMarked) {
+    AsmFolder folder;
+    folder.write("defs.lib", "\tNOP\n");
+    std::string text = listing_of(folder, "\tINCLUDE '" + folder.path("defs") + "'\n\tINX\n");
+    EXPECT_NE(text.find("0000*EA         \tNOP\r\n0001 E8         \tINX\r\n"), std::string::npos) << text;
+}
+
+TEST(Listing, HeaderWithTitleModuleAndSubtitle) {
+    AsmFolder folder;
+    std::string text = listing_of(folder, "\tTITLE 'My prog','Part one','MODX'\n\tNOP\n");
+    std::string title = "Title:  My prog" + std::string(62 - 15, ' ') + "Module:  MODX\r\n";
+    EXPECT_EQ(text.substr(0, kHeader1.size() + title.size() + 20),
+              kHeader1 + title + "        Part one\r\n" + "\r\n");
+}
+
+TEST(Listing, LongLineBreaksAtThePageWidth) {
+    AsmFolder folder;
+    const std::string line = ";" + std::string(129, 'A');  // 130 characters, the longest kept
+    std::string text = listing_of(folder, line + "\n");
+    EXPECT_NE(text.find("\r\n" + std::string(16, ' ') + line.substr(0, 116) + "\r\n" + line.substr(116) + "\r\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(Listing, PagesHoldFiftyEightLinesThenEightBlankOnes) {
+    AsmFolder folder;
+    std::string source;
+    for (int i = 0; i < 60; ++i) source += "\tNOP\n";
+    std::vector<std::string> lines = lines_of(listing_of(folder, source));
+    ASSERT_EQ(lines.size(), 132u);  // two whole pages
+    EXPECT_EQ(lines[0] + "\r\n", kHeader1);
+    EXPECT_EQ(lines[3], "0000 EA         \tNOP");
+    EXPECT_EQ(lines[57], "0036 EA         \tNOP");  // the 55th body line ends the 58
+    for (int i = 58; i < 66; ++i) EXPECT_EQ(lines[i], "") << i;
+    EXPECT_EQ(lines[66] + "\r\n", kHeader2);
+    EXPECT_EQ(lines[69], "0037 EA         \tNOP");
+    EXPECT_EQ(lines[74], "");
+    EXPECT_EQ(lines[75], "     0 errors");
+}
+
+TEST(Listing, PageDirectiveEjectsAfterItsLine) {
+    AsmFolder folder;
+    std::vector<std::string> lines = lines_of(listing_of(folder, "\tNOP\n\tPAGE\n\tINX\n"));
+    ASSERT_EQ(lines.size(), 132u);
+    EXPECT_EQ(lines[4], "0001            \tPAGE");
+    for (int i = 5; i < 66; ++i) EXPECT_EQ(lines[i], "") << i;
+    EXPECT_EQ(lines[66] + "\r\n", kHeader2);
+    EXPECT_EQ(lines[69], "0001 E8         \tINX");
+}
+
+TEST(Listing, TabsKeptInTheFileAndExpandedOnTheConsole) {
+    AsmFolder folder;
+    RunResult r;
+    std::string text = listing_of(folder, "\tNOP\n", &r, {"-c"});
+    EXPECT_NE(text.find("\r\n0000 EA         \tNOP\r\n"), std::string::npos) << text;
+    EXPECT_NE(r.out.find("\r\n0000 EA" + std::string(9 + 8, ' ') + "NOP\r\n"), std::string::npos) << r.out;
+}
+
+struct CountCase {
+    const char* source;
+    const char* line;  // the count line on the console; empty: none
+};
+
+TEST(Listing, ErrorCountLineSingularAndPlural) {
+    const CountCase cases[] = {
+        {"\tNOP\n", "\r\n     0 errors\r\n"},
+        {"\tNOP 1\n", "\r\n     1 error\r\n"},
+        {"\tNOP 1\n\tINX 2\n", "\r\n     2 errors\r\n"},
+        {"\tNOP\n\tXLIST\n", ""},
+    };
+    for (const CountCase& c : cases) {
+        AsmFolder folder;
+        folder.write("t.asm", c.source);
+        RunResult r = folder.run("t.asm", {"-c", "-nh", "-ns"});
+        if (*c.line) {
+            EXPECT_NE(r.out.find(c.line), std::string::npos) << c.source << r.out;
+        } else {
+            EXPECT_EQ(r.out.find(" errors\r\n"), std::string::npos) << c.source << r.out;
+        }
+    }
+}
+
+TEST(Listing, XlistStillListsAnErroneousLine) {
+    AsmFolder folder;
+    RunResult r;
+    std::string text = listing_of(folder, "\tNOP\n\tXLIST\n\tNOP 1\n\tINX\n", &r);
+    const std::string error_lines = "0001 EA         \tNOP 1\r\n                \t    ^\r\n" + folder.path("t.asm") +
+                                    ": Line 3: Error 4:  Extraneous characters on line\r\n";
+    // The empty line after the errors reaches the error stream only; the
+    // count line follows in the listing, which then fills its page.
+    EXPECT_EQ(text.substr(0, text.find("\r\n\r\n\r\n")),
+              kHeader1 + module_line("t") + "\r\n0000 EA         \tNOP\r\n" + error_lines + "\r\n     1 error");
+    EXPECT_EQ(lines_of(text).size(), 66u);  // the unlisted empty line does not count on the page
+    EXPECT_NE(r.out.find("\r\n" + error_lines + "\r\n"), std::string::npos) << r.out;
+}
+
+TEST(Listing, SymbolTableWithoutMacrosStartsANewPage) {
+    AsmFolder folder;
+    std::string text = listing_of(folder,
+                                  "ZED\tEQU 1\nABCDEFGHIJKLMNOPQ EQU 2\n\tEXTRN EXT\n\tCSEG\nC1:\tNOP\n\tJSR EXT\n"
+                                  "\tDW UNDEF\n\tDSEG\nD1:\tDS 1\n");
+    const std::string table = kHeader2 + module_line("t") + "\r\n" +
+                              "  0002 ABCDEFGHIJKLMNO C 0000 C1" + std::string(14, ' ') + "D 0000 D1\r\n" +
+                              "X 0000 EXT" + std::string(13, ' ') + "U 0000 UNDEF" + std::string(11, ' ') +
+                              "  0001 ZED\r\n\r\n";
+    EXPECT_NE(text.find(table), std::string::npos) << text;
+    EXPECT_EQ(text.find("Symbols:"), std::string::npos);
+    EXPECT_EQ(lines_of(text).size() % 66, 0u);
+}
+
+TEST(Listing, MacroTableThenSymbolsUnderTheirCaption) {
+    host::Console console = host::Console::captured();
+    Assembler a(console, RunOptions{});
+    a.CreateReservedRecords();
+    a.InsertRecord("MOVE", ReservedId::None, 0, SymReserved | SymMacro, true);
+    a.InsertRecord("ADD2", ReservedId::None, 0, SymReserved | SymMacro, true);
+    a.InsertRecord("ALPHA", ReservedId::None, 5, SymFixed, true);
+    a.opts_.c = true;
+    a.pass_two_ = true;
+    a.line_on_page_ = a.page_length_;
+    a.FinishListing();
+    // Page 1: the header (no module name, no title) and the count line, then
+    // blank lines to the end of the page.
+    const std::string expected = kHeader1 + "\r\n" + "\r\n     0 errors\r\n" + std::string(66 - 4, '\n') + kHeader2 +
+                                 "\r\n" + "     Macros:\r\n\r\n" + "       ADD2" + std::string(12, ' ') +
+                                 "       MOVE\r\n\r\n" + "\r\n\r\n     Symbols:\r\n\r\n" + "  0005 ALPHA\r\n\r\n";
+    std::string out = console.out_text();
+    // The page fill goes straight to the destinations as newlines (CR LF).
+    std::string want;
+    for (char c : expected) want += c == '\n' && (want.empty() || want.back() != '\r') ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(out, want);
+}
+
+TEST(Listing, UnavailableDestinationsAreReportedAndSkipped) {
+    AsmFolder folder;
+    folder.write("t.asm", "\tNOP\n");
+    RunResult own = folder.run("t.asm", {"-p" + folder.path("t.asm"), "-nh", "-ns"});
+    EXPECT_EQ(own.status, 0);
+    EXPECT_NE(own.err.find("\r\nCannot open:  " + folder.path("t.asm") +
+                           " -- Too many open files\r\nContinuing without this file...\r\n"),
+              std::string::npos);
+    std::vector<uint8_t> source = folder.read("t.asm");
+    EXPECT_EQ(std::string(source.begin(), source.end()), "\tNOP\n");
+
+    bool has_lpr = false;
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string dir; std::getline(path, dir, ':');)
+        has_lpr = has_lpr || (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "lpr"));
+    if (has_lpr) GTEST_SKIP() << "a printer is reachable through lpr; nothing is sent to it";
+    RunResult printer = folder.run("t.asm", {"-l", "-nh", "-ns"});
+    EXPECT_EQ(printer.status, 0);
+    EXPECT_NE(printer.err.find("\r\nCannot open:  PRN -- Too many open files\r\nContinuing without this file...\r\n"),
+              std::string::npos);
+    EXPECT_EQ(printer.out.find("Writing PRN"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tvx
