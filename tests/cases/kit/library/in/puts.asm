@@ -1,0 +1,12 @@
+; Writes the zero-ended message through PUTC
+	PUBLIC	PUTS
+	EXTRN	PUTC
+	CSEG
+PUTS:	LDA	MSG,X
+	BEQ	DONE
+	JSR	PUTC
+	INX
+	BRA	PUTS
+DONE:	RTS
+MSG:	DB	'OK',0
+	END
