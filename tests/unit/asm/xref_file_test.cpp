@@ -1,0 +1,57 @@
+// The cross-reference file: header, use and definition lines with their
+// letters and segment marks, external uses at the address of the reference.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "asm_harness.h"
+
+namespace tvx {
+namespace {
+
+using testing::AsmFolder;
+using testing::RunResult;
+
+struct XrefCase {
+    const char* name;
+    const char* source;
+    const char* xref;  // the whole expected file
+};
+
+const XrefCase kXrefCases[] = {
+    {"LocalUseThenDefinition", "\tCSEG\nSTART:\tJMP START\n",
+     "M t\t0003'\t0000\"\r\nl START\t0000'\r\nL START\t0000'\r\n"},
+    {"PublicUseThenDefinition", "\tPUBLIC START\n\tCSEG\nSTART:\tJMP START\n",
+     "M t\t0003'\t0000\"\r\ng START\t0000'\r\nG START\t0000'\r\n"},
+    {"ExternalAtEachReference", "\tEXTRN PUTC\n\tCSEG\n\tNOP\n\tJSR PUTC\n\tDW PUTC,PUTC\n",
+     "M t\t0008'\t0000\"\r\ng PUTC\t0002'\r\ng PUTC\t0004'\r\ng PUTC\t0006'\r\n"},
+    {"AbsoluteNamesCutToSix", "ABCDEFGHIJKLMNOPQRST EQU 5\n\tDB ABCDEFGHIJKLMNOPQRST\n\tLDA $\n",
+     "M t\t0000'\t0000\"\r\nL ABCDEF\t0005\r\nl ABCDEF\t0000\r\n"},
+    {"DataLabelUsedInCode", "\tDSEG\nBUF:\tDS 2\n\tCSEG\n\tLDA BUF\n",
+     "M t\t0003'\t0002\"\r\nL BUF\t0000\"\r\nl BUF\t0000'\r\n"},
+};
+
+class XrefFile : public ::testing::TestWithParam<XrefCase> {};
+
+TEST_P(XrefFile, LinesAsWorkedOut) {
+    AsmFolder folder;
+    folder.write("t.asm", GetParam().source);
+    RunResult r = folder.run("t.asm", {"-x", "-nh", "-ns", "-nr"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::vector<uint8_t> bytes = folder.read("t.xrf");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), GetParam().xref);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XrefFile, ::testing::ValuesIn(kXrefCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XrefFile, ModuleNameCutToSevenInTheHeader) {
+    AsmFolder folder;
+    folder.write("t.asm", "\tTITLE 'x',,'LONGMODULE'\n\tNOP\n");
+    folder.run("t.asm", {"-x", "-nh", "-ns"});
+    std::vector<uint8_t> bytes = folder.read("t.xrf");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "M LONGMOD\t0000'\t0000\"\r\n");
+}
+
+}  // namespace
+}  // namespace tvx
