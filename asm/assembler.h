@@ -426,8 +426,9 @@ public:
     void OpenXref();
     void RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition);
     void CloseXref();
-    // ---- list_writer.cpp (the tables at the end of the listing)
+    // ---- list_writer.cpp (the tables at the end of the listing, the INCLUDE mark)
     void PrintSymbolTable(bool macro_form);
+    bool LineFromInclude() const;
 
     // ---- state (public so that tests and the phases can reach it)
     host::Console& console_;

@@ -82,6 +82,15 @@ void Assembler::ListChar(char c, bool error_flag) {
     }
 }
 
+// Whether the line being listed was read from an INCLUDE file. An INCLUDE
+// statement opens its frame before it is listed, with the new file's line
+// count still 0; that statement itself was read from the including file.
+bool Assembler::LineFromInclude() const {
+    size_t frames_when_read = include_frames_.size();
+    if (frames_when_read > 0 && line_number_ == 0) --frames_when_read;
+    return frames_when_read > 0;
+}
+
 // Writes a text through ListChar.
 void Assembler::ListText(std::string_view text, bool error_flag) {
     for (char c : text) ListChar(c, error_flag);
@@ -99,7 +108,7 @@ void Assembler::ListLine(bool eject) {
         } else {
             ListText(FormatNumber(static_cast<uint32_t>(label_value_), 16, 4), f);
             char mark = macro_line_              ? '+'
-                        : IncludeOpen()          ? '*'
+                        : LineFromInclude()      ? '*'
                         : label_flags_ & SymData ? '"'
                         : label_flags_ & SymCode ? '\''
                                                  : ' ';

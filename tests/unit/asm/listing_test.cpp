@@ -70,9 +70,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListingLayout, ::testing::ValuesIn(kLayouts),
 
 TEST(Listing, IncludedLinesAreMarked) {
     AsmFolder folder;
-    folder.write("defs.lib", "\tNOP\n");
-    std::string text = listing_of(folder, "\tINCLUDE '" + folder.path("defs") + "'\n\tINX\n");
-    EXPECT_NE(text.find("0000*EA         \tNOP\r\n0001 E8         \tINX\r\n"), std::string::npos) << text;
+    folder.write("outer.lib", "\tNOP\n\tINCLUDE '" + folder.path("inner") + "'\n\tDEX\n");
+    folder.write("inner.lib", "\tDEY\n");
+    const std::string include = "\tINCLUDE '" + folder.path("outer") + "'";
+    std::string text = listing_of(folder, include + "\n\tINX\n");
+    // The INCLUDE statement of the main file is the main file's line.
+    EXPECT_NE(text.find("\r\n0000            " + include + "\r\n0000*EA         \tNOP\r\n0001*           \tINCLUDE"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\r\n0001*88         \tDEY\r\n0002*CA         \tDEX\r\n0003 E8         \tINX\r\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(Listing, HeaderWithTitleModuleAndSubtitle) {
