@@ -1,0 +1,4 @@
+	IF	1
+	INCLUDE	"inc"
+	DB	1
+	ENDIF

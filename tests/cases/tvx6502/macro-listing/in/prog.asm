@@ -1,0 +1,8 @@
+FILL	REPT	V
+	DB	#V#
+	ENDM
+	FILL	2,1
+	XMAC
+	FILL	1,2
+	LMAC
+	FILL	1,3
