@@ -72,6 +72,26 @@ measure() {
   M=$(printf '%s' "$mems" | median)
 }
 
+# Label lists as "NAME VALUE" lines, sorted: from a kit symbol file (tvx6502 or tvk;
+# its module lines start with a marked byte and are left out), from a 64tass label
+# file, from an ld65 label file.
+kit_labels() { tr -d '\r' <"$1" | awk 'NF == 2 && $2 ~ /^[A-Za-z_?]/ {print $2, $1}' | sort; }
+tass_labels() { awk '{v = toupper($3); gsub(/\$/, "", v); while (length(v) < 4) v = "0" v; print $1, v}' "$1" | sort; }
+ld65_labels() { awk '{print substr($3, 2), toupper(substr($2, 3))}' "$1" | sort; }
+
+# same_labels KIT_SYM PEER_FILE PEER_FORMAT: whether every label of the peer has the same
+# value in the kit's symbol file (which may list more, such as the ??nnnn locals).
+same_labels() {
+  local a b n bad
+  a=$(mktemp) b=$(mktemp)
+  kit_labels "$1" >"$a"
+  "$3"_labels "$2" >"$b"
+  n=$(wc -l <"$b")
+  bad=$( (join "$a" "$b" | awk '$2 != $3'; join -v2 "$a" "$b") | wc -l)
+  rm -f "$a" "$b"
+  if [ "$bad" = 0 ]; then echo "labels: same $n"; else echo "labels: $bad of $n differ"; fi
+}
+
 rows=()
 asm_keys=() link_keys=() build_keys=() rebuild_keys=()
 declare -A time_of
@@ -106,7 +126,7 @@ for size in "${asm_sizes[@]}"; do
     measure "$d/64tass" "rm -f prog64.hex prog64.lbl" 64tass -q --intel-hex -o prog64.hex -l prog64.lbl prog64.s
     note=""
     if has tvx6502 && [ -f prog.hex ]; then
-      note="tvx6502/64tass $(ratio "${time_of["asm/$lines lines, $symbols symbols, $((bytes / 1024)) KiB/tvx6502"]:-0}" "$T"); image: $("$bin/bench_hex_compare" prog.hex prog64.hex)"
+      note="tvx6502/64tass $(ratio "${time_of["asm/$lines lines, $symbols symbols, $((bytes / 1024)) KiB/tvx6502"]:-0}" "$T"); image: $("$bin/bench_hex_compare" prog.hex prog64.hex); $(same_labels prog.sym prog64.lbl tass)"
     fi
     row asm "$lines lines, $symbols symbols, $((bytes / 1024)) KiB" 64tass "$note"
   fi
@@ -136,7 +156,7 @@ for size in "${link_sizes[@]}"; do
     measure "$d/ld65" "rm -f link.bin link.lbl" ld65 -C ld65.cfg -o link.bin -Ln link.lbl root.o main.lib lib.lib
     note=""
     if has tvk && [ -f link.hex ]; then
-      note="tvk/ld65 $(ratio "${time_of["link/$key/tvk"]:-0}" "$T"); image: $("$bin/bench_hex_compare" link.hex link.bin@1000)"
+      note="tvk/ld65 $(ratio "${time_of["link/$key/tvk"]:-0}" "$T"); image: $("$bin/bench_hex_compare" link.hex link.bin@1000); $(same_labels link.sym link.lbl ld65)"
     fi
     row link "$key" ld65 "$note"
   fi
