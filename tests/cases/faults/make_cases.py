@@ -1,0 +1,357 @@
+#!/usr/bin/env python3
+"""Writes the fault cases: outputs on a full disk or in a folder that cannot be
+written, inputs that are truncated, empty or folders, and library rewrites
+interrupted between their steps.
+
+A full disk is /dev/full: the output's name in the case folder is a symbolic link
+to it, so every write to it fails while the name still follows the kit's name
+rules. A folder that cannot be written is a path below a regular file, which
+fails for every user, root included.
+
+REL bits are encoded here from the format's rules (fields most significant bit
+first, 16-bit values low byte first); HEX lines get their checksums from the
+Intel HEX rule; console texts are the programs' fixed messages. Run it from
+this folder.
+"""
+import os
+import shutil
+
+ABS, CODE = 0, 1
+
+
+class Rel:
+    def __init__(self):
+        self.bits = []
+
+    def put(self, n, value):
+        for i in range(n - 1, -1, -1):
+            self.bits.append((value >> i) & 1)
+
+    def flush(self):
+        while len(self.bits) % 8:
+            self.bits.append(0)
+
+    def byte(self, b):
+        self.put(1, 0)
+        self.put(8, b)
+        return self
+
+    def special(self, code, address=None, name=None):
+        self.put(7, 0x40 + code)
+        if address is not None:
+            self.put(2, address[0])
+            self.put(8, address[1] & 0xFF)
+            self.put(8, address[1] >> 8)
+        if name is not None:
+            self.put(3, len(name))
+            for c in name:
+                self.put(8, ord(c))
+        return self
+
+    def module(self, name, code, entries=(), externals=()):
+        """A module of CSEG bytes; entries are (name, CSEG offset)."""
+        self.special(2, name=name)
+        for e, _ in entries:
+            self.special(0, name=e)
+        self.special(10, (ABS, 0))
+        self.special(13, (CODE, len(code)))
+        for b in code:
+            self.byte(b)
+        for x in externals:
+            self.special(6, (ABS, 0), x)
+        for e, offset in entries:
+            self.special(7, (CODE, offset), e)
+        self.special(14, (ABS, 0))
+        self.flush()
+        return self
+
+    def end_file(self):
+        self.special(15)
+        self.flush()
+        return self
+
+    def data(self):
+        out = bytearray()
+        for i in range(0, len(self.bits), 8):
+            v = 0
+            for b in self.bits[i:i + 8]:
+                v = (v << 1) | b
+            out.append(v)
+        return bytes(out)
+
+
+def module_bytes(*args, **kw):
+    return Rel().module(*args, **kw).data()
+
+
+END_FILE = bytes([0x9E])
+
+
+def crlf(text):
+    return text.replace("\n", "\r\n").encode("latin-1")
+
+
+def hex_record(address, data, kind=0):
+    body = [len(data), address >> 8, address & 0xFF, kind] + list(data)
+    check = (-sum(body)) & 0xFF
+    return ":" + "".join("%02X" % b for b in body) + "%02X\n" % check
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data if isinstance(data, bytes) else crlf(data))
+
+
+class Case:
+    def __init__(self, name):
+        self.dir = name
+        shutil.rmtree(name, ignore_errors=True)
+        self.cmds, self.statuses, self.out, self.err = [], [], "", ""
+
+    def file(self, name, data):
+        write(os.path.join(self.dir, "in", name), data)
+
+    def full_disk(self, name):
+        os.makedirs(os.path.join(self.dir, "in"), exist_ok=True)
+        os.symlink("/dev/full", os.path.join(self.dir, "in", name))
+
+    def folder(self, name):
+        # A file inside keeps the folder in the repository and makes it non-empty.
+        write(os.path.join(self.dir, "in", name, "keep"), b"")
+
+    def run(self, cmd, status, out, err=""):
+        self.cmds.append(cmd)
+        self.statuses.append(str(status))
+        self.out += out
+        self.err += err
+
+    def finish(self, files=None, absent=()):
+        write(os.path.join(self.dir, "cmd"), ("\n".join(self.cmds) + "\n").encode())
+        write(os.path.join(self.dir, "expected", "status"), ("\n".join(self.statuses) + "\n").encode())
+        if self.out:
+            write(os.path.join(self.dir, "expected", "stdout"), self.out)
+        if self.err:
+            write(os.path.join(self.dir, "expected", "stderr"), self.err)
+        for name, data in (files or {}).items():
+            write(os.path.join(self.dir, "expected", "files", name), data)
+        if absent:
+            write(os.path.join(self.dir, "expected", "absent"), ("\n".join(absent) + "\n").encode())
+
+
+# ---------------------------------------------------------------- linker
+
+TVK_BANNER = "\nTalvane Linker\nUniversal cross linker for PC-DOS v2.0 (TVK v2.02L)\n"
+MAIN = module_bytes("MAIN", [0xEA, 0x60]) + END_FILE
+MAIN_SUMMARY = "\nSegments used:\n\n\t CSEG  base: 0x0000  size: 0x0002\n\n"
+MAIN_HEX_DATA = hex_record(0x0000, [0xEA, 0x60])
+HEX_END = hex_record(0x0000, [], 1)
+assert MAIN_HEX_DATA == ":02000000EA60B4\n" and HEX_END == ":00000001FF\n"
+
+
+def tvk_error(number, message):
+    return "\nError %d -- %s\n" % (number, message)
+
+
+def tvk_main_until_pass_two():
+    return TVK_BANNER + "\nReading main.rel\n" + MAIN_SUMMARY + "Reading main.rel for pass 2\n"
+
+
+def tvk_full_disk():
+    c = Case("tvk-full-disk")
+    c.file("main.rel", MAIN)
+    for ext in ("hex", "map", "sym", "xrf"):
+        c.full_disk("full." + ext)
+    c.run("tvk main -h full -ns", 1, tvk_main_until_pass_two() + "Writing full.hex\n",
+          tvk_error(3, "Close error on:  full.hex"))
+    c.run("tvk main -nh -s full", 1, tvk_main_until_pass_two() + "Writing full.sym\n",
+          tvk_error(3, "Close error on:  full.sym"))
+    # The map is written and closed during allocation, before the second pass.
+    c.run("tvk main -nh -ns -m full", 1,
+          TVK_BANNER + "\nReading main.rel\nWriting full.map\n" + MAIN_SUMMARY,
+          tvk_error(3, "Close error on:  full.map"))
+    # The HEX file already holds the module's records when the cross-reference
+    # file fails to close; it is left as it is, without its end record.
+    c.run("tvk main -h part -ns -x full", 1,
+          tvk_main_until_pass_two() + "Writing full.xrf\nWriting part.hex\n",
+          tvk_error(3, "Close error on:  full.xrf"))
+    c.finish({"part.hex": MAIN_HEX_DATA}, ["main.hex", "main.sym", "main.map"])
+
+
+def tvk_unwritable_folder():
+    c = Case("tvk-unwritable-folder")
+    c.file("main.rel", MAIN)
+    c.file("notadir", "a file, not a folder\n")
+    c.run("tvk main -h notadir/x -ns", 1, tvk_main_until_pass_two(),
+          tvk_error(2, "Cannot open:  notadir/x.hex"))
+    c.run("tvk main -nh -ns -m notadir/x", 1, TVK_BANNER + "\nReading main.rel\n",
+          tvk_error(2, "Cannot open:  notadir/x.map"))
+    # The cross-reference file is created before the HEX file, so no HEX file is begun.
+    c.run("tvk main -h other -ns -x notadir/x", 1, tvk_main_until_pass_two(),
+          tvk_error(2, "Cannot open:  notadir/x.xrf"))
+    # The symbol file comes last: the HEX file is complete by then.
+    c.run("tvk main -s notadir/x", 1, tvk_main_until_pass_two() + "Writing main.hex\n",
+          tvk_error(2, "Cannot open:  notadir/x.sym"))
+    c.finish({"main.hex": MAIN_HEX_DATA + HEX_END, "notadir": "a file, not a folder\n"},
+             ["other.hex", "main.sym", "main.map"])
+
+
+def tvk_bad_inputs():
+    c = Case("tvk-bad-inputs")
+    # Cut inside the EndModule item: its last byte and the EndFile byte are gone.
+    c.file("cut.rel", MAIN[:-2])
+    c.file("empty.rel", b"")
+    c.folder("adir.rel")
+    c.folder("cmddir.tvk")
+    c.file("ext.rel", module_bytes("EXT", [0x60], externals=["PUTC"]) + END_FILE)
+    io = module_bytes("IO", [0x60], entries=[("PUTC", 0)])
+    c.file("cutlib.rel", io)
+    c.file("emptylib.rel", b"")
+    c.run("tvk cut", 1, TVK_BANNER + "\nReading cut.rel\n",
+          tvk_error(5, "cut.rel is not a proper .REL file"))
+    c.run("tvk empty", 1, TVK_BANNER + "\nReading empty.rel\n",
+          tvk_error(5, "empty.rel is not a proper .REL file"))
+    c.run("tvk adir", 1, TVK_BANNER + "\nReading adir.rel\n",
+          tvk_error(2, "Cannot open:  adir.rel"))
+    c.run("tvk -f cmddir", 1, TVK_BANNER, tvk_error(2, "Cannot open:  cmddir.tvk"))
+    # The library's module is linked; the search for the next one meets the end
+    # of the file where its EndFile byte should be.
+    c.run("tvk ext -l cutlib", 1, TVK_BANNER + "\nReading ext.rel\nScanning cutlib.rel\n",
+          tvk_error(5, "cutlib.rel is not a proper .REL file"))
+    c.run("tvk ext -l emptylib", 1, TVK_BANNER + "\nReading ext.rel\nScanning emptylib.rel\n",
+          tvk_error(5, "emptylib.rel is not a proper .REL file"))
+    c.finish({"cutlib.rel": io, "cut.rel": MAIN[:-2]},
+             ["cut.hex", "empty.hex", "adir.hex", "ext.hex", "ext.sym"])
+
+
+# ---------------------------------------------------------------- librarian
+
+TVR_BANNER = ("\nTalvane Library Manager\n"
+              "Relocatable object module librarian for PC-DOS v2.0 (TVR v1.11L)\n\n")
+MOD_A = module_bytes("A", [0xEA])
+MOD_B = module_bytes("B", [0x60, 0x60])
+MOD_C = module_bytes("C", [0xA9, 0x01, 0x60])
+LIB_AB = MOD_A + MOD_B + END_FILE
+LIB_ABC = MOD_A + MOD_B + MOD_C + END_FILE
+C_REL = MOD_C + END_FILE
+
+
+def tvr_error(number, message):
+    return "\nError %d -- %s\n" % (number, message)
+
+
+def tvr_full_disk():
+    c = Case("tvr-full-disk")
+    c.file("lib.rel", LIB_AB)
+    c.file("c.rel", C_REL)
+    c.full_disk("lib.$$$")
+    c.full_disk("A.rel")
+    c.run("tvr lib -a c", 255, TVR_BANNER + "Reading lib.rel\nReading c.rel\nReconstructing lib.rel\n",
+          tvr_error(3, "Close error on:  lib.$$$"))
+    c.run("tvr lib -e A", 255, TVR_BANNER + "Reading lib.rel\nExtracting A\n",
+          tvr_error(3, "Close error on:  A.rel"))
+    # The library is untouched; the unfinished files are not left behind.
+    c.finish({"lib.rel": LIB_AB}, ["lib.bak", "lib.$$$", "A.rel"])
+
+
+def tvr_unwritable_folder():
+    c = Case("tvr-unwritable-folder")
+    c.file("lib.rel", LIB_AB)
+    c.file("c.rel", C_REL)
+    c.file("notadir", "a file, not a folder\n")
+    c.file("tmpdir.rel", LIB_AB)
+    c.folder("tmpdir.$$$")
+    c.folder("B.rel")
+    c.run("tvr notadir/lib -a c", 255,
+          TVR_BANNER + "New library:  notadir/lib.rel\nReading c.rel\n",
+          tvr_error(2, "Cannot open:  notadir/lib.rel"))
+    # The temporary name is taken by a folder: the new library cannot be created.
+    c.run("tvr tmpdir -a c", 255, TVR_BANNER + "Reading tmpdir.rel\nReading c.rel\n",
+          tvr_error(2, "Cannot open:  tmpdir.$$$"))
+    c.run("tvr lib -e B", 255, TVR_BANNER + "Reading lib.rel\nExtracting B\n",
+          tvr_error(2, "Cannot open:  B.rel"))
+    c.finish({"lib.rel": LIB_AB, "tmpdir.rel": LIB_AB, "tmpdir.$$$/keep": b"", "B.rel/keep": b""},
+             ["lib.bak", "lib.$$$", "tmpdir.bak"])
+
+
+def tvr_rename_fails():
+    c = Case("tvr-rename-fails")
+    c.file("lib.rel", LIB_AB)
+    c.file("c.rel", C_REL)
+    # A backup name held by a folder with a file in it can be neither deleted
+    # nor replaced by the library.
+    c.folder("lib.bak")
+    c.run("tvr lib -a c", 255, TVR_BANNER + "Reading lib.rel\nReading c.rel\nReconstructing lib.rel\n",
+          tvr_error(4, "Cannot rename:  lib.rel"))
+    # The old library stays in place and the new one waits under the temporary name.
+    c.finish({"lib.rel": LIB_AB, "lib.$$$": LIB_ABC, "lib.bak/keep": b""})
+
+
+def tvr_interrupted_rebuild():
+    c = Case("tvr-interrupted-rebuild")
+    # A rewrite that stopped between its two renames: the old library is the
+    # backup, the new one is the temporary file, and the library name is free.
+    c.file("lib.bak", LIB_AB)
+    c.file("lib.$$$", LIB_ABC)
+    c.run("tvr lib -m", 0, TVR_BANNER + "New library:  lib.rel\n\nModules in library:\n\nNo modules.\n\n")
+    # The new library is taken back from the temporary file; as a new library it
+    # is written under its own name, and neither the backup nor the temporary
+    # file is touched.
+    c.run("tvr lib -a lib.$$$", 0,
+          TVR_BANNER + "New library:  lib.rel\nReading lib.$$$\nConstructing lib.rel\n")
+    # The next rewrite replaces the stale temporary file and the earlier backup.
+    c.run("tvr lib -d C", 0, TVR_BANNER + "Reading lib.rel\nReconstructing lib.rel\n")
+    c.finish({"lib.rel": LIB_AB, "lib.bak": LIB_ABC}, ["lib.$$$"])
+
+
+def tvr_bad_inputs():
+    c = Case("tvr-bad-inputs")
+    c.file("lib.rel", LIB_AB)
+    c.file("c.rel", C_REL)
+    c.file("cutlib.rel", LIB_AB[:-1])
+    midlib = LIB_AB[:len(MOD_A) + 2]
+    c.file("midlib.rel", midlib)
+    c.file("emptylib.rel", b"")
+    c.file("empty.rel", b"")
+    c.file("cut.rel", C_REL[:-3])
+    c.folder("adir.rel")
+    c.folder("dirlib.rel")
+    c.folder("cmddir.tvr")
+    c.run("tvr cutlib -m", 255, TVR_BANNER + "Reading cutlib.rel\n",
+          tvr_error(5, "cutlib.rel is not a proper .REL file"))
+    c.run("tvr midlib -d A", 255, TVR_BANNER + "Reading midlib.rel\n",
+          tvr_error(5, "midlib.rel is not a proper .REL file"))
+    c.run("tvr emptylib -m", 255, TVR_BANNER + "Reading emptylib.rel\n",
+          tvr_error(5, "emptylib.rel is not a proper .REL file"))
+    c.run("tvr lib -a empty", 255, TVR_BANNER + "Reading lib.rel\nReading empty.rel\n",
+          tvr_error(5, "empty.rel is not a proper .REL file"))
+    c.run("tvr lib -a c cut", 255, TVR_BANNER + "Reading lib.rel\nReading c.rel\nReading cut.rel\n",
+          tvr_error(5, "cut.rel is not a proper .REL file"))
+    c.run("tvr lib -a adir", 255, TVR_BANNER + "Reading lib.rel\n",
+          tvr_error(2, "Cannot open:  adir.rel"))
+    c.run("tvr lib -f cmddir", 255, TVR_BANNER + "Reading lib.rel\n",
+          tvr_error(2, "Cannot open:  cmddir.tvr"))
+    # A folder in the library's place cannot be opened, so it is a new library,
+    # and it cannot be created either.
+    c.run("tvr dirlib -a c", 255, TVR_BANNER + "New library:  dirlib.rel\nReading c.rel\n",
+          tvr_error(2, "Cannot open:  dirlib.rel"))
+    c.finish({"lib.rel": LIB_AB, "cutlib.rel": LIB_AB[:-1], "midlib.rel": midlib,
+              "emptylib.rel": b"", "dirlib.rel/keep": b""},
+             ["lib.bak", "lib.$$$", "cutlib.bak", "cutlib.$$$", "midlib.bak", "midlib.$$$",
+              "emptylib.bak", "emptylib.$$$", "dirlib.$$$"])
+
+
+def main():
+    os.chdir(os.path.dirname(os.path.abspath(__file__)))
+    tvk_full_disk()
+    tvk_unwritable_folder()
+    tvk_bad_inputs()
+    tvr_full_disk()
+    tvr_unwritable_folder()
+    tvr_rename_fails()
+    tvr_interrupted_rebuild()
+    tvr_bad_inputs()
+
+
+if __name__ == "__main__":
+    main()
