@@ -14,74 +14,36 @@ Intel HEX rule; console texts are the programs' fixed messages. Run it from
 this folder.
 """
 import os
+import runpy
 import shutil
 
 ABS, CODE = 0, 1
 
 
-class Rel:
-    def __init__(self):
-        self.bits = []
-
-    def put(self, n, value):
-        for i in range(n - 1, -1, -1):
-            self.bits.append((value >> i) & 1)
-
-    def flush(self):
-        while len(self.bits) % 8:
-            self.bits.append(0)
-
-    def byte(self, b):
-        self.put(1, 0)
-        self.put(8, b)
-        return self
-
-    def special(self, code, address=None, name=None):
-        self.put(7, 0x40 + code)
-        if address is not None:
-            self.put(2, address[0])
-            self.put(8, address[1] & 0xFF)
-            self.put(8, address[1] >> 8)
-        if name is not None:
-            self.put(3, len(name))
-            for c in name:
-                self.put(8, ord(c))
-        return self
-
-    def module(self, name, code, entries=(), externals=()):
-        """A module of CSEG bytes; entries are (name, CSEG offset)."""
-        self.special(2, name=name)
-        for e, _ in entries:
-            self.special(0, name=e)
-        self.special(10, (ABS, 0))
-        self.special(13, (CODE, len(code)))
-        for b in code:
-            self.byte(b)
-        for x in externals:
-            self.special(6, (ABS, 0), x)
-        for e, offset in entries:
-            self.special(7, (CODE, offset), e)
-        self.special(14, (ABS, 0))
-        self.flush()
-        return self
-
-    def end_file(self):
-        self.special(15)
-        self.flush()
-        return self
-
-    def data(self):
-        out = bytearray()
-        for i in range(0, len(self.bits), 8):
-            v = 0
-            for b in self.bits[i:i + 8]:
-                v = (v << 1) | b
-            out.append(v)
-        return bytes(out)
+# The REL encoder of the linker cases: fields most significant bit first, 16-bit
+# values low byte first; its data() closes the file with EndFile.
+Rel = runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                  "..", "tvk", "make_cases.py"))["Rel"]
 
 
-def module_bytes(*args, **kw):
-    return Rel().module(*args, **kw).data()
+def module_bytes(name, code, entries=(), externals=()):
+    """One module of CSEG bytes, without EndFile; entries are (name, CSEG offset)."""
+    r = Rel()
+    r.special(2, name=name)
+    for e, _ in entries:
+        r.special(0, name=e)
+    r.special(10, (ABS, 0))
+    r.special(13, (CODE, len(code)))
+    for b in code:
+        r.byte(b)
+    for x in externals:
+        r.special(6, (ABS, 0), x)
+    for e, offset in entries:
+        r.special(7, (CODE, offset), e)
+    r.end()
+    data = r.data()
+    assert data[-1] == 0x9E
+    return data[:-1]
 
 
 END_FILE = bytes([0x9E])
