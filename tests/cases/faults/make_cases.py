@@ -303,6 +303,94 @@ def tvr_bad_inputs():
               "emptylib.bak", "emptylib.$$$", "dirlib.$$$"])
 
 
+# ---------------------------------------------------------------- assembler
+
+ASM_BANNER = ("\nTalvane Macro Assembler\n"
+              "Relocatable 65C02 cross assembler for PC-DOS 2.0  (TVX6502 v1.85L)\n")
+PROG = b"START:\tNOP\n\tEND\n"
+# NOP (0xEA) at 0000, then the end record without a start address.
+PROG_HEX = hex_record(0x0000, [0xEA]) + HEX_END
+assert PROG_HEX == ":01000000EA15\n:00000001FF\n"
+
+
+def symbol_file(module, symbols=()):
+    """The first letter of the module name gets bit 7; symbols are (value, name)."""
+    head = b"FFFF " + bytes([ord(module[0]) | 0x80]) + module[1:].encode() + b"\r\n"
+    return head + b"".join(b"%04X %s\r\n" % (v, n.encode()) for v, n in symbols)
+
+
+def asm_reading(name):
+    return ASM_BANNER + "\nReading %s\n" % name
+
+
+def cannot_create(name):
+    return "\nCannot open:  %s -- Too many open files\nContinuing without this file...\n" % name
+
+
+def tvx_full_disk():
+    c = Case("tvx6502-full-disk")
+    c.file("prog.asm", PROG)
+    c.file("err.asm", b"\tNOP\n\tLDA <$1234\n")
+    for ext in ("rel", "xrf", "prn", "hex", "sym", "err"):
+        c.full_disk("full." + ext)
+    # Every output fails as it is closed; the run goes on and the count of
+    # errors does not change.
+    c.run("tvx6502 prog -r full -x full -p full -h full -s full", 0,
+          asm_reading("prog.asm") + "Starting Pass Two\nWriting full.rel\nWriting full.xrf\n"
+          "Writing full.prn\nWriting full.hex\nWriting full.sym\n",
+          "".join("Close error on:  full.%s\n" % e for e in ("rel", "xrf", "prn", "hex", "sym"))
+          + "\n0 errors\n")
+    # The error file is created at the first error text, which then goes to it alone.
+    c.run("tvx6502 err -e full -nh -ns", 255,
+          asm_reading("err.asm") + "Starting Pass Two\nWriting full.err\n",
+          "Close error on:  full.err\n\n1 error\n")
+    c.finish({}, ["prog.hex", "prog.sym", "prog.rel", "err.hex", "err.err"])
+
+
+def tvx_unwritable_folder():
+    c = Case("tvx6502-unwritable-folder")
+    c.file("prog.asm", PROG)
+    c.file("notadir", "a file, not a folder\n")
+    c.run("tvx6502 prog -r notadir/a -x notadir/a -p notadir/a -h notadir/a -s notadir/a", 0,
+          asm_reading("prog.asm") + "Starting Pass Two\n",
+          "".join(cannot_create("notadir/a." + e) for e in ("rel", "xrf", "prn", "hex", "sym"))
+          + "\n0 errors\n")
+    # An output that cannot be created does not keep the others from being written.
+    c.run("tvx6502 prog -p notadir/a", 0,
+          asm_reading("prog.asm") + "Starting Pass Two\nWriting prog.hex\nWriting prog.sym\n",
+          cannot_create("notadir/a.prn") + "\n0 errors\n")
+    c.finish({"prog.hex": PROG_HEX, "prog.sym": symbol_file("prog", [(0, "START")])},
+             ["prog.rel", "prog.prn"])
+
+
+def tvx_bad_inputs():
+    c = Case("tvx6502-bad-inputs")
+    c.folder("adir.asm")
+    c.file("empty.asm", b"")
+    c.file("empty.lib", b"")
+    c.file("nonl.asm", b"START:\tNOP")
+    c.file("inc.asm", b"\tINCLUDE 'incdir'\n\tEND\n")
+    c.folder("incdir.lib")
+    c.file("inc2.asm", b"\tINCLUDE 'empty.lib'\n" + PROG)
+    c.run("tvx6502 adir", 255, ASM_BANNER, "\nCannot open:  adir.asm\n")
+    c.run("tvx6502 empty", 0,
+          asm_reading("empty.asm") + "Starting Pass Two\nWriting empty.hex\nWriting empty.sym\n",
+          "\n0 errors\n")
+    # The last line is cut before its newline.
+    c.run("tvx6502 nonl", 0,
+          asm_reading("nonl.asm") + "Starting Pass Two\nWriting nonl.hex\nWriting nonl.sym\n",
+          "\n0 errors\n")
+    c.run("tvx6502 inc", 255, asm_reading("inc.asm"), "\nCannot open:  incdir.lib\n")
+    c.run("tvx6502 inc2", 0,
+          asm_reading("inc2.asm") + "Reading empty.lib\nStarting Pass Two\n"
+          "Writing inc2.hex\nWriting inc2.sym\n",
+          "\n0 errors\n")
+    c.finish({"empty.hex": HEX_END, "empty.sym": symbol_file("empty"),
+              "nonl.hex": PROG_HEX, "nonl.sym": symbol_file("nonl", [(0, "START")]),
+              "inc2.hex": PROG_HEX, "inc2.sym": symbol_file("inc2", [(0, "START")])},
+             ["adir.hex", "inc.hex", "inc.sym"])
+
+
 def main():
     os.chdir(os.path.dirname(os.path.abspath(__file__)))
     tvk_full_disk()
@@ -313,6 +401,9 @@ def main():
     tvr_rename_fails()
     tvr_interrupted_rebuild()
     tvr_bad_inputs()
+    tvx_full_disk()
+    tvx_unwritable_folder()
+    tvx_bad_inputs()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,2 @@
+	INCLUDE 'incdir'
+	END

@@ -1,0 +1,3 @@
+	INCLUDE 'empty.lib'
+START:	NOP
+	END
