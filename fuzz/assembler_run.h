@@ -1,3 +1,11 @@
+// The assembler as the fuzz targets run it: in-process, with a small heap budget.
+#pragma once
+
+#include "asm/assembler.h"
+#include "fuzz/bundle.h"
+
+namespace fuzz {
+
 // The assembler's budget is smaller still: a macro or repeat block that calls itself
 // expands until the budget is gone, listing every level, so the budget sets the time
 // such an input takes. 512 KiB is plenty for ordinary inputs; those that need more
