@@ -135,16 +135,15 @@ void rename_or_fail(Librarian& lib, const std::string& from, const std::string& 
     if (!host::rename_file(from, to)) report_error(lib, LibrarianError::CannotRename, from);
 }
 
-// Puts the finished temporary file in the library's place.
+// Puts the finished temporary file in the library's place, the old library
+// under the backup name.
 void replace_library(Librarian& lib) {
     const LibraryNames& n = lib.names;
-    // When the backup name is the library's own file, deleting "the backup" would
-    // delete the library; the new file then replaces the old in one rename.
-    if (host::identity_of(n.backup) == host::identity_of(n.library)) {
-        rename_or_fail(lib, n.temporary, n.library);
-        return;
-    }
-    host::remove_file(n.backup);
+    // When the backup name reaches the library's own file (the same name, or a
+    // link to it), deleting "the backup" could delete the library, so it is kept;
+    // the rename below then replaces a link by the library, and is a no-op for
+    // one file under two names.
+    if (!(host::identity_of(n.backup) == host::identity_of(n.library))) host::remove_file(n.backup);
     rename_or_fail(lib, n.library, n.backup);
     rename_or_fail(lib, n.temporary, n.library);
 }

@@ -68,6 +68,20 @@ TEST_F(RebuildTest, ALibraryNamedLikeItsBackupIsReplacedInOneStep) {
     EXPECT_FALSE(exists("x.$$$"));
 }
 
+// A backup name that is a link to the library is no reason to lose the old
+// library: it takes the link's place as the backup.
+TEST_F(RebuildTest, ABackupNameLinkedToTheLibraryGetsTheOldLibrary) {
+    Bytes a = module_bytes("A"), b = module_bytes("B");
+    write_file("lib.rel", rel_file({a, b}));
+    std::filesystem::create_symlink("lib.rel", "lib.bak");
+    RunResult r = tvr({"lib", "-d", "A"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file("lib.rel"), rel_file({b}));
+    EXPECT_FALSE(std::filesystem::is_symlink("lib.bak"));
+    EXPECT_EQ(read_file("lib.bak"), rel_file({a, b}));
+    EXPECT_FALSE(exists("lib.$$$"));
+}
+
 // When the old library cannot take its backup name, it stays in place and
 // the new one waits under the temporary name.
 TEST_F(RebuildTest, AFailedBackupRenameKeepsBothLibraries) {
