@@ -207,13 +207,14 @@ def tvr_full_disk():
     c.file("lib.rel", LIB_AB)
     c.file("c.rel", C_REL)
     c.full_disk("lib.$$$")
-    c.full_disk("A.rel")
+    c.full_disk("B.rel")
     c.run("tvr lib -a c", 255, TVR_BANNER + "Reading lib.rel\nReading c.rel\nReconstructing lib.rel\n",
           tvr_error(3, "Close error on:  lib.$$$"))
-    c.run("tvr lib -e A", 255, TVR_BANNER + "Reading lib.rel\nExtracting A\n",
-          tvr_error(3, "Close error on:  A.rel"))
+    # A is extracted before B fails; the file of A remains.
+    c.run("tvr lib -e *", 255, TVR_BANNER + "Reading lib.rel\nExtracting all modules\n",
+          tvr_error(3, "Close error on:  B.rel"))
     # The library is untouched; the unfinished files are not left behind.
-    c.finish({"lib.rel": LIB_AB}, ["lib.bak", "lib.$$$", "A.rel"])
+    c.finish({"lib.rel": LIB_AB, "A.rel": MOD_A + END_FILE}, ["lib.bak", "lib.$$$", "B.rel"])
 
 
 def tvr_unwritable_folder():
