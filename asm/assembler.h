@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "asm/error_tables.h"
+#include "asm/name_index.h"
 #include "asm/reserved_words.h"
 #include "asm/syntax_network.h"
 #include "host/console.h"
@@ -470,7 +470,7 @@ public:
     std::deque<SymbolRecord> records_;
     std::array<SymbolRecord*, kHashChains> chains_{};
     std::array<SymbolRecord*, kHashChains> reserved_tail_{};
-    std::unordered_map<std::string_view, SymbolRecord*> index_;
+    NameIndex index_;
     std::string upper_;
     std::vector<SymbolRecord*> symbol_list_;
     int last_extracted_kind_ = -1;

@@ -21,8 +21,7 @@ unsigned SymbolHash(std::string_view name) {
 
 // The first record of this exact name in chain order, reserved or not.
 SymbolRecord* Assembler::FindExact(std::string_view text) {
-    auto it = index_.find(text);
-    return it == index_.end() ? nullptr : it->second;
+    return index_.Find(text);
 }
 
 // Finds a name: exactly as written, else a reserved word in upper case.
@@ -64,7 +63,7 @@ SymbolRecord* Assembler::InsertRecord(std::string_view text, ReservedId id, uint
         t->next = &rec;
         reserved_tail_[h] = (flags & SymReserved) ? &rec : t;
     }
-    index_.emplace(std::string_view(rec.name), &rec);
+    index_.InsertIfAbsent(&rec);
     return &rec;
 }
 
@@ -115,8 +114,7 @@ void Assembler::ExtractSymbols(uint16_t kind) {
             *link = r->next;
             r->next = nullptr;
             r->value &= 0xFFFF;
-            auto it = index_.find(r->name);
-            if (it != index_.end() && it->second == r) index_.erase(it);
+            index_.EraseIfCurrent(r);
             symbol_list_.push_back(r);
         }
         reserved_tail_[h] = nullptr;
