@@ -141,11 +141,13 @@ int Assembler::PageBreak(int32_t) {
     return page_eject_ ? 0 : 1;
 }
 
-// A PAGE operand: at least 16 (lines or characters).
+// A PAGE operand: at least 16 (lines or characters). The test is made on the
+// value as well as on the 16 bits that are kept, so that 65536 cannot leave a
+// page length of 0 or a width too narrow for the page header.
 int Assembler::SetPageSize(uint16_t& target) {
     const StackEntry& e = stack_[token_index_];
     if (!IsValue(e) || (e.flags & SymRelocatable)) return 1;
-    if (e.value < 16) {
+    if (e.value < 16 || static_cast<uint16_t>(e.value) < 16) {
         ReportError(kErrOutOfRange);
         return 0;
     }

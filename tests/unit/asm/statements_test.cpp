@@ -124,6 +124,8 @@ TEST(Directives, SegmentsOrgAndSpace) {
     check({"\tRADIX 16\n\tRADIX 10\n\tDB 10", "10", {}});
     check({"\tRADIX 1", "", {"8"}});
     check({"\tPAGE 10", "", {"8"}});
+    // Values whose kept 16 bits fall below 16 are out of range too.
+    check({"\tPAGE 65536\n\tPAGE ,65537\n\tPAGE 65552", "", {"8", "8"}});
     check({"\tPAGE ,80\n\tPAGE\n\tPAGE 20,30", "", {}});
     check({"\tEXTRN E\n\tEND E", "", {"25"}});
     check({"\tPUBLIC NOWHERE", "", {"12"}});
