@@ -41,6 +41,10 @@ void Assembler::Recognize(SymbolRecord* token) {
 
     const auto net = syntax_network();
     for (;;) {
+        if (current_token_)  // alternatives that cannot take the token are stepped over, in table order
+            current_node_ = first_candidate(current_node_, token_class(current_token_->id,
+                                                                       static_cast<uint32_t>(current_token_->value),
+                                                                       (current_token_->flags & SymMacro) != 0));
         const SyntaxNode& node = net[current_node_];
         jump_ = -1;
         if ((this->*node.routine)(node.argument) == 0) {

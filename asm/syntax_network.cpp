@@ -436,7 +436,121 @@ constexpr std::array<uint16_t, kStates> ComputeFirstNodes() {
 
 constexpr std::array<uint16_t, kStates> kFirstNode = ComputeFirstNodes();
 
+// ---- the walk's shortcut: which alternatives can take which tokens
+
+// How a routine shows, in its first check, the only tokens it can act on; for
+// any other token it declines at once and changes nothing.
+enum class Guard : uint8_t {
+    Any,               // may act on every token (or depends on more than the token)
+    ArgumentToken,     // the token of the node's argument (none: every token)
+    ModifiedToken,     // the token packed in the node's argument
+    Listed,            // one of the listed tokens
+    MacroName,         // a record marked as a macro
+    InstructionGroup,  // STA for group 0; else a mnemonic of the group, or a token that is no mnemonic
+};
+
+struct RoutineGuard {
+    Routine routine;
+    Guard guard;
+    std::array<R, 4> tokens{};  // Listed: the tokens (None ends the list)
+};
+
+constexpr RoutineGuard kRoutineGuards[] = {
+    {&A::MatchToken, Guard::ArgumentToken},
+    {&A::IfKeyword, Guard::ArgumentToken},
+    {&A::ModifyOnToken, Guard::ModifiedToken},
+    {&A::MatchIndex, Guard::ModifiedToken},
+    {&A::ElseKeyword, Guard::Listed, {R::ELSE}},
+    {&A::EndifKeyword, Guard::Listed, {R::ENDIF}},
+    {&A::DefineMacro, Guard::Listed, {R::REPT, R::MACRO}},
+    {&A::EndMacro, Guard::Listed, {R::ENDM}},
+    {&A::DeclareLocal, Guard::Listed, {R::LOCAL}},
+    {&A::ExitMacro, Guard::Listed, {R::EXITM}},
+    {&A::IfNul, Guard::Listed, {R::NUL}},
+    {&A::ExprClose, Guard::Listed, {R::CloseParen}},
+    {&A::Accumulator, Guard::Listed, {R::RegisterA}},
+    {&A::ListingSwitch, Guard::Listed, {R::LIST, R::XLIST, R::LMAC, R::XMAC}},
+    {&A::SelectSegment, Guard::Listed, {R::ASEG, R::CSEG, R::DSEG}},
+    {&A::MacroNameLabel, Guard::MacroName},
+    {&A::CallMacro, Guard::MacroName},
+    {&A::CallRepeat, Guard::MacroName},
+    {&A::SelectInstruction, Guard::InstructionGroup},
+};
+
+constexpr size_t kIdentities = static_cast<size_t>(R::Count);
+constexpr size_t kGroups = 16;
+constexpr size_t kClasses = 2 * (kIdentities + kGroups);
+constexpr size_t kNodes = std::size(kNetwork);
+
+using NodeGuards = std::array<RoutineGuard, kNodes>;
+
+// The guard of every node's routine (Any for a routine not in the list).
+NodeGuards ComputeNodeGuards() {
+    std::array<RoutineGuard, kNodes> guards{};
+    for (size_t i = 0; i < kNodes; ++i) {
+        guards[i] = RoutineGuard{kNetwork[i].routine, Guard::Any};
+        for (const RoutineGuard& g : kRoutineGuards)
+            if (g.routine == kNetwork[i].routine) guards[i] = g;
+    }
+    return guards;
+}
+
+// Whether a node's routine may act on a token of this identity, instruction group and macro mark.
+bool MayAct(const NodeGuards& guards, size_t node, R id, unsigned group, bool macro) {
+    const RoutineGuard& g = guards[node];
+    int32_t argument = kNetwork[node].argument;
+    switch (g.guard) {
+    case Guard::Any: return true;
+    case Guard::ArgumentToken: return argument == 0 || (id != R::None && T(id) == argument);
+    case Guard::ModifiedToken: return id != R::None && id == ModifyToken(argument);
+    case Guard::Listed:
+        for (R listed : g.tokens)
+            if (listed != R::None && listed == id) return true;
+        return false;
+    case Guard::MacroName: return macro;
+    case Guard::InstructionGroup:
+        if (argument == 0) return id == R::STA;
+        if (id == R::STA) return false;
+        return id != R::Mnemonic || group == static_cast<unsigned>(argument);
+    }
+    return true;
+}
+
+// For every node and token class, how far ahead the first node lies that may
+// act (0: this one); a run too long for a byte stops early, which costs a call only.
+using SkipTable = std::array<std::array<uint8_t, kClasses>, kNodes>;
+SkipTable ComputeSkips() {
+    const NodeGuards guards = ComputeNodeGuards();
+    SkipTable skip{};
+    for (size_t c = 0; c < kClasses; ++c) {
+        bool macro = c % 2 != 0;
+        size_t k = c / 2;
+        R id = k < kIdentities ? static_cast<R>(k) : R::Mnemonic;
+        unsigned group = k < kIdentities ? 0 : static_cast<unsigned>(k - kIdentities);
+        for (size_t i = kNodes; i-- > 0;) {
+            bool stop = i + 1 == kNodes || MayAct(guards, i, id, group, macro) || skip[i + 1][c] == 255;
+            skip[i][c] = stop ? 0 : static_cast<uint8_t>(skip[i + 1][c] + 1);
+        }
+    }
+    return skip;
+}
+
+// Built once when the program starts (routine addresses compare only at run
+// time under every compiler setting) and constant from then on.
+const SkipTable kSkips = ComputeSkips();
+
 }  // namespace
+
+// A mnemonic's class comes from the group of its instruction word.
+unsigned token_class(ReservedId id, uint32_t value, bool macro) {
+    size_t k = id == R::Mnemonic ? kIdentities + instruction_group(value) : static_cast<size_t>(id);
+    return static_cast<unsigned>(2 * k + (macro ? 1 : 0));
+}
+
+// Steps over the nodes whose routines would decline the token at once.
+uint16_t first_candidate(uint16_t node, unsigned token_class) {
+    return static_cast<uint16_t>(node + kSkips[node][token_class]);
+}
 
 // The network in table order.
 std::span<const SyntaxNode> syntax_network() { return kNetwork; }

@@ -85,4 +85,12 @@ std::span<const SyntaxNode> syntax_network();
 // Index of the first node of a state.
 uint16_t first_node(State s);
 
+// The class of a token for the walk: its identity (a mnemonic's split by its
+// instruction group) and whether it names a macro.
+unsigned token_class(ReservedId id, uint32_t value, bool macro);
+
+// The first node from this one on whose routine may accept a token of the
+// class; every node before it would decline that token without any effect.
+uint16_t first_candidate(uint16_t node, unsigned token_class);
+
 }  // namespace tvx
