@@ -229,8 +229,9 @@ public:
     void PushInclude(const std::string& name);
     bool EndOfFile();
     int ReleaseStore();
+    void StoreText(const uint8_t* text, size_t size);
     void StoreChar(uint8_t c);
-    int ReadStreamChar(SourceStream& s);
+    bool ReadStreamLine(SourceStream& s, size_t& n);
     void CloseStream(std::unique_ptr<SourceStream>& stream);
     bool IncludeOpen() const { return !include_frames_.empty(); }
     void ResetLine();

@@ -1,5 +1,8 @@
 // Source input: lines from the files (with INCLUDE frames) or from the copy
-// the first pass kept in memory, one character at a time.
+// the first pass kept in memory, a line at a time, handed out by character.
+#include <algorithm>
+#include <cstring>
+
 #include "asm/assembler.h"
 
 namespace tvx {
@@ -34,22 +37,34 @@ int Assembler::ReleaseStore() {
     return 0;
 }
 
-// Appends one byte to the store, taking a new block when one fills up.
-void Assembler::StoreChar(uint8_t c) {
-    if (!storing_ || store_.empty()) return;
-    store_[store_block_]->text[store_index_++] = c;
-    if (store_index_ < kStoreBlockSize) return;
-    if (!AllocZeroed(sizeof(StoreBlock), false)) return;  // the store is gone
-    store_.push_back(std::make_unique<StoreBlock>());
-    ++store_block_;
-    store_index_ = 0;
+// Appends bytes to the store, taking a new block whenever one fills up.
+void Assembler::StoreText(const uint8_t* text, size_t size) {
+    while (size > 0) {
+        if (!storing_ || store_.empty()) return;
+        size_t part = std::min(size, kStoreBlockSize - store_index_);
+        std::memcpy(store_[store_block_]->text.data() + store_index_, text, part);
+        store_index_ += part;
+        text += part;
+        size -= part;
+        if (store_index_ < kStoreBlockSize) return;
+        if (!AllocZeroed(sizeof(StoreBlock), false)) return;  // the store is gone
+        store_.push_back(std::make_unique<StoreBlock>());
+        ++store_block_;
+        store_index_ = 0;
+    }
 }
 
-// One character of a source file: high bit cleared, NUL and CR dropped,
-// 0x1A or the physical end ending the file (-1).
-int Assembler::ReadStreamChar(SourceStream& s) {
+// Appends one byte to the store.
+void Assembler::StoreChar(uint8_t c) { StoreText(&c, 1); }
+
+// Reads one line of a source file into the line buffer after its first n
+// characters, the newline left out; false when the file ends before any
+// character. Each byte has its high bit cleared, NUL and CR are dropped, and
+// 0x1A or the physical end ends the file.
+bool Assembler::ReadStreamLine(SourceStream& s, size_t& n) {
+    bool any = false;
     for (;;) {
-        if (s.ended || !s.file) return -1;
+        if (s.ended || !s.file) return any;
         if (s.pos == s.len) {
             if (s.buffer.empty()) {
                 AllocZeroed(kReadBufferSize, true);  // one read buffer per open source level
@@ -59,16 +74,27 @@ int Assembler::ReadStreamChar(SourceStream& s) {
             s.pos = 0;
             if (s.len == 0) {
                 s.ended = true;
-                return -1;
+                return any;
             }
         }
-        uint8_t b = s.buffer[s.pos++] & 0x7F;
-        if (b == 0 || b == '\r') continue;
-        if (b == 0x1A) {
-            s.ended = true;
-            return -1;
+        const uint8_t* bytes = s.buffer.data();
+        size_t pos = s.pos;
+        while (pos < s.len) {
+            uint8_t b = bytes[pos++] & 0x7F;
+            if (b == 0 || b == '\r') continue;
+            if (b == 0x1A) {
+                s.pos = pos;
+                s.ended = true;
+                return any;
+            }
+            any = true;
+            if (b == '\n') {
+                s.pos = pos;
+                return true;
+            }
+            if (n < kLineTextMax) line_[n++] = static_cast<char>(b);
         }
-        return b;
+        s.pos = pos;
     }
 }
 
@@ -80,7 +106,7 @@ int Assembler::ReadLine() {
             store_block_ = store_index_ = 0;
         }
     } else if (storing_ && !macro_line_) {
-        for (size_t i = 0; i < kLineBufferSize && line_[i]; ++i) StoreChar(static_cast<uint8_t>(line_[i]));
+        StoreText(reinterpret_cast<const uint8_t*>(line_.data()), strnlen(line_.data(), kLineBufferSize));
     }
 
     if (NextExpansionLine()) {  // a macro expansion supplies the line
@@ -110,36 +136,40 @@ int Assembler::ReadLine() {
             if (IncludeOpen()) step();
             return -1;
         }
+        // The line block by block, up to its newline (taken) or an end mark
+        // (left in place; never inside a stored line, kept safe).
         for (;;) {
-            int c = byte_at();
-            if (c == kStoreEnd) c = '\n';  // never inside a stored line; kept safe
-            else step();
-            if (c == '\n') break;
-            if (n < kLineTextMax) line_[n++] = static_cast<char>(c);
+            if (store_block_ >= store_.size() || !store_[store_block_]) break;
+            const uint8_t* text = store_[store_block_]->text.data();
+            size_t end = store_index_;
+            while (end < kStoreBlockSize && text[end] != '\n' && text[end] != kStoreEnd) ++end;
+            size_t part = std::min(end - store_index_, kLineTextMax - n);
+            std::memcpy(line_.data() + n, text + store_index_, part);
+            n += part;
+            if (end < kStoreBlockSize) {
+                bool newline = text[end] == '\n';
+                store_index_ = end;
+                if (newline) step();
+                break;
+            }
+            store_index_ = kStoreBlockSize - 1;
+            step();  // past the block's last byte: the block is given back
         }
         line_[n++] = '\n';
     } else {
-        bool any = false;
-        for (;;) {
-            int c = stream_ ? ReadStreamChar(*stream_) : -1;
-            if (c < 0) {
-                if (any) break;
-                if (storing_) {
-                    if (IncludeOpen()) {
-                        StoreChar(kStoreEnd);
-                    } else {
-                        if (!store_.empty()) store_[store_block_]->text[store_index_] = kStoreEnd;
-                        storing_ = false;
-                        replaying_ = true;
-                        store_block_ = store_index_ = 0;
-                    }
-                    line_[0] = 0;
+        if (!stream_ || !ReadStreamLine(*stream_, n)) {
+            if (storing_) {
+                if (IncludeOpen()) {
+                    StoreChar(kStoreEnd);
+                } else {
+                    if (!store_.empty()) store_[store_block_]->text[store_index_] = kStoreEnd;
+                    storing_ = false;
+                    replaying_ = true;
+                    store_block_ = store_index_ = 0;
                 }
-                return -1;
+                line_[0] = 0;
             }
-            any = true;
-            if (c == '\n') break;
-            if (n < kLineTextMax) line_[n++] = static_cast<char>(c);
+            return -1;
         }
         line_[n++] = '\n';
     }
