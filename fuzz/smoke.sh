@@ -3,7 +3,8 @@
 # in a tree of their own, replays every saved regression input, and runs each target
 # for a bounded number of inputs over its seed corpus. Exits non-zero on any finding.
 #
-#   fuzz/smoke.sh                       FUZZ_RUNS inputs per target (default 2000)
+#   fuzz/smoke.sh                       FUZZ_RUNS inputs per target (default 2000),
+#                                       random seed FUZZ_SEED (default 1)
 #   fuzz/smoke.sh fuzz_tvk -max_total_time=1800 -jobs=4
 #                                       one target, any libFuzzer flags (a long run)
 #
@@ -14,6 +15,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 runs=${FUZZ_RUNS:-2000}
+seed=${FUZZ_SEED:-1}   # a fixed seed keeps the bounded runs the same from one CI run to the next
 all_targets=(fuzz_tvx6502 fuzz_tvx6502_args fuzz_tvk fuzz_tvk_args fuzz_tvr fuzz_tvr_args)
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -62,7 +64,7 @@ for t in "${targets[@]}"; do
     fi
   done
   scratch=$(mktemp -d)
-  if (cd "$build" && "$build/bin/$t" "${common[@]}" -runs="$runs" -artifact_prefix="$scratch/" \
+  if (cd "$build" && "$build/bin/$t" "${common[@]}" -runs="$runs" -seed="$seed" -artifact_prefix="$scratch/" \
         "$scratch" "$build/corpus/$t" >"$build/smoke-$t.log" 2>&1); then
     echo "ok: $t ($(grep -o 'stat::number_of_executed_units: [0-9]*' "$build/smoke-$t.log" | awk '{print $2}') inputs)"
   else
