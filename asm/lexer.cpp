@@ -14,6 +14,14 @@ bool is_name_start(int c) {
     return is_letter(c) || c == '_' || c == '@' || c == '?' || c == '{' || c == '}' || c == '~';
 }
 
+// The position after the run of line characters from `at` that pass the test;
+// a NUL or the end of the buffer ends every run.
+template <class Test>
+size_t run_end(const std::array<char, kLineBufferSize>& line, size_t at, Test test) {
+    while (at < line.size() && line[at] != 0 && test(static_cast<unsigned char>(line[at]))) ++at;
+    return at;
+}
+
 // Value of a digit character in lower case (0-9, a-z as 10-35).
 unsigned digit_value(char c) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -74,9 +82,14 @@ SymbolRecord* Assembler::NextToken() {
             t = &number_token_;
             break;
         }
-        while (is_blank(c)) c = NextChar();
-        if (c == ';')
-            while (c != '\n' && c >= 0) c = NextChar();
+        if (is_blank(c)) {  // the blanks run on to the next character
+            scan_pos_ = run_end(line_, scan_pos_, is_blank);
+            c = NextChar();
+        }
+        if (c == ';') {  // a comment runs on to the newline
+            scan_pos_ = run_end(line_, scan_pos_, [](int k) { return k != '\n'; });
+            c = NextChar();
+        }
         if (c < 0) c = '\n';
         token_start_ = scan_pos_ > 0 ? scan_pos_ - 1 : 0;
         bool prefix = !previous_token_ || (previous_token_->flags & SymReserved);
@@ -98,15 +111,12 @@ SymbolRecord* Assembler::NextToken() {
 
 // Scans a name and finds or creates its record.
 SymbolRecord* Assembler::ScanName() {
-    for (;;) {
-        int c = NextChar();
-        bool name_char = collecting_macro_ ? (c >= 0 && !is_blank(c) && c != '\n')
-                                           : (is_name_start(c) || is_digit(c));
-        if (!name_char) {
-            if (c >= 0) UngetChar(c);
-            break;
-        }
-    }
+    bool collecting = collecting_macro_;
+    scan_pos_ = run_end(line_, scan_pos_, [collecting](int c) {
+        return collecting ? !is_blank(c) && c != '\n' : is_name_start(c) || is_digit(c);
+    });
+    int c = NextChar();  // the character after the name goes back
+    if (c >= 0) UngetChar(c);
     std::string_view text(line_.data() + token_start_, scan_pos_ - token_start_);
     if (SymbolRecord* r = LookupName(text)) return r;
     return CreateSymbol(text);
@@ -114,13 +124,9 @@ SymbolRecord* Assembler::ScanName() {
 
 // Scans a numeric constant in its radix (prefix $ or %, suffix b d h o q, or the default).
 SymbolRecord* Assembler::ScanNumber(int first) {
-    for (;;) {
-        int c = NextChar();
-        if (!(is_letter(c) || is_digit(c))) {
-            if (c >= 0) UngetChar(c);
-            break;
-        }
-    }
+    scan_pos_ = run_end(line_, scan_pos_, [](int c) { return is_letter(c) || is_digit(c); });
+    int c = NextChar();  // the character after the number goes back
+    if (c >= 0) UngetChar(c);
     std::string_view text(line_.data() + token_start_, scan_pos_ - token_start_);
     std::string_view digits = text;
     unsigned radix = default_radix_;
