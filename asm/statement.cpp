@@ -40,15 +40,18 @@ void Assembler::Recognize(SymbolRecord* token) {
         RecordXref(token, static_cast<uint32_t>(location_->value), location_->flags, false);
 
     const auto net = syntax_network();
+    const auto skips = skip_rows();
+    const auto firsts = first_nodes();
     for (;;) {
         if (current_token_)  // alternatives that cannot take the token are stepped over, in table order
-            current_node_ = first_candidate(current_node_, token_class(current_token_->id,
-                                                                       static_cast<uint32_t>(current_token_->value),
-                                                                       (current_token_->flags & SymMacro) != 0));
+            current_node_ = static_cast<uint16_t>(
+                current_node_ + skips[current_node_][token_class(current_token_->id,
+                                                                 static_cast<uint32_t>(current_token_->value),
+                                                                 (current_token_->flags & SymMacro) != 0)]);
         const SyntaxNode& node = net[current_node_];
         jump_ = -1;
         if ((this->*node.routine)(node.argument) == 0) {
-            current_node_ = first_node(node.successor);
+            current_node_ = firsts[static_cast<size_t>(node.successor)];
             break;
         }
         current_node_ = jump_ >= 0 ? static_cast<uint16_t>(jump_) : static_cast<uint16_t>(current_node_ + 1);

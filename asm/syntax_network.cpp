@@ -478,8 +478,6 @@ constexpr RoutineGuard kRoutineGuards[] = {
 };
 
 constexpr size_t kIdentities = static_cast<size_t>(R::Count);
-constexpr size_t kGroups = 16;
-constexpr size_t kClasses = 2 * (kIdentities + kGroups);
 constexpr size_t kNodes = std::size(kNetwork);
 
 using NodeGuards = std::array<RoutineGuard, kNodes>;
@@ -518,11 +516,11 @@ bool MayAct(const NodeGuards& guards, size_t node, R id, unsigned group, bool ma
 
 // For every node and token class, how far ahead the first node lies that may
 // act (0: this one); a run too long for a byte stops early, which costs a call only.
-using SkipTable = std::array<std::array<uint8_t, kClasses>, kNodes>;
+using SkipTable = std::array<SkipRow, kNodes>;
 SkipTable ComputeSkips() {
     const NodeGuards guards = ComputeNodeGuards();
     SkipTable skip{};
-    for (size_t c = 0; c < kClasses; ++c) {
+    for (size_t c = 0; c < kTokenClasses; ++c) {
         bool macro = c % 2 != 0;
         size_t k = c / 2;
         R id = k < kIdentities ? static_cast<R>(k) : R::Mnemonic;
@@ -541,21 +539,16 @@ const SkipTable kSkips = ComputeSkips();
 
 }  // namespace
 
-// A mnemonic's class comes from the group of its instruction word.
-unsigned token_class(ReservedId id, uint32_t value, bool macro) {
-    size_t k = id == R::Mnemonic ? kIdentities + instruction_group(value) : static_cast<size_t>(id);
-    return static_cast<unsigned>(2 * k + (macro ? 1 : 0));
-}
-
-// Steps over the nodes whose routines would decline the token at once.
-uint16_t first_candidate(uint16_t node, unsigned token_class) {
-    return static_cast<uint16_t>(node + kSkips[node][token_class]);
-}
-
 // The network in table order.
 std::span<const SyntaxNode> syntax_network() { return kNetwork; }
 
 // First node of a state.
 uint16_t first_node(State s) { return kFirstNode[static_cast<size_t>(s)]; }
+
+// First node of every state.
+std::span<const uint16_t> first_nodes() { return kFirstNode; }
+
+// The rows of the walk's shortcut.
+std::span<const SkipRow> skip_rows() { return kSkips; }
 
 }  // namespace tvx

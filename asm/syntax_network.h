@@ -2,6 +2,7 @@
 // states are runs of consecutive alternatives, tried in table order.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -85,12 +86,26 @@ std::span<const SyntaxNode> syntax_network();
 // Index of the first node of a state.
 uint16_t first_node(State s);
 
-// The class of a token for the walk: its identity (a mnemonic's split by its
-// instruction group) and whether it names a macro.
-unsigned token_class(ReservedId id, uint32_t value, bool macro);
+// Index of the first node of every state.
+std::span<const uint16_t> first_nodes();
 
-// The first node from this one on whose routine may accept a token of the
-// class; every node before it would decline that token without any effect.
-uint16_t first_candidate(uint16_t node, unsigned token_class);
+// Token classes of the walk: each identity, and each instruction group of a
+// mnemonic, with and without the macro mark.
+inline constexpr size_t kInstructionGroups = 16;
+inline constexpr size_t kTokenClasses = 2 * (static_cast<size_t>(ReservedId::Count) + kInstructionGroups);
+
+// The class of a token: its identity (a mnemonic's split by the instruction
+// group of its word) and whether it names a macro.
+constexpr unsigned token_class(ReservedId id, uint32_t value, bool macro) {
+    size_t k = id == ReservedId::Mnemonic ? static_cast<size_t>(ReservedId::Count) + instruction_group(value)
+                                          : static_cast<size_t>(id);
+    return static_cast<unsigned>(2 * k + (macro ? 1 : 0));
+}
+
+// For every node (a row) and token class, how many nodes ahead the first one
+// lies whose routine may accept a token of the class; every node before it
+// would decline that token without any effect.
+using SkipRow = std::array<uint8_t, kTokenClasses>;
+std::span<const SkipRow> skip_rows();
 
 }  // namespace tvx
