@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "macros_cases.h"
+#include "source_cases.h"
 
 namespace tvx::testing {
 namespace {

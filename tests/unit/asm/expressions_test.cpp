@@ -4,24 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "asm_harness.h"
+#include "source_cases.h"
 
 namespace tvx::testing {
 namespace {
 
-struct Case {
-    const char* source;
-    const char* bytes;
-    std::vector<std::string> errors;
-};
+using Case = SourceCase;
 
 void check_all(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) {
-        std::string out;
-        std::vector<uint8_t> got = assemble_bytes(c.source, &out);
-        EXPECT_EQ(hex(got), c.bytes) << c.source;
-        EXPECT_EQ(errors_of(out), c.errors) << c.source << "\n" << out;
-    }
+    for (const Case& c : cases) check_source(c);
 }
 
 TEST(Expressions, ArithmeticAndPrecedence) {

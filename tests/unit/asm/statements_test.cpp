@@ -5,23 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "asm_harness.h"
+#include "source_cases.h"
 
 namespace tvx::testing {
 namespace {
 
-struct Case {
-    const char* source;
-    const char* bytes;
-    std::vector<std::string> errors;
-};
+using Case = SourceCase;
 
-void check(const Case& c) {
-    std::string out;
-    std::vector<uint8_t> got = assemble_bytes(c.source, &out);
-    EXPECT_EQ(hex(got), c.bytes) << c.source;
-    EXPECT_EQ(errors_of(out), c.errors) << c.source << "\n" << out;
-}
+void check(const Case& c) { check_source(c); }
 
 TEST(InstructionErrors, DescriptorsEmitTheirFillerBytes) {
     const Case cases[] = {

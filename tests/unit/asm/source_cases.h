@@ -1,4 +1,4 @@
-// A table row of the conditional and macro tests: a source, the bytes it
+// A table row of the statement tests: a source, the bytes it
 // places and the errors it reports, checked by assembling it.
 #pragma once
 
