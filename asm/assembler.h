@@ -172,7 +172,7 @@ struct PendingError {
 class RelSink : public objfmt::ByteSink {
 public:
     explicit RelSink(host::File& file) : file_(file) {}
-    void put_byte(uint8_t b) override;
+    void PutByte(uint8_t b) override;
     void finish();
 
 private:
@@ -220,7 +220,7 @@ public:
 
     // ---- source_input.cpp
     bool AllocZeroed(uint64_t size, bool must_succeed);
-    void GiveBack(uint64_t size) { budget_.give(size); }
+    void GiveBack(uint64_t size) { budget_.Give(size); }
     int NextChar();
     int PeekChar(size_t ahead = 0) const;
     void UngetChar(int c);

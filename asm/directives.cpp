@@ -179,7 +179,7 @@ int Assembler::ListingSwitch(int32_t) {
 int Assembler::PrintValue(int32_t later_item) {
     const StackEntry& e = stack_[token_index_];
     if (!IsValue(e)) {
-        if (later_item) console_.err("\n");
+        if (later_item) console_.Err("\n");
         return 1;
     }
     std::string text = FormatNumber(static_cast<uint32_t>(e.value), default_radix_, 0);
@@ -189,7 +189,7 @@ int Assembler::PrintValue(int32_t later_item) {
         text.push_back('\'');
     }
     if (e.flags & SymExternal) text.push_back('X');
-    console_.err(text);
+    console_.Err(text);
     return 0;
 }
 
@@ -197,10 +197,10 @@ int Assembler::PrintValue(int32_t later_item) {
 int Assembler::PrintChar(int32_t token) {
     if (IsToken(current_token_, token)) {
         char c = static_cast<char>(Entry(token_index_).value);
-        console_.err(std::string_view(&c, 1));
+        console_.Err(std::string_view(&c, 1));
         return 0;
     }
-    if (token == static_cast<int32_t>(ReservedId::Newline)) console_.err("\n");
+    if (token == static_cast<int32_t>(ReservedId::Newline)) console_.Err("\n");
     return 1;
 }
 

@@ -24,20 +24,20 @@ int Assembler::Run(const std::vector<std::string>& args) {
         FinishOutputs();
         return Summary();
     } catch (const host::FatalExit& exit) {
-        console_.flush();
+        console_.Flush();
         return exit.status();
     }
 }
 
 // Prints the banner.
 void Assembler::PrintBanner() {
-    console_.out("\nTalvane Macro Assembler\n");
-    console_.out("Relocatable 65C02 cross assembler for PC-DOS 2.0  (TVX6502 v1.85L)\n");
+    console_.Out("\nTalvane Macro Assembler\n");
+    console_.Out("Relocatable 65C02 cross assembler for PC-DOS 2.0  (TVX6502 v1.85L)\n");
 }
 
 // Prints the usage text and ends the run with status 255.
 void Assembler::Usage() {
-    console_.err(
+    console_.Err(
         "\n"
         "Usage:\tTVX6502 [d:]filename[.ext] [options]\n\n"
         "  options:\t\t\t\tdefault:\n"
@@ -79,7 +79,7 @@ void Assembler::ReadCommandLine(const std::vector<std::string>& args) {
 void Assembler::OpenSource() {
     stream_ = std::make_unique<SourceStream>();
     stream_->file = OpenFile(source_name_, false, true);
-    console_.out(Concat({"\nReading ", source_name_, "\n"}));
+    console_.Out(Concat({"\nReading ", source_name_, "\n"}));
 }
 
 // Hands every token to the recognizer until the main file ends.
@@ -134,14 +134,14 @@ void Assembler::BetweenPasses() {
 
     if (!replaying_) {
         if (opts_.w) {
-            console_.out("\nUnable to store input file in memory\n");
-            console_.out(Concat({"Reopening ", main_source_name_, " for second pass\n\n"}));
+            console_.Out("\nUnable to store input file in memory\n");
+            console_.Out(Concat({"Reopening ", main_source_name_, " for second pass\n\n"}));
         }
         CloseStream(stream_);
         stream_ = std::make_unique<SourceStream>();
         stream_->file = OpenFile(main_source_name_, false, true);
     }
-    console_.out("Starting Pass Two\n");
+    console_.Out("Starting Pass Two\n");
 }
 
 // The second pass: the outputs are started, then the source is assembled again.
@@ -163,8 +163,8 @@ void Assembler::FinishOutputs() {
 
 // Prints the error total and gives the exit status.
 int Assembler::Summary() {
-    console_.err(Concat({"\n", ErrorCount(error_total_), "\n"}));
-    console_.flush();
+    console_.Err(Concat({"\n", ErrorCount(error_total_), "\n"}));
+    console_.Flush();
     return error_total_ != 0 || errors_unflushed_ ? 255 : 0;
 }
 

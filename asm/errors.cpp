@@ -109,7 +109,7 @@ void Assembler::FatalError(unsigned number) {
     for (size_t i = 0; i < kLineBufferSize && line_[i]; ++i) text.push_back(line_[i]);
     text.append(CaretLine(static_cast<unsigned>(token_start_)));
     text.append(MessageLine(number, {}));
-    console_.err(text);
+    console_.Err(text);
     throw host::FatalExit(255);
 }
 
@@ -125,9 +125,9 @@ void Assembler::PrepareErrorStream() {
 void Assembler::WriteErrorStream(char c) {
     std::string_view bytes = c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
     if (error_file_) {
-        error_file_->write(bytes);
+        error_file_->Write(bytes);
     } else {
-        console_.out_raw(bytes);
+        console_.OutRaw(bytes);
     }
 }
 

@@ -11,18 +11,18 @@ namespace tvx {
 std::unique_ptr<host::File> Assembler::OpenFile(std::string_view name, bool write, bool fatal,
                                                 bool printer) {
     std::unique_ptr<host::File> f =
-        write ? host::create_file(console_, name, &inputs_) : host::open_read(name);
+        write ? host::CreateFile(console_, name, &inputs_) : host::OpenRead(name);
     if (!f) {
         std::string msg = "\nCannot open:  ";
         msg.append(name);
         if (write) msg.append(" -- Too many open files");
         msg.append("\n");
-        console_.err(msg);
+        console_.Err(msg);
         if (fatal) throw host::FatalExit(255);
-        console_.err("Continuing without this file...\n");
+        console_.Err("Continuing without this file...\n");
         return nullptr;
     }
-    if (write && !printer) console_.out(Concat({"Writing ", name, "\n"}));
+    if (write && !printer) console_.Out(Concat({"Writing ", name, "\n"}));
     if (!write) NoteInput(*f);
     return f;
 }
@@ -35,11 +35,11 @@ void Assembler::NoteInput(const host::File& file) {
 
 // Closes a file; reports a failed close and, when asked, relocatable contents.
 bool Assembler::CloseFile(std::unique_ptr<host::File>& file, std::string_view name, bool warn) {
-    bool ok = file ? file->close() : true;
+    bool ok = file ? file->Close() : true;
     file.reset();
-    if (!ok) console_.err(Concat({"Close error on:  ", name, "\n"}));
+    if (!ok) console_.Err(Concat({"Close error on:  ", name, "\n"}));
     if (warn && !program_is_absolute_)
-        console_.out(Concat({"\nWarning - ", name, " contains relocatable values\n\n"}));
+        console_.Out(Concat({"\nWarning - ", name, " contains relocatable values\n\n"}));
     return ok;
 }
 

@@ -53,12 +53,12 @@ void Assembler::FlushHex() {
     }
     if (opts_.h) {
         auto write = [this](const HexRecord& r) {
-            if (r.count > 0) hex_file_->write_text(objfmt::hex_data_record(r.address, {r.data.data(), r.count}));
+            if (r.count > 0) hex_file_->WriteText(objfmt::HexDataRecord(r.address, {r.data.data(), r.count}));
         };
         write(hex_static_);
         for (const auto& r : hex_records_) write(*r);
     }
-    budget_.give(sizeof(HexRecord) * hex_records_.size());
+    budget_.Give(sizeof(HexRecord) * hex_records_.size());
     hex_records_.clear();
     hex_static_.count = 0;
     hex_current_ = &hex_static_;
@@ -69,7 +69,7 @@ void Assembler::FlushHex() {
 void Assembler::FinishHex() {
     FlushHex();
     if (!opts_.h) return;
-    hex_file_->write_text(objfmt::hex_end_record(start_value_));
+    hex_file_->WriteText(objfmt::HexEndRecord(start_value_));
     CloseFile(hex_file_, opts_.hex_name, opts_.w);
 }
 

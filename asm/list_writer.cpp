@@ -16,9 +16,9 @@ constexpr std::string_view kPageHeader =
 // Writes one character to a text file, a newline as CR LF.
 void Assembler::WriteFileChar(host::File& f, char c) {
     if (c == '\n') {
-        f.write("\r\n", 2);
+        f.Write("\r\n", 2);
     } else {
-        f.write(&c, 1);
+        f.Write(&c, 1);
     }
 }
 
@@ -27,7 +27,7 @@ bool Assembler::ListingWanted() const { return opts_.c || printer_ || listing_fi
 
 // Writes a character to the console, printer and listing file, in that order.
 void Assembler::WriteDestinations(char c) {
-    if (opts_.c) console_.out_raw(c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1));
+    if (opts_.c) console_.OutRaw(c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1));
     if (printer_) WriteFileChar(*printer_, c);
     if (listing_file_) WriteFileChar(*listing_file_, c);
 }
@@ -51,7 +51,7 @@ void Assembler::ListChar(char c, bool error_flag) {
         if (to_listing && listing_file_) WriteFileChar(*listing_file_, '\t');
         do {
             if (to_listing) {
-                if (opts_.c) console_.out_raw(" ");
+                if (opts_.c) console_.OutRaw(" ");
                 if (printer_) WriteFileChar(*printer_, ' ');
             }
             ++list_column_;
@@ -191,7 +191,7 @@ void Assembler::FinishListing() {
     }
     if (listing_file_) CloseFile(listing_file_, opts_.listing_name, false);
     if (error_file_) CloseFile(error_file_, opts_.error_name, false);
-    if (printer_) printer_->close();
+    if (printer_) printer_->Close();
     printer_.reset();
 }
 

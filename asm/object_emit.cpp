@@ -21,14 +21,14 @@ AddressType type_of(uint16_t flags) {
 }  // namespace
 
 // Collects a finished byte of the module.
-void RelSink::put_byte(uint8_t b) {
+void RelSink::PutByte(uint8_t b) {
     pending_.push_back(b);
     if (pending_.size() >= kSinkChunk) finish();
 }
 
 // Writes the collected bytes to the file.
 void RelSink::finish() {
-    if (!pending_.empty()) file_.write(pending_.data(), pending_.size());
+    if (!pending_.empty()) file_.Write(pending_.data(), pending_.size());
     pending_.clear();
 }
 
@@ -41,8 +41,8 @@ bool Assembler::RelItemStart() {
     if (!rel_items_) return false;
     if (!location_written_) {
         location_written_ = true;
-        rel_items_->address_item(LinkItemCode::SetLocationCounter, type_of(location_->flags),
-                                 static_cast<uint16_t>(location_->value));
+        rel_items_->AddressItem(LinkItemCode::SetLocationCounter, type_of(location_->flags),
+                                static_cast<uint16_t>(location_->value));
     }
     return true;
 }
@@ -51,8 +51,8 @@ bool Assembler::RelItemStart() {
 void Assembler::EmitLocationCounter() {
     if (!rel_items_) return;
     location_written_ = true;
-    rel_items_->address_item(LinkItemCode::SetLocationCounter, type_of(location_->flags),
-                             static_cast<uint16_t>(location_->value));
+    rel_items_->AddressItem(LinkItemCode::SetLocationCounter, type_of(location_->flags),
+                            static_cast<uint16_t>(location_->value));
 }
 
 // Opens the REL file and writes the module header.
@@ -65,27 +65,27 @@ void Assembler::BeginObjectModule() {
     rel_items_ = std::make_unique<objfmt::ItemWriter>(*rel_bits_);
     location_written_ = true;
     RelItemStart();
-    rel_items_->name_item(LinkItemCode::ProgramName, module_name_, 7);
+    rel_items_->NameItem(LinkItemCode::ProgramName, module_name_, 7);
     ForEachSymbol([&](const SymbolRecord& r) {
-        if (r.flags & SymPublic) rel_items_->name_item(LinkItemCode::EntrySymbol, r.name, 6);
+        if (r.flags & SymPublic) rel_items_->NameItem(LinkItemCode::EntrySymbol, r.name, 6);
     });
-    rel_items_->address_item(LinkItemCode::DefineDataSize, AddressType::Absolute, static_cast<uint16_t>(data_size_));
-    rel_items_->address_item(LinkItemCode::DefineProgramSize, AddressType::CodeRelative,
-                             static_cast<uint16_t>(code_size_));
+    rel_items_->AddressItem(LinkItemCode::DefineDataSize, AddressType::Absolute, static_cast<uint16_t>(data_size_));
+    rel_items_->AddressItem(LinkItemCode::DefineProgramSize, AddressType::CodeRelative,
+                            static_cast<uint16_t>(code_size_));
     location_written_ = false;
 }
 
 // Writes the push sequence of a value: the external (plus its offset) or the value itself.
 void Assembler::PushSequence(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
     if ((flags & SymExternal) && symbol) {
-        rel_items_->rpn_external(symbol->name);
+        rel_items_->RpnExternalItem(symbol->name);
         if (value != 0 || (flags & SymSegment)) {
-            rel_items_->rpn_value(type_of(flags), value);
-            rel_items_->rpn_operator(RpnOperator::Add);
+            rel_items_->RpnValueItem(type_of(flags), value);
+            rel_items_->RpnOperatorItem(RpnOperator::Add);
         }
         return;
     }
-    rel_items_->rpn_value(type_of(flags), value);
+    rel_items_->RpnValueItem(type_of(flags), value);
 }
 
 // One byte of object code with its relocation.
@@ -96,11 +96,11 @@ void Assembler::EmitByte(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
     if (!pass_two_ || !RelItemStart()) return;
     if (flags & SymRelocatable) {
         PushSequence(value, flags, symbol);
-        if (flags & SymHigh) rel_items_->rpn_operator(RpnOperator::HighByte);
-        rel_items_->rpn_operator(RpnOperator::StoreByte);
-        rel_items_->absolute_byte(0);
+        if (flags & SymHigh) rel_items_->RpnOperatorItem(RpnOperator::HighByte);
+        rel_items_->RpnOperatorItem(RpnOperator::StoreByte);
+        rel_items_->AbsoluteByte(0);
     } else {
-        rel_items_->absolute_byte(static_cast<uint8_t>(value & 0xFF));
+        rel_items_->AbsoluteByte(static_cast<uint8_t>(value & 0xFF));
     }
 }
 
@@ -114,15 +114,15 @@ void Assembler::EmitWord(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
     if (!pass_two_ || !RelItemStart()) return;
     if (flags & (SymHigh | SymLow)) {
         PushSequence(value, flags, symbol);
-        rel_items_->rpn_operator((flags & SymHigh) ? RpnOperator::HighByte : RpnOperator::LowByte);
-        rel_items_->rpn_operator(RpnOperator::StoreWord);
-        rel_items_->absolute_byte(0);
-        rel_items_->absolute_byte(0);
+        rel_items_->RpnOperatorItem((flags & SymHigh) ? RpnOperator::HighByte : RpnOperator::LowByte);
+        rel_items_->RpnOperatorItem(RpnOperator::StoreWord);
+        rel_items_->AbsoluteByte(0);
+        rel_items_->AbsoluteByte(0);
         return;
     }
     if ((flags & SymExternal) && symbol) {
         if (value != 0 || (flags & SymSegment))
-            rel_items_->address_item(LinkItemCode::ExternalPlusOffset, type_of(flags), value);
+            rel_items_->AddressItem(LinkItemCode::ExternalPlusOffset, type_of(flags), value);
         uint32_t head = static_cast<uint32_t>(symbol->value);
         uint32_t here = static_cast<uint32_t>(location_->value) + code_.size() - 2;
         symbol->value = static_cast<int32_t>((here & 0xFFFF) | (static_cast<uint32_t>(location_->flags & SymSegment) << 16));
@@ -130,10 +130,10 @@ void Assembler::EmitWord(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
         flags = static_cast<uint16_t>(head >> 16);
     }
     if (flags & SymSegment) {
-        rel_items_->relocatable_word(type_of(flags), value);
+        rel_items_->RelocatableWord(type_of(flags), value);
     } else {
-        rel_items_->absolute_byte(static_cast<uint8_t>(value & 0xFF));
-        rel_items_->absolute_byte(static_cast<uint8_t>(value >> 8));
+        rel_items_->AbsoluteByte(static_cast<uint8_t>(value & 0xFF));
+        rel_items_->AbsoluteByte(static_cast<uint8_t>(value >> 8));
     }
 }
 
@@ -145,17 +145,17 @@ void Assembler::EndObjectModule() {
         if (r.flags & SymExternal) {
             uint32_t head = static_cast<uint32_t>(r.value);
             RelItemStart();
-            rel_items_->address_name_item(LinkItemCode::ChainExternal, type_of(static_cast<uint16_t>(head >> 16)),
-                                          static_cast<uint16_t>(head & 0xFFFF), r.name, 6);
+            rel_items_->AddressNameItem(LinkItemCode::ChainExternal, type_of(static_cast<uint16_t>(head >> 16)),
+                                        static_cast<uint16_t>(head & 0xFFFF), r.name, 6);
         } else if (r.flags & SymPublic) {
             RelItemStart();
-            rel_items_->address_name_item(LinkItemCode::DefineEntryPoint, type_of(r.flags),
-                                          static_cast<uint16_t>(r.value), r.name, 6);
+            rel_items_->AddressNameItem(LinkItemCode::DefineEntryPoint, type_of(r.flags),
+                                        static_cast<uint16_t>(r.value), r.name, 6);
         }
     });
     RelItemStart();
-    rel_items_->end_module(type_of(start_flags_), start_value_);
-    rel_items_->end_file();
+    rel_items_->EndModule(type_of(start_flags_), start_value_);
+    rel_items_->EndFile();
     rel_sink_->finish();
     rel_items_.reset();
     rel_bits_.reset();

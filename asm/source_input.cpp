@@ -19,7 +19,7 @@ uint64_t frame_cost(size_t name_length) { return sizeof(IncludeFrame) + name_len
 // gives up the stored source, and is fatal when nothing could be given up.
 bool Assembler::AllocZeroed(uint64_t size, bool must_succeed) {
     for (;;) {
-        if (budget_.take(size)) return true;
+        if (budget_.Take(size)) return true;
         if (!stream_ && must_succeed) FatalError(kErrOutOfMemory);
         if (ReleaseStore() != 0 && must_succeed) FatalError(kErrOutOfMemory);
         if (!must_succeed) return false;
@@ -31,7 +31,7 @@ int Assembler::ReleaseStore() {
     if (replaying_ || !storing_) return -1;
     storing_ = false;
     for (auto& block : store_)
-        if (block) budget_.give(sizeof(StoreBlock));
+        if (block) budget_.Give(sizeof(StoreBlock));
     store_.clear();
     store_block_ = store_index_ = 0;
     return 0;
@@ -70,7 +70,7 @@ bool Assembler::ReadStreamLine(SourceStream& s, size_t& n) {
                 AllocZeroed(kReadBufferSize, true);  // one read buffer per open source level
                 s.buffer.resize(kReadBufferSize);
             }
-            s.len = s.file->read(s.buffer.data(), s.buffer.size());
+            s.len = s.file->Read(s.buffer.data(), s.buffer.size());
             s.pos = 0;
             if (s.len == 0) {
                 s.ended = true;
@@ -126,7 +126,7 @@ int Assembler::ReadLine() {
             if (++store_index_ == kStoreBlockSize) {
                 if (store_block_ < store_.size() && store_[store_block_]) {
                     store_[store_block_].reset();
-                    budget_.give(sizeof(StoreBlock));
+                    budget_.Give(sizeof(StoreBlock));
                 }
                 ++store_block_;
                 store_index_ = 0;
@@ -222,8 +222,8 @@ void Assembler::ResetLine() {
 // Closes a source stream and gives its read buffer back to the budget.
 void Assembler::CloseStream(std::unique_ptr<SourceStream>& stream) {
     if (!stream) return;
-    if (stream->file) stream->file->close();
-    if (!stream->buffer.empty()) budget_.give(stream->buffer.size());
+    if (stream->file) stream->file->Close();
+    if (!stream->buffer.empty()) budget_.Give(stream->buffer.size());
     stream.reset();
 }
 
@@ -233,7 +233,7 @@ void Assembler::PushInclude(const std::string& name) {
     if (!replaying_) {
         opened = std::make_unique<SourceStream>();
         opened->file = OpenFile(name, false, true);
-        if (opts_.w) console_.out(Concat({"Reading ", name, "\n"}));
+        if (opts_.w) console_.Out(Concat({"Reading ", name, "\n"}));
     }
     AllocZeroed(frame_cost(source_name_.size()), true);
     IncludeFrame frame;
@@ -262,7 +262,7 @@ bool Assembler::EndOfFile() {
         CloseStream(stream_);
         stream_ = std::move(frame.stream);
     }
-    budget_.give(frame_cost(frame.file_name.size()));
+    budget_.Give(frame_cost(frame.file_name.size()));
     source_name_ = std::move(frame.file_name);
     line_number_ = frame.line_number;
     if_stack_ = std::move(frame.conditions);

@@ -15,12 +15,12 @@ void Assembler::WriteSymbolFile() {
     SortSymbols(true);
     if (!module_name_.empty()) {
         module_name_[0] = static_cast<char>(static_cast<unsigned char>(module_name_[0]) | 0x80);
-        file->write_text(Concat({"FFFF ", module_name_, "\n"}));
+        file->WriteText(Concat({"FFFF ", module_name_, "\n"}));
     }
     for (const SymbolRecord* r : symbol_list_) {
         if (!(r->flags & SymFixed) || (r->flags & SymRelocatable)) continue;
         std::string_view name = std::string_view(r->name).substr(0, 15);
-        file->write_text(Concat({FormatNumber(static_cast<uint32_t>(r->value), 16, 4), " ", name, "\n"}));
+        file->WriteText(Concat({FormatNumber(static_cast<uint32_t>(r->value), 16, 4), " ", name, "\n"}));
     }
     CloseFile(file, opts_.symbol_name, false);
 }

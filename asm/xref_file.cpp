@@ -23,7 +23,7 @@ void Assembler::OpenXref() {
         return;
     }
     std::string_view module = std::string_view(module_name_).substr(0, 7);
-    xref_file_->write_text(Concat({"M ", module, "\t", FormatNumber(static_cast<uint32_t>(code_size_), 16, 4), "'\t",
+    xref_file_->WriteText(Concat({"M ", module, "\t", FormatNumber(static_cast<uint32_t>(code_size_), 16, 4), "'\t",
                                    FormatNumber(static_cast<uint32_t>(data_size_), 16, 4), "\"\n"}));
 }
 
@@ -34,7 +34,7 @@ void Assembler::RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segm
     char letter = (symbol->flags & (SymPublic | SymExternal)) ? 'g' : 'l';
     if (definition) letter = static_cast<char>(letter - 'a' + 'A');
     std::string_view name = std::string_view(symbol->name).substr(0, 6);
-    xref_file_->write_text(Concat({std::string_view(&letter, 1), " ", name, "\t", FormatNumber(address, 16, 4),
+    xref_file_->WriteText(Concat({std::string_view(&letter, 1), " ", name, "\t", FormatNumber(address, 16, 4),
                                    segment_mark(segment_flags), "\n"}));
 }
 

@@ -24,7 +24,7 @@
 namespace {
 
 using bench::numbered;
-const auto hex = bench::hex_byte;
+const auto hex = bench::HexByte;
 using bench::save;
 using namespace std::string_literals;
 
@@ -56,13 +56,13 @@ struct Writer {
         ++tvx_lines;
     }
     // Appends a line that only the tvx6502 text has.
-    void tvx_only(const std::string& a) {
+    void TvxOnly(const std::string& a) {
         tvx += a;
         tvx += '\n';
         ++tvx_lines;
     }
     // Appends a line that only the 64tass text has.
-    void tass_only(const std::string& b) {
+    void TassOnly(const std::string& b) {
         tass += b;
         tass += '\n';
     }
@@ -80,9 +80,9 @@ std::string ins(const std::string& op, const std::string& arg = "") {
 }
 
 // Equates and macro definitions at the top of the main file.
-void write_header(Writer& w) {
+void WriteHeader(Writer& w) {
     w.line("; generated benchmark program", "; generated benchmark program");
-    w.tass_only("        .cpu \"r65c02\"");
+    w.TassOnly("        .cpu \"r65c02\"");
     for (int k = 0; k < kZeroPageWords; ++k)
         w.line("ZP"s + std::to_string(k) + "    EQU     "s + hex(0x10 + 2 * k),
                "ZP"s + std::to_string(k) + "    =       "s + hex(0x10 + 2 * k));
@@ -103,16 +103,16 @@ void write_header(Writer& w) {
     w.line("        ENDM", "        .endm");
     // DELAY: a counted loop with a label of its own in every expansion.
     w.line("DELAY   MACRO   N", "DELAY   .macro  n");
-    w.tvx_only("        LOCAL   LP");
+    w.TvxOnly("        LOCAL   LP");
     w.line(ins("LDX", "\\##N#"), ins("LDX", "#\\n"));
     w.line("#LP#:   DEX", "lp      DEX");
     w.line(ins("BNE", "#LP#"), ins("BNE", "lp"));
     w.line("        ENDM", "        .endm");
     // RINC: a repeat block that increments a zero-page byte COUNT times.
     w.line("RINC    REPT    V", "RINC    .macro  n,v");
-    w.tass_only("        .rept   \\n");
+    w.TassOnly("        .rept   \\n");
     w.line(ins("INC", "#V#"), ins("INC", "\\v"));
-    w.tass_only("        .endrept");
+    w.TassOnly("        .endrept");
     w.line("        ENDM", "        .endm");
 }
 
@@ -123,7 +123,7 @@ long forward(long i, long units) {
 }
 
 // One unit of ten tvx6502 lines with one label; kinds rotate for a mixed opcode set.
-void write_unit(Writer& w, long i, long units, bool last_in_part) {
+void WriteUnit(Writer& w, long i, long units, bool last_in_part) {
     const std::string L = label(i), F = label(forward(i, units));
     const std::string B = label(i > 0 ? i - 1 : 0);
     // The label shares the unit's first line, in front of its first statement.
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
     const long want = std::atol(argv[2]);
     Writer main_file;
     main_file.macros = macros;
-    write_header(main_file);
+    WriteHeader(main_file);
     const long header = main_file.tvx_lines + 2;  // END and a trailing comment
     long units = static_cast<long>((want - header) / (kLinesPerUnit + 1.0 / kUnitsPerPart));
     if (units < 2) units = 2;
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
         part.line(ins("ORG", "$1000"), "        *=      $1000");
         const long first = p * kUnitsPerPart;
         const long end = std::min(units, first + kUnitsPerPart);
-        for (long i = first; i < end; ++i) write_unit(part, i, units, i + 1 == end);
+        for (long i = first; i < end; ++i) WriteUnit(part, i, units, i + 1 == end);
         save(dir + "/"s + tvx_name + ".lib", part.tvx);
         save(dir + "/"s + tass_name, part.tass);
         lines += part.tvx_lines;

@@ -35,7 +35,7 @@ constexpr int kCodeLabels = 90, kDataLabels = 10;
 constexpr int kLibraryLabels = 5;
 
 // A label name: a letter and four base-36 digits.
-std::string name_of(char letter, long id) {
+std::string NameOf(char letter, long id) {
     static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::string s(5, letter);
     for (int k = 4; k >= 1; --k) {
@@ -68,22 +68,22 @@ struct Module {
 };
 
 // Size of an op in bytes.
-size_t size_of(const Op& op) { return op.bytes.size() + (op.kind == Op::Bytes ? 0 : 2); }
+size_t SizeOf(const Op& op) { return op.bytes.size() + (op.kind == Op::Bytes ? 0 : 2); }
 
 // Writes the module as REL items in the order the assembler writes them.
-void write_rel(objfmt::ItemWriter& w, const Module& m) {
+void WriteRel(objfmt::ItemWriter& w, const Module& m) {
     size_t code_size = 0;
-    for (const Op& op : m.code) code_size += size_of(op);
-    w.name_item(LinkItemCode::ProgramName, m.name);
-    for (const Label& l : m.labels) w.name_item(LinkItemCode::EntrySymbol, l.name, 6);
-    w.address_item(LinkItemCode::DefineDataSize, AddressType::Absolute,
-                   static_cast<uint16_t>(m.data.size()));
-    w.address_item(LinkItemCode::DefineProgramSize, AddressType::CodeRelative,
-                   static_cast<uint16_t>(code_size));
+    for (const Op& op : m.code) code_size += SizeOf(op);
+    w.NameItem(LinkItemCode::ProgramName, m.name);
+    for (const Label& l : m.labels) w.NameItem(LinkItemCode::EntrySymbol, l.name, 6);
+    w.AddressItem(LinkItemCode::DefineDataSize, AddressType::Absolute,
+                  static_cast<uint16_t>(m.data.size()));
+    w.AddressItem(LinkItemCode::DefineProgramSize, AddressType::CodeRelative,
+                  static_cast<uint16_t>(code_size));
     std::map<std::string, int> last_ref;  // external -> offset of its last reference
     int lc = 0;
     for (const Op& op : m.code) {
-        for (uint8_t b : op.bytes) w.absolute_byte(b);
+        for (uint8_t b : op.bytes) w.AbsoluteByte(b);
         lc += static_cast<int>(op.bytes.size());
         switch (op.kind) {
         case Op::Bytes:
@@ -91,37 +91,37 @@ void write_rel(objfmt::ItemWriter& w, const Module& m) {
         case Op::External: {
             auto it = last_ref.find(op.symbol);
             if (it == last_ref.end()) {
-                w.absolute_byte(0);
-                w.absolute_byte(0);
+                w.AbsoluteByte(0);
+                w.AbsoluteByte(0);
             } else {
-                w.relocatable_word(AddressType::CodeRelative, static_cast<uint16_t>(it->second));
+                w.RelocatableWord(AddressType::CodeRelative, static_cast<uint16_t>(it->second));
             }
             last_ref[op.symbol] = lc;
             break;
         }
         case Op::DataWord:
-            w.relocatable_word(AddressType::DataRelative, op.target);
+            w.RelocatableWord(AddressType::DataRelative, op.target);
             break;
         case Op::CodeWord:
-            w.relocatable_word(AddressType::CodeRelative, op.target);
+            w.RelocatableWord(AddressType::CodeRelative, op.target);
             break;
         }
         lc += op.kind == Op::Bytes ? 0 : 2;
     }
     if (!m.data.empty()) {
-        w.address_item(LinkItemCode::SetLocationCounter, AddressType::DataRelative, 0);
-        for (uint8_t b : m.data) w.absolute_byte(b);
+        w.AddressItem(LinkItemCode::SetLocationCounter, AddressType::DataRelative, 0);
+        for (uint8_t b : m.data) w.AbsoluteByte(b);
     }
     for (const auto& [symbol, at] : last_ref)
-        w.address_name_item(LinkItemCode::ChainExternal, AddressType::CodeRelative,
-                            static_cast<uint16_t>(at), symbol, 6);
+        w.AddressNameItem(LinkItemCode::ChainExternal, AddressType::CodeRelative,
+                          static_cast<uint16_t>(at), symbol, 6);
     for (const Label& l : m.labels)
-        w.address_name_item(LinkItemCode::DefineEntryPoint, l.type, l.offset, l.name, 6);
-    w.end_module(AddressType::Absolute, 0);
+        w.AddressNameItem(LinkItemCode::DefineEntryPoint, l.type, l.offset, l.name, 6);
+    w.EndModule(AddressType::Absolute, 0);
 }
 
 // The module as ca65 source.
-std::string write_ca65(const Module& m) {
+std::string WriteCa65(const Module& m) {
     std::string s = "        .setcpu \"65C02\"\n";
     for (const Label& l : m.labels) s += "        .export "s + l.name + "\n";
     std::map<std::string, bool> imports;
@@ -134,7 +134,7 @@ std::string write_ca65(const Module& m) {
         for (const Label& l : m.labels)
             if (l.type == AddressType::CodeRelative && l.offset == lc) s += l.name + ":\n";
         s += "        "s + op.text + "\n";
-        lc += static_cast<int>(size_of(op));
+        lc += static_cast<int>(SizeOf(op));
     }
     s += "        .segment \"DATA\"\n";
     for (size_t k = 0; k < m.data.size(); ++k) {
@@ -156,7 +156,7 @@ std::vector<int> boundaries(const Module& m) {
     int lc = 0;
     for (const Op& op : m.code) {
         at.push_back(lc);
-        lc += static_cast<int>(size_of(op));
+        lc += static_cast<int>(SizeOf(op));
     }
     return at;
 }
@@ -165,17 +165,17 @@ std::vector<int> boundaries(const Module& m) {
 Module ordinary(long i, long n) {
     Module m;
     m.name = numbered("M", i);
-    auto code_label = [](long module, int j) { return name_of('P', module * 100 + j); };
+    auto code_label = [](long module, int j) { return NameOf('P', module * 100 + j); };
     std::array<std::string, 4> ext;
     for (int k = 0; k < 4; ++k) ext[k] = code_label((i * 31 + k * 17 + 1) % n, static_cast<int>((i + k) % kCodeLabels));
-    const std::string lib = name_of('Q', ((2 * i) % n) / 2 * 2 * kLibraryLabels);
-    const std::string d0 = name_of('P', i * 100 + kCodeLabels), d1 = name_of('P', i * 100 + kCodeLabels + 4);
-    m.code.push_back(bytes({0xA9, static_cast<uint8_t>(i)}, "lda #"s + bench::hex_byte(i)));
+    const std::string lib = NameOf('Q', ((2 * i) % n) / 2 * 2 * kLibraryLabels);
+    const std::string d0 = NameOf('P', i * 100 + kCodeLabels), d1 = NameOf('P', i * 100 + kCodeLabels + 4);
+    m.code.push_back(bytes({0xA9, static_cast<uint8_t>(i)}, "lda #"s + bench::HexByte(i)));
     for (int k = 0; k < 4; ++k) m.code.push_back(external(0x20, "jsr", ext[k]));
     m.code.push_back(external(0x20, "jsr", lib));
     m.code.push_back(Op{Op::DataWord, {0xAD}, "", 0, "lda "s + d0});
     m.code.push_back(Op{Op::DataWord, {0x8D}, "", 4, "sta "s + d1});
-    m.code.push_back(bytes({0xA2, static_cast<uint8_t>(i >> 3)}, "ldx #"s + bench::hex_byte(i >> 3)));
+    m.code.push_back(bytes({0xA2, static_cast<uint8_t>(i >> 3)}, "ldx #"s + bench::HexByte(i >> 3)));
     m.code.push_back(Op{Op::External, {}, ext[0], 0, ".word "s + ext[0]});
     std::vector<int> at = boundaries(m);  // the labels' offsets, before the two code words
     const std::string c9 = code_label(i, 9);
@@ -185,7 +185,7 @@ Module ordinary(long i, long n) {
         m.labels.push_back({code_label(i, j), AddressType::CodeRelative, static_cast<uint16_t>(at[j % at.size()])});
     for (int k = 0; k < 8; ++k) m.data.push_back(static_cast<uint8_t>(i + k));
     for (int j = 0; j < kDataLabels; ++j)
-        m.labels.push_back({name_of('P', i * 100 + kCodeLabels + j), AddressType::DataRelative,
+        m.labels.push_back({NameOf('P', i * 100 + kCodeLabels + j), AddressType::DataRelative,
                             static_cast<uint16_t>(j % 8)});
     return m;
 }
@@ -194,8 +194,8 @@ Module ordinary(long i, long n) {
 Module library(long k, long n) {
     Module m;
     m.name = numbered("B", k);
-    auto lib_label = [](long module, int j) { return name_of('Q', module * kLibraryLabels + j); };
-    m.code.push_back(bytes({0xA9, static_cast<uint8_t>(k)}, "lda #"s + bench::hex_byte(k)));
+    auto lib_label = [](long module, int j) { return NameOf('Q', module * kLibraryLabels + j); };
+    m.code.push_back(bytes({0xA9, static_cast<uint8_t>(k)}, "lda #"s + bench::HexByte(k)));
     if (k % 2 == 0 && n > 2) {
         m.code.push_back(external(0x20, "jsr", lib_label((k + 2) % (n - n % 2), 1)));
     } else {
@@ -213,12 +213,12 @@ Module library(long k, long n) {
 }
 
 // One module as a REL file of its own.
-std::string rel_file(const Module& m) {
+std::string RelFile(const Module& m) {
     objfmt::VectorSink sink;
     objfmt::BitWriter bits(sink);
     objfmt::ItemWriter w(bits);
-    write_rel(w, m);
-    w.end_file();
+    WriteRel(w, m);
+    w.EndFile();
     return std::string(sink.bytes.begin(), sink.bytes.end());
 }
 
@@ -247,8 +247,8 @@ int main(int argc, char** argv) {
         Module m = ordinary(i, n);
         labels += static_cast<long>(m.labels.size());
         const std::string base = numbered("m", i);
-        save(dir + "/"s + base + ".rel", rel_file(m));
-        save(dir + "/"s + base + ".s", write_ca65(m));
+        save(dir + "/"s + base + ".rel", RelFile(m));
+        save(dir + "/"s + base + ".s", WriteCa65(m));
         tvk += base + "\n";
         root += "        .forceimport " + m.labels[0].name + "\n";
     }
@@ -256,12 +256,12 @@ int main(int argc, char** argv) {
         Module m = library(k, n);
         if (k % 2 == 0) labels += static_cast<long>(m.labels.size());
         const std::string base = numbered("b", k);
-        save(dir + "/"s + base + ".rel", rel_file(m));
-        save(dir + "/"s + base + ".s", write_ca65(m));
-        write_rel(lib_writer, m);
+        save(dir + "/"s + base + ".rel", RelFile(m));
+        save(dir + "/"s + base + ".s", WriteCa65(m));
+        WriteRel(lib_writer, m);
         tvr += " "s + base + (k % 16 == 15 ? "\n" : "");
     }
-    lib_writer.end_file();
+    lib_writer.EndFile();
     save(dir + "/lib.rel", std::string(lib_sink.bytes.begin(), lib_sink.bytes.end()));
     save(dir + "/link.tvk", tvk + "-l lib\n");
     save(dir + "/root.s", root);

@@ -27,7 +27,7 @@ inline std::string numbered(const char* prefix, long n, int digits = 4) {
 }
 
 // A byte as two hexadecimal digits with the $ prefix that every assembler here reads.
-inline std::string hex_byte(long v) {
+inline std::string HexByte(long v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "$%02lX", v & 0xFF);
     return buf;

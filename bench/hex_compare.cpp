@@ -17,7 +17,7 @@ namespace {
 using Image = std::map<uint32_t, uint8_t>;
 
 // Value of hex digits in s[pos, pos+n); -1 when one is not a hex digit.
-long hex_value(const std::string& s, size_t pos, size_t n) {
+long HexValue(const std::string& s, size_t pos, size_t n) {
     if (pos + n > s.size()) return -1;
     long v = 0;
     for (size_t k = pos; k < pos + n; ++k) {
@@ -30,7 +30,7 @@ long hex_value(const std::string& s, size_t pos, size_t n) {
 }
 
 // Loads the data records of an Intel HEX file; false when it is malformed.
-bool load_hex(const std::string& path, Image& image) {
+bool LoadHex(const std::string& path, Image& image) {
     std::ifstream f(path);
     if (!f) return false;
     std::string line;
@@ -38,12 +38,12 @@ bool load_hex(const std::string& path, Image& image) {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
         if (line.empty()) continue;
         if (line[0] != ':') return false;
-        long count = hex_value(line, 1, 2), addr = hex_value(line, 3, 4), type = hex_value(line, 7, 2);
+        long count = HexValue(line, 1, 2), addr = HexValue(line, 3, 4), type = HexValue(line, 7, 2);
         if (count < 0 || addr < 0 || type < 0) return false;
         if (type == 1) break;
         if (type != 0) continue;
         for (long k = 0; k < count; ++k) {
-            long b = hex_value(line, 9 + 2 * static_cast<size_t>(k), 2);
+            long b = HexValue(line, 9 + 2 * static_cast<size_t>(k), 2);
             if (b < 0) return false;
             image[static_cast<uint32_t>((addr + k) & 0xFFFF)] = static_cast<uint8_t>(b);
         }
@@ -52,7 +52,7 @@ bool load_hex(const std::string& path, Image& image) {
 }
 
 // Loads a flat binary at a base address.
-bool load_bin(const std::string& path, uint32_t base, Image& image) {
+bool LoadBin(const std::string& path, uint32_t base, Image& image) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
     std::string second = argv[2];
     size_t at = second.rfind('@');
     bool ok_b = at == std::string::npos
-                    ? load_hex(second, b)
-                    : load_bin(second.substr(0, at), static_cast<uint32_t>(hex_value(second, at + 1, second.size() - at - 1)), b);
-    if (!load_hex(argv[1], a) || !ok_b) {
+                    ? LoadHex(second, b)
+                    : LoadBin(second.substr(0, at), static_cast<uint32_t>(HexValue(second, at + 1, second.size() - at - 1)), b);
+    if (!LoadHex(argv[1], a) || !ok_b) {
         std::cerr << "cannot read the images\n";
         return 2;
     }

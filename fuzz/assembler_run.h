@@ -13,7 +13,7 @@ namespace fuzz {
 inline constexpr uint64_t kAssemblerFuzzHeapLimit = uint64_t{512} << 10;
 
 // Runs tvx6502 once on the arguments.
-inline int run_assembler(host::Console& console, const std::vector<std::string>& args) {
+inline int RunAssembler(host::Console& console, const std::vector<std::string>& args) {
     tvx::RunOptions options;
     options.heap_limit = kAssemblerFuzzHeapLimit;
     return tvx::run(console, args, options);

@@ -24,7 +24,7 @@ constexpr size_t kMaxText = 200;
 std::string g_folder;  // the scratch folder of this process
 
 // Removes the scratch folder when the fuzzer exits normally.
-void remove_folder() {
+void RemoveFolder() {
     std::error_code ec;
     if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ec);
 }
@@ -32,7 +32,7 @@ void remove_folder() {
 // Makes the scratch folder in memory-backed storage, and caps open files at 4096: enough
 // that the small heap budget, not the descriptors, ends endless INCLUDE nesting (with no
 // descriptor left, the sanitizers' own checks misreport), and few enough that it ends fast.
-void make_folder() {
+void MakeFolder() {
     struct rlimit files;
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur > 4096) {
         files.rlim_cur = 4096;
@@ -44,7 +44,7 @@ void make_folder() {
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) std::abort();
     g_folder = buf.data();
-    std::atexit(remove_folder);
+    std::atexit(RemoveFolder);
 }
 
 // Enters the scratch folder for one run and goes back to the fuzzer's folder after it,
@@ -61,14 +61,14 @@ private:
 };
 
 // Deletes everything in the scratch folder.
-void empty_folder() {
+void EmptyFolder() {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(g_folder, ec))
         std::filesystem::remove_all(entry.path(), ec);
 }
 
 // Writes one file of the run.
-void write_file(const std::string& name, const std::string& bytes) {
+void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream f(name, std::ios::binary);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -101,7 +101,7 @@ std::string confine(std::string text) {
 }
 
 // Splits the fuzzer's bytes into arguments and files.
-Bundle parse_bundle(const uint8_t* data, size_t size) {
+Bundle ParseBundle(const uint8_t* data, size_t size) {
     Bundle b;
     std::string_view in(reinterpret_cast<const char*>(data), size);
     if (in.starts_with(kArgsMarker)) {
@@ -134,13 +134,13 @@ Bundle parse_bundle(const uint8_t* data, size_t size) {
 }
 
 // Empties the scratch folder, writes the files and runs the program once.
-int run_bundle(const Program& program, const uint8_t* data, size_t size) {
-    if (g_folder.empty()) make_folder();
+int RunBundle(const Program& program, const uint8_t* data, size_t size) {
+    if (g_folder.empty()) MakeFolder();
     InFolder in_folder;
-    empty_folder();
-    Bundle b = parse_bundle(data, size);
-    for (const auto& [name, bytes] : program.fixed_files) write_file(name, bytes);
-    for (const auto& [name, bytes] : b.files) write_file(name.empty() ? program.first_file : name, bytes);
+    EmptyFolder();
+    Bundle b = ParseBundle(data, size);
+    for (const auto& [name, bytes] : program.fixed_files) WriteFile(name, bytes);
+    for (const auto& [name, bytes] : b.files) WriteFile(name.empty() ? program.first_file : name, bytes);
     host::Console console = host::Console::captured();
     if (!b.has_args && program.args_from_first_file && !b.files.empty() && b.files[0].first.empty())
         return program.run(console, words(b.files[0].second, true));
@@ -153,7 +153,7 @@ int run_bundle(const Program& program, const uint8_t* data, size_t size) {
 }
 
 // A small well-formed REL file of `modules` modules.
-std::string sample_rel(const std::string& first, int modules) {
+std::string SampleRel(const std::string& first, int modules) {
     using objfmt::AddressType;
     using objfmt::LinkItemCode;
     objfmt::VectorSink sink;
@@ -162,20 +162,20 @@ std::string sample_rel(const std::string& first, int modules) {
     for (int m = 0; m < modules; ++m) {
         std::string name = first + std::to_string(m);
         std::string next = first + std::to_string((m + 1) % modules);
-        w.name_item(LinkItemCode::ProgramName, name);
-        w.name_item(LinkItemCode::EntrySymbol, name, 6);
-        w.address_item(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, 6);
-        w.absolute_byte(0x20);  // JSR to the next module's symbol
-        w.absolute_byte(0);
-        w.absolute_byte(0);
-        w.absolute_byte(0xA9);
-        w.absolute_byte(static_cast<uint8_t>(m));
-        w.absolute_byte(0x60);
-        w.address_name_item(LinkItemCode::ChainExternal, AddressType::CodeRelative, 1, next, 6);
-        w.address_name_item(LinkItemCode::DefineEntryPoint, AddressType::CodeRelative, 0, name, 6);
-        w.end_module(AddressType::CodeRelative, 0);
+        w.NameItem(LinkItemCode::ProgramName, name);
+        w.NameItem(LinkItemCode::EntrySymbol, name, 6);
+        w.AddressItem(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, 6);
+        w.AbsoluteByte(0x20);  // JSR to the next module's symbol
+        w.AbsoluteByte(0);
+        w.AbsoluteByte(0);
+        w.AbsoluteByte(0xA9);
+        w.AbsoluteByte(static_cast<uint8_t>(m));
+        w.AbsoluteByte(0x60);
+        w.AddressNameItem(LinkItemCode::ChainExternal, AddressType::CodeRelative, 1, next, 6);
+        w.AddressNameItem(LinkItemCode::DefineEntryPoint, AddressType::CodeRelative, 0, name, 6);
+        w.EndModule(AddressType::CodeRelative, 0);
     }
-    w.end_file();
+    w.EndFile();
     return std::string(sink.bytes.begin(), sink.bytes.end());
 }
 

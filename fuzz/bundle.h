@@ -26,7 +26,7 @@ struct Bundle {
 };
 
 // Splits the fuzzer's bytes into arguments and files.
-Bundle parse_bundle(const uint8_t* data, size_t size);
+Bundle ParseBundle(const uint8_t* data, size_t size);
 
 // A name or argument made safe for the scratch folder.
 std::string confine(std::string text);
@@ -45,13 +45,13 @@ struct Program {
 
 // Empties the process's scratch folder (made and entered on first use), writes the
 // files and runs the program once, in-process, on a captured console.
-int run_bundle(const Program& program, const uint8_t* data, size_t size);
+int RunBundle(const Program& program, const uint8_t* data, size_t size);
 
 // Heap budget of one fuzzed run: small, so that runaway inputs end quickly.
 inline constexpr uint64_t kFuzzHeapLimit = uint64_t{16} << 20;
 
 // A small well-formed REL file: `modules` modules named from `first`, each with a
 // public symbol, a few code bytes and an external reference.
-std::string sample_rel(const std::string& first, int modules);
+std::string SampleRel(const std::string& first, int modules);
 
 }  // namespace fuzz

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::Program program{
-        "a.rel", {"-m", "-x", "a", "-l", "b", "-i", "c"}, {}, fuzz::run_linker, false, true};
-    fuzz::run_bundle(program, data, size);
+        "a.rel", {"-m", "-x", "a", "-l", "b", "-i", "c"}, {}, fuzz::RunLinker, false, true};
+    fuzz::RunBundle(program, data, size);
     return 0;
 }

@@ -7,8 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::Program program{
         "cmd.tvk",
         {"-f", "cmd"},
-        {{"a.rel", fuzz::sample_rel("A", 1)}, {"lib.rel", fuzz::sample_rel("L", 3)}},
-        fuzz::run_linker};
-    fuzz::run_bundle(program, data, size);
+        {{"a.rel", fuzz::SampleRel("A", 1)}, {"lib.rel", fuzz::SampleRel("L", 3)}},
+        fuzz::RunLinker};
+    fuzz::RunBundle(program, data, size);
     return 0;
 }

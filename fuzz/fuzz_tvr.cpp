@@ -4,7 +4,7 @@
 #include "fuzz/librarian_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzz::Program program{"lib.rel", {"lib", "-f", "cmd", "-m"}, {}, fuzz::run_librarian};
-    fuzz::run_bundle(program, data, size);
+    static const fuzz::Program program{"lib.rel", {"lib", "-f", "cmd", "-m"}, {}, fuzz::RunLibrarian};
+    fuzz::RunBundle(program, data, size);
     return 0;
 }

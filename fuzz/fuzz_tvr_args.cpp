@@ -7,8 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::Program program{
         "cmd.tvr",
         {"lib", "-f", "cmd"},
-        {{"lib.rel", fuzz::sample_rel("L", 3)}, {"x.rel", fuzz::sample_rel("X", 2)}},
-        fuzz::run_librarian};
-    fuzz::run_bundle(program, data, size);
+        {{"lib.rel", fuzz::SampleRel("L", 3)}, {"x.rel", fuzz::SampleRel("X", 2)}},
+        fuzz::RunLibrarian};
+    fuzz::RunBundle(program, data, size);
     return 0;
 }

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "args.txt",
         {},
         {{"prog.asm", kProgram}, {"prog.src", kProgram}, {"defs.lib", "VALUE   EQU     5\n"}},
-        fuzz::run_assembler,
+        fuzz::RunAssembler,
         true};
-    fuzz::run_bundle(program, data, size);
+    fuzz::RunBundle(program, data, size);
     return 0;
 }

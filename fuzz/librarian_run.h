@@ -7,7 +7,7 @@
 namespace fuzz {
 
 // Runs tvr once on the arguments.
-inline int run_librarian(host::Console& console, const std::vector<std::string>& args) {
+inline int RunLibrarian(host::Console& console, const std::vector<std::string>& args) {
     tvr::RunOptions options;
     options.heap_limit = kFuzzHeapLimit;
     return tvr::run(console, args, options);

@@ -7,7 +7,7 @@
 namespace fuzz {
 
 // Runs tvk once on the arguments.
-inline int run_linker(host::Console& console, const std::vector<std::string>& args) {
+inline int RunLinker(host::Console& console, const std::vector<std::string>& args) {
     tvk::RunSettings settings;
     settings.heap_limit = kFuzzHeapLimit;
     return tvk::run(console, args, settings);

@@ -8,7 +8,7 @@ namespace host {
 namespace {
 
 // Writes all bytes to a descriptor, retrying short writes.
-void write_fd(int fd, std::string_view bytes) {
+void WriteFd(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -23,7 +23,7 @@ constexpr size_t kOutBuffer = 1 << 16;
 
 }  // namespace
 
-void append_crlf(std::string& dest, std::string_view text) {
+void AppendCrlf(std::string& dest, std::string_view text) {
     size_t from = 0;
     for (;;) {
         size_t nl = text.find('\n', from);
@@ -37,37 +37,37 @@ void append_crlf(std::string& dest, std::string_view text) {
     }
 }
 
-Console::~Console() { flush(); }
+Console::~Console() { Flush(); }
 
 // Buffers standard output; captured consoles keep everything.
-void Console::emit_out(std::string_view bytes) {
+void Console::EmitOut(std::string_view bytes) {
     out_.append(bytes);
-    if (!capture_ && out_.size() >= kOutBuffer) flush();
+    if (!capture_ && out_.size() >= kOutBuffer) Flush();
 }
 
-void Console::out(std::string_view text) {
+void Console::Out(std::string_view text) {
     std::string t;
-    append_crlf(t, text);
-    emit_out(t);
+    AppendCrlf(t, text);
+    EmitOut(t);
 }
 
-void Console::out_raw(std::string_view bytes) { emit_out(bytes); }
+void Console::OutRaw(std::string_view bytes) { EmitOut(bytes); }
 
 // Standard error is unbuffered, so pending output goes first to keep the order.
-void Console::err(std::string_view text) {
+void Console::Err(std::string_view text) {
     if (capture_) {
-        append_crlf(err_, text);
+        AppendCrlf(err_, text);
         return;
     }
-    flush();
+    Flush();
     std::string t;
-    append_crlf(t, text);
-    write_fd(2, t);
+    AppendCrlf(t, text);
+    WriteFd(2, t);
 }
 
-void Console::flush() {
+void Console::Flush() {
     if (capture_ || out_.empty()) return;
-    write_fd(1, out_);
+    WriteFd(1, out_);
     out_.clear();
 }
 

@@ -21,25 +21,25 @@ public:
     ~Console();
 
     // Text, with each '\n' written as "\r\n".
-    void out(std::string_view text);
-    void err(std::string_view text);
+    void Out(std::string_view text);
+    void Err(std::string_view text);
     // Bytes exactly as given (a listing sent to the console device).
-    void out_raw(std::string_view bytes);
+    void OutRaw(std::string_view bytes);
     // Pushes buffered standard output to the host.
-    void flush();
+    void Flush();
 
-    bool is_captured() const { return capture_; }
-    const std::string& out_text() const { return out_; }
-    const std::string& err_text() const { return err_; }
+    bool IsCaptured() const { return capture_; }
+    const std::string& OutText() const { return out_; }
+    const std::string& ErrText() const { return err_; }
 
 private:
-    void emit_out(std::string_view bytes);
+    void EmitOut(std::string_view bytes);
     bool capture_ = false;
     std::string out_;   // captured output, or pending bytes for the host
     std::string err_;   // captured error text
 };
 
 // Appends text to dest with each '\n' turned into "\r\n".
-void append_crlf(std::string& dest, std::string_view text);
+void AppendCrlf(std::string& dest, std::string_view text);
 
 }  // namespace host

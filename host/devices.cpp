@@ -7,7 +7,7 @@
 
 namespace host {
 
-Device device_of(std::string_view name) {
+Device DeviceOf(std::string_view name) {
     std::string up;
     for (char c : name) up.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     if (up == "CON" || up == "CON:") return Device::Console;
@@ -17,14 +17,14 @@ Device device_of(std::string_view name) {
     return Device::None;
 }
 
-std::string host_path(std::string_view name) {
+std::string HostPath(std::string_view name) {
     std::string p(name);
     for (char& c : p)
         if (c == '\\') c = '/';
     return p;
 }
 
-bool program_on_path(std::string_view program) {
+bool ProgramOnPath(std::string_view program) {
     const char* path = std::getenv("PATH");
     if (!path) return false;
     std::string_view rest(path);

@@ -10,12 +10,12 @@ enum class Device { None, Console, Null, Printer };
 
 // CON/CON: is the console, NUL/NUL: discards, PRN/PRN:/LPT1:-LPT3: is the
 // printer; case does not matter. Any other name is an ordinary file.
-Device device_of(std::string_view name);
+Device DeviceOf(std::string_view name);
 
 // The host path of a kit file name: each '\' becomes a directory separator.
-std::string host_path(std::string_view name);
+std::string HostPath(std::string_view name);
 
 // Whether an executable of this name lies on the PATH.
-bool program_on_path(std::string_view program);
+bool ProgramOnPath(std::string_view program);
 
 }  // namespace host

@@ -9,11 +9,11 @@
 
 namespace host {
 
-FileIdentity identity_of(std::string_view name) {
+FileIdentity IdentityOf(std::string_view name) {
     FileIdentity id;
-    if (device_of(name) != Device::None) return id;
+    if (DeviceOf(name) != Device::None) return id;
     struct stat st;
-    std::string path = host_path(name);
+    std::string path = HostPath(name);
     if (::stat(path.c_str(), &st) != 0) return id;
     id.device = static_cast<uint64_t>(st.st_dev);
     id.inode = static_cast<uint64_t>(st.st_ino);
@@ -21,25 +21,25 @@ FileIdentity identity_of(std::string_view name) {
     return id;
 }
 
-File::~File() { close(); }
+File::~File() { Close(); }
 
 std::unique_ptr<File> File::make(Kind kind, std::FILE* fp, Console* console) {
     return std::unique_ptr<File>(new File(kind, fp, console));
 }
 
-size_t File::read(void* buf, size_t n) {
+size_t File::Read(void* buf, size_t n) {
     if (kind_ != Kind::Disk || !fp_) return 0;
     size_t got = std::fread(buf, 1, n, fp_);
     if (got < n && std::ferror(fp_)) failed_ = true;
     return got;
 }
 
-bool File::write(const void* buf, size_t n) {
+bool File::Write(const void* buf, size_t n) {
     switch (kind_) {
     case Kind::Null:
         return true;
     case Kind::Console:
-        if (console_) console_->out_raw(std::string_view(static_cast<const char*>(buf), n));
+        if (console_) console_->OutRaw(std::string_view(static_cast<const char*>(buf), n));
         return true;
     case Kind::Disk:
     case Kind::Printer:
@@ -50,30 +50,30 @@ bool File::write(const void* buf, size_t n) {
     return false;
 }
 
-bool File::write_text(std::string_view text) {
+bool File::WriteText(std::string_view text) {
     std::string t;
-    append_crlf(t, text);
-    return write(t);
+    AppendCrlf(t, text);
+    return Write(t);
 }
 
-int64_t File::tell() {
+int64_t File::Tell() {
     if (kind_ != Kind::Disk || !fp_) return -1;
     return static_cast<int64_t>(std::ftell(fp_));
 }
 
-bool File::seek(int64_t pos) {
+bool File::Seek(int64_t pos) {
     if (kind_ != Kind::Disk || !fp_) return false;
     return std::fseek(fp_, static_cast<long>(pos), SEEK_SET) == 0;
 }
 
-bool File::sync() {
+bool File::Sync() {
     if (kind_ != Kind::Disk || !fp_) return !failed_;
     if (std::fflush(fp_) != 0) failed_ = true;
     if (::fsync(::fileno(fp_)) != 0) failed_ = true;
     return !failed_;
 }
 
-bool File::close() {
+bool File::Close() {
     bool ok = !failed_;
     if (fp_) {
         if (kind_ == Kind::Printer) {
@@ -98,8 +98,8 @@ FileIdentity File::identity() const {
     return id;
 }
 
-std::unique_ptr<File> open_read(std::string_view name) {
-    switch (device_of(name)) {
+std::unique_ptr<File> OpenRead(std::string_view name) {
+    switch (DeviceOf(name)) {
     case Device::Null:
         return File::make(File::Kind::Null, nullptr, nullptr);
     case Device::Console:
@@ -108,7 +108,7 @@ std::unique_ptr<File> open_read(std::string_view name) {
     case Device::None:
         break;
     }
-    std::string path = host_path(name);
+    std::string path = HostPath(name);
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return nullptr;
     std::FILE* fp = std::fopen(path.c_str(), "rb");
@@ -116,16 +116,16 @@ std::unique_ptr<File> open_read(std::string_view name) {
     return File::make(File::Kind::Disk, fp, nullptr);
 }
 
-std::unique_ptr<File> create_file(Console& console, std::string_view name,
-                                  const std::vector<FileIdentity>* inputs) {
-    switch (device_of(name)) {
+std::unique_ptr<File> CreateFile(Console& console, std::string_view name,
+                                 const std::vector<FileIdentity>* inputs) {
+    switch (DeviceOf(name)) {
     case Device::Null:
         return File::make(File::Kind::Null, nullptr, nullptr);
     case Device::Console:
         return File::make(File::Kind::Console, nullptr, &console);
     case Device::Printer: {
-        if (!program_on_path("lpr")) return nullptr;
-        console.flush();
+        if (!ProgramOnPath("lpr")) return nullptr;
+        console.Flush();
         std::FILE* fp = ::popen("lpr", "w");
         if (!fp) return nullptr;
         return File::make(File::Kind::Printer, fp, nullptr);
@@ -134,36 +134,36 @@ std::unique_ptr<File> create_file(Console& console, std::string_view name,
         break;
     }
     if (inputs) {
-        FileIdentity id = identity_of(name);
+        FileIdentity id = IdentityOf(name);
         for (const FileIdentity& in : *inputs)
             if (id == in) return nullptr;
     }
-    std::string path = host_path(name);
+    std::string path = HostPath(name);
     std::FILE* fp = std::fopen(path.c_str(), "wb");
     if (!fp) return nullptr;
     return File::make(File::Kind::Disk, fp, nullptr);
 }
 
-bool read_whole_file(std::string_view name, std::vector<uint8_t>& bytes) {
+bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    std::unique_ptr<File> f = open_read(name);
+    std::unique_ptr<File> f = OpenRead(name);
     if (!f) return false;
     uint8_t buf[65536];
     for (;;) {
-        size_t n = f->read(buf, sizeof buf);
+        size_t n = f->Read(buf, sizeof buf);
         if (n == 0) break;
         bytes.insert(bytes.end(), buf, buf + n);
     }
     return !f->failed();
 }
 
-bool remove_file(std::string_view name) {
-    std::string path = host_path(name);
+bool RemoveFile(std::string_view name) {
+    std::string path = HostPath(name);
     return std::remove(path.c_str()) == 0;
 }
 
-bool rename_file(std::string_view from, std::string_view to) {
-    std::string a = host_path(from), b = host_path(to);
+bool RenameFile(std::string_view from, std::string_view to) {
+    std::string a = HostPath(from), b = HostPath(to);
     return std::rename(a.c_str(), b.c_str()) == 0;
 }
 

@@ -23,7 +23,7 @@ struct FileIdentity {
 };
 
 // Identity of the file a kit name refers to now; invalid when it does not exist.
-FileIdentity identity_of(std::string_view name);
+FileIdentity IdentityOf(std::string_view name);
 
 class File {
 public:
@@ -34,20 +34,20 @@ public:
     File& operator=(const File&) = delete;
 
     // Reads up to n bytes; returns how many were read (0 at the end).
-    size_t read(void* buf, size_t n);
+    size_t Read(void* buf, size_t n);
     // Writes n bytes; false on failure (the failure sticks until close).
-    bool write(const void* buf, size_t n);
-    bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    bool Write(const void* buf, size_t n);
+    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
     // Writes text with each '\n' as "\r\n".
-    bool write_text(std::string_view text);
-    bool put_byte(uint8_t b) { return write(&b, 1); }
+    bool WriteText(std::string_view text);
+    bool PutByte(uint8_t b) { return Write(&b, 1); }
     // Byte position; -1 when unknown.
-    int64_t tell();
-    bool seek(int64_t pos);
+    int64_t Tell();
+    bool Seek(int64_t pos);
     // Flushes to the operating system and to the disk.
-    bool sync();
+    bool Sync();
     // Closes; false when anything written was lost. Safe to call twice.
-    bool close();
+    bool Close();
 
     Kind kind() const { return kind_; }
     // Whether a read or write has failed since the file was opened.
@@ -56,9 +56,9 @@ public:
     FileIdentity identity() const;
 
 private:
-    friend std::unique_ptr<File> open_read(std::string_view);
-    friend std::unique_ptr<File> create_file(Console&, std::string_view,
-                                             const std::vector<FileIdentity>*);
+    friend std::unique_ptr<File> OpenRead(std::string_view);
+    friend std::unique_ptr<File> CreateFile(Console&, std::string_view,
+                                            const std::vector<FileIdentity>*);
     static std::unique_ptr<File> make(Kind kind, std::FILE* fp, Console* console);
     File(Kind kind, std::FILE* fp, Console* console) : kind_(kind), fp_(fp), console_(console) {}
 
@@ -70,21 +70,21 @@ private:
 
 // Opens a file for reading; nullptr when it cannot be opened. NUL reads as
 // empty; the console and the printer cannot be read.
-std::unique_ptr<File> open_read(std::string_view name);
+std::unique_ptr<File> OpenRead(std::string_view name);
 
 // Creates a file for writing, replacing an existing one; nullptr on failure.
 // CON writes to the console, NUL discards, the printer pipes to lpr when the
 // host has it. When `inputs` is given, a name that meets one of those files
 // is refused, so that an output never replaces an input of the same run.
-std::unique_ptr<File> create_file(Console& console, std::string_view name,
-                                  const std::vector<FileIdentity>* inputs = nullptr);
+std::unique_ptr<File> CreateFile(Console& console, std::string_view name,
+                                 const std::vector<FileIdentity>* inputs = nullptr);
 
 // Reads a whole file into bytes; false when it cannot be opened or read.
-bool read_whole_file(std::string_view name, std::vector<uint8_t>& bytes);
+bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes);
 
 // Deletes a file; false on failure.
-bool remove_file(std::string_view name);
+bool RemoveFile(std::string_view name);
 // Renames a file, replacing the target; false on failure.
-bool rename_file(std::string_view from, std::string_view to);
+bool RenameFile(std::string_view from, std::string_view to);
 
 }  // namespace host

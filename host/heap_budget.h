@@ -13,13 +13,13 @@ public:
     explicit HeapBudget(uint64_t limit = kDefaultLimit) : limit_(limit) {}
 
     // Takes n bytes from the budget; false (and nothing taken) when it would be exceeded.
-    bool take(uint64_t n) {
+    bool Take(uint64_t n) {
         if (n > limit_ - used_) return false;
         used_ += n;
         return true;
     }
     // Gives n bytes back.
-    void give(uint64_t n) { used_ = n > used_ ? 0 : used_ - n; }
+    void Give(uint64_t n) { used_ = n > used_ ? 0 : used_ - n; }
 
     uint64_t used() const { return used_; }
     uint64_t limit() const { return limit_; }

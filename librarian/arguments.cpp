@@ -16,7 +16,7 @@ void set_argument_stream(CommandInput& input, const std::vector<std::string>& ar
 }
 
 // Takes a character from the top command file, popping it at its end.
-int read_char(Librarian& lib) {
+int ReadChar(Librarian& lib) {
     CommandInput& in = lib.input;
     if (!in.nested_command_files.empty()) {
         CommandFile& top = in.nested_command_files.back();
@@ -34,7 +34,7 @@ int read_char(Librarian& lib) {
 }
 
 // Puts the last character back into the source it came from.
-void unread_char(Librarian& lib) {
+void UnreadChar(Librarian& lib) {
     CommandInput& in = lib.input;
     if (!in.nested_command_files.empty()) {
         CommandFile& top = in.nested_command_files.back();
@@ -45,15 +45,15 @@ void unread_char(Librarian& lib) {
 }
 
 // Blank, tab, CR, LF, VT, FF and the end of a command file separate words.
-bool is_white_space(int c) {
+bool IsWhiteSpace(int c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' ||
            c == kEndOfCommandFile;
 }
 
 // Reads word characters up to white space or the end, dropping double quotes.
-std::string collect_word(Librarian& lib, int first) {
+std::string CollectWord(Librarian& lib, int first) {
     std::string word;
-    for (int c = first; c != kEndOfInput && !is_white_space(c); c = read_char(lib)) {
+    for (int c = first; c != kEndOfInput && !IsWhiteSpace(c); c = ReadChar(lib)) {
         if (c == '"') continue;
         if (word.size() < kMaxWordLength) word.push_back(static_cast<char>(c));
     }
@@ -61,32 +61,32 @@ std::string collect_word(Librarian& lib, int first) {
 }
 
 // Skips white space and reads one word unless a switch or the end comes first.
-std::string read_word(Librarian& lib) {
-    int c = read_char(lib);
-    while (is_white_space(c)) c = read_char(lib);
+std::string ReadWord(Librarian& lib) {
+    int c = ReadChar(lib);
+    while (IsWhiteSpace(c)) c = ReadChar(lib);
     if (c == kEndOfInput) return {};
     if (c == '-') {
-        unread_char(lib);
+        UnreadChar(lib);
         return {};
     }
-    return collect_word(lib, c);
+    return CollectWord(lib, c);
 }
 
 // Reads the name after -f and makes that command file the innermost source.
 // A file reached again through the files that led to it would lead back to
 // itself without end (even when each -f is the last word of its file), so it
 // cannot be opened again.
-void open_command_file(Librarian& lib) {
+void OpenCommandFile(Librarian& lib) {
     // The files that lead here, taken while the one holding the -f is still open.
     std::vector<host::FileIdentity> chain;
     if (!lib.input.nested_command_files.empty()) chain = lib.input.nested_command_files.back().chain;
-    std::string name = file_name_with_extension(read_word(lib), kCommandFileExtension, false);
+    std::string name = FileNameWithExtension(ReadWord(lib), kCommandFileExtension, false);
 
-    std::unique_ptr<host::File> file = host::open_read(name);
-    if (!file) report_error(lib, LibrarianError::CannotOpen, name);
+    std::unique_ptr<host::File> file = host::OpenRead(name);
+    if (!file) ReportError(lib, LibrarianError::CannotOpen, name);
     host::FileIdentity identity = file->identity();
     for (const host::FileIdentity& id : chain)
-        if (id == identity) report_error(lib, LibrarianError::CannotOpen, name);
+        if (id == identity) ReportError(lib, LibrarianError::CannotOpen, name);
     lib.inputs.push_back(identity);
 
     CommandFile frame;
@@ -96,14 +96,14 @@ void open_command_file(Librarian& lib) {
     charge(lib, frame.charged);
     char buf[4096];
     for (;;) {
-        size_t n = file->read(buf, sizeof buf);
+        size_t n = file->Read(buf, sizeof buf);
         if (n == 0) break;
         charge(lib, n);
         frame.charged += n;
         frame.text.append(buf, n);
     }
-    if (file->failed()) report_error(lib, LibrarianError::CannotOpen, name);
-    file->close();
+    if (file->failed()) ReportError(lib, LibrarianError::CannotOpen, name);
+    file->Close();
     lib.input.nested_command_files.push_back(std::move(frame));
 }
 

@@ -19,19 +19,19 @@ inline constexpr size_t kMaxWordLength = 127;
 void set_argument_stream(CommandInput& input, const std::vector<std::string>& args);
 
 // Reads the next character from the innermost command file, or the arguments.
-int read_char(Librarian& lib);
+int ReadChar(Librarian& lib);
 // Steps back over the character just read (never an end value).
-void unread_char(Librarian& lib);
+void UnreadChar(Librarian& lib);
 // Whether a character separates words.
-bool is_white_space(int c);
+bool IsWhiteSpace(int c);
 
 // Reads the rest of a word that starts with `first`.
-std::string collect_word(Librarian& lib, int first);
+std::string CollectWord(Librarian& lib, int first);
 // Reads the next word; empty when the next non-blank is "-" or the input ended.
-std::string read_word(Librarian& lib);
+std::string ReadWord(Librarian& lib);
 
 // Reads the word after -f, opens that command file (default extension ".tvr";
 // error 2 when it cannot be read) and reads commands from it next.
-void open_command_file(Librarian& lib);
+void OpenCommandFile(Librarian& lib);
 
 }  // namespace tvr

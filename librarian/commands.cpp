@@ -15,11 +15,11 @@ namespace {
 constexpr std::string_view kExtractAll = "*";
 
 // Acts on the switch letter that follows a "-".
-void take_switch(Librarian& lib, int c) {
+void TakeSwitch(Librarian& lib, int c) {
     int letter = (c > 0 && c < 256) ? std::tolower(c) : c;
     switch (letter) {
     case 'a':
-        move_insertion_point_to_end(lib);
+        MoveInsertionPointToEnd(lib);
         lib.mode = CommandMode::Add;
         return;
     case 'd': lib.mode = CommandMode::Delete; return;
@@ -27,42 +27,42 @@ void take_switch(Librarian& lib, int c) {
     case 'i': lib.mode = CommandMode::Insert; return;
     case 'r': lib.mode = CommandMode::Replace; return;
     case 'f':
-        open_command_file(lib);
+        OpenCommandFile(lib);
         lib.mode = CommandMode::None;
         return;
     case 'm':
-        list_modules(lib);
+        ListModules(lib);
         lib.mode = CommandMode::None;
         return;
     default: {
         // The end of the input shows as nothing between the quotes.
         std::string shown;
         if (c != kEndOfInput && c != kEndOfCommandFile) shown.push_back(static_cast<char>(letter));
-        report_error(lib, LibrarianError::UnknownSwitch, shown);
+        ReportError(lib, LibrarianError::UnknownSwitch, shown);
     }
     }
 }
 
 // Gives a file or module name to the current switch.
-void take_name(Librarian& lib, const std::string& word) {
+void TakeName(Librarian& lib, const std::string& word) {
     switch (lib.mode) {
-    case CommandMode::None: report_error(lib, LibrarianError::NoSwitch, word);
+    case CommandMode::None: ReportError(lib, LibrarianError::NoSwitch, word);
     case CommandMode::Add:
-        load_rel_file(lib, file_name_with_extension(word, kRelExtension, false), false);
+        LoadRelFile(lib, FileNameWithExtension(word, kRelExtension, false), false);
         return;
-    case CommandMode::Delete: delete_module(lib, word); return;
+    case CommandMode::Delete: DeleteModule(lib, word); return;
     case CommandMode::Extract:
         if (word == kExtractAll)
-            extract_all_modules(lib);
+            ExtractAllModules(lib);
         else
-            extract_named_module(lib, word);
+            ExtractNamedModule(lib, word);
         return;
     case CommandMode::Insert:
-        find_module(lib, word);
+        FindModule(lib, word);
         lib.mode = CommandMode::Add;  // the files that follow go before the module
         return;
     case CommandMode::Replace:
-        delete_module(lib, word);
+        DeleteModule(lib, word);
         lib.mode = CommandMode::Add;  // the files that follow take the module's place
         return;
     }
@@ -71,15 +71,15 @@ void take_name(Librarian& lib, const std::string& word) {
 }  // namespace
 
 // Reads switches and names until the arguments and all command files end.
-void carry_out_commands(Librarian& lib) {
+void CarryOutCommands(Librarian& lib) {
     for (;;) {
-        int c = read_char(lib);
+        int c = ReadChar(lib);
         if (c == kEndOfInput) return;
-        if (is_white_space(c)) continue;
+        if (IsWhiteSpace(c)) continue;
         if (c == '-')
-            take_switch(lib, read_char(lib));
+            TakeSwitch(lib, ReadChar(lib));
         else
-            take_name(lib, collect_word(lib, c));
+            TakeName(lib, CollectWord(lib, c));
     }
 }
 

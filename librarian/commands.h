@@ -6,6 +6,6 @@
 namespace tvr {
 
 // Reads and carries out every command of the arguments and command files.
-void carry_out_commands(Librarian& lib);
+void CarryOutCommands(Librarian& lib);
 
 }  // namespace tvr

@@ -30,7 +30,7 @@ constexpr const char* kConfused = "TVR is confused";
 constexpr int kFailureStatus = 255;
 
 // The message of an error number with its argument filled in.
-std::string message_for(unsigned number, std::string_view arg) {
+std::string MessageFor(unsigned number, std::string_view arg) {
     for (const ErrorMessage& m : kErrorMessages) {
         if (m.number != number) continue;
         std::string text = m.text;
@@ -44,20 +44,20 @@ std::string message_for(unsigned number, std::string_view arg) {
 }  // namespace
 
 // Reports a fatal error and unwinds the run.
-void report_error(Librarian& lib, LibrarianError error, std::string_view arg) {
+void ReportError(Librarian& lib, LibrarianError error, std::string_view arg) {
     unsigned number = static_cast<unsigned>(error);
-    lib.console.flush();
-    lib.console.err("\nError " + std::to_string(number) + " -- " + message_for(number, arg) + "\n");
-    if (error == LibrarianError::UnknownSwitch) print_usage(lib.console);
+    lib.console.Flush();
+    lib.console.Err("\nError " + std::to_string(number) + " -- " + MessageFor(number, arg) + "\n");
+    if (error == LibrarianError::UnknownSwitch) PrintUsage(lib.console);
     throw host::FatalExit(kFailureStatus);
 }
 
 // Counts an allocation the design names against the budget.
 void charge(Librarian& lib, uint64_t n) {
-    if (!lib.budget.take(n)) report_error(lib, LibrarianError::OutOfMemory);
+    if (!lib.budget.Take(n)) ReportError(lib, LibrarianError::OutOfMemory);
 }
 
 // Returns a freed allocation to the budget.
-void refund(Librarian& lib, uint64_t n) { lib.budget.give(n); }
+void refund(Librarian& lib, uint64_t n) { lib.budget.Give(n); }
 
 }  // namespace tvr

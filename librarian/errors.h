@@ -22,7 +22,7 @@ enum class LibrarianError : unsigned {
 
 // Prints "\nError n -- " and the message with `arg` in its place, then ends
 // the run with status 255 (error 7 prints the usage text as well).
-[[noreturn]] void report_error(Librarian& lib, LibrarianError error, std::string_view arg = {});
+[[noreturn]] void ReportError(Librarian& lib, LibrarianError error, std::string_view arg = {});
 
 // Takes n bytes from the run's heap budget; error 1 when it is spent.
 void charge(Librarian& lib, uint64_t n);

@@ -13,11 +13,11 @@ inline constexpr std::string_view kCommandFileExtension = ".tvr";
 
 // Returns the name with the extension added when it has none, or put in place
 // of its own when `replace` is set. Device names are returned unchanged.
-std::string file_name_with_extension(std::string_view name, std::string_view extension,
-                                     bool replace);
+std::string FileNameWithExtension(std::string_view name, std::string_view extension,
+                                  bool replace);
 
 // The name a module without any ProgramName takes from the file it lies in:
 // the last component of the file name up to its extension, at most 7 characters.
-std::string module_name_from_file(std::string_view file_name);
+std::string ModuleNameFromFile(std::string_view file_name);
 
 }  // namespace tvr

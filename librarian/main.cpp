@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
     host::Console console;
     std::vector<std::string> args(argv + 1, argv + argc);
     int status = tvr::run(console, args);
-    console.flush();
+    console.Flush();
     return status;
 }

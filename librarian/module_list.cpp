@@ -16,16 +16,16 @@ constexpr size_t kNamesPerRow = 9;
 constexpr size_t kNameColumn = 8;
 
 // Memory an entry counts against the budget.
-uint64_t entry_size(const LibraryEntry& e) { return sizeof(LibraryEntry) + e.name.size() + 1; }
+uint64_t EntrySize(const LibraryEntry& e) { return sizeof(LibraryEntry) + e.name.size() + 1; }
 
 // Gives every entry a fresh order key, evenly spaced, keeping their order.
-void renew_order_keys(ModuleList& list) {
+void RenewOrderKeys(ModuleList& list) {
     uint64_t key = 0;
     for (LibraryEntry& e : list.entries) e.order = key += kOrderGap;
 }
 
 // An order key between the insertion point and the entry after it.
-uint64_t order_key_at_insertion_point(ModuleList& list) {
+uint64_t OrderKeyAtInsertionPoint(ModuleList& list) {
     for (;;) {
         EntryRef next = list.insertion_point == list.entries.end()
                             ? list.entries.begin()
@@ -36,15 +36,15 @@ uint64_t order_key_at_insertion_point(ModuleList& list) {
         } else if (next->order - low >= 2) {
             return low + (next->order - low) / 2;
         }
-        renew_order_keys(list);
+        RenewOrderKeys(list);
     }
 }
 
 // Inserts an entry after the insertion point and makes it the insertion point.
-void insert_module(Librarian& lib, LibraryEntry entry) {
-    charge(lib, entry_size(entry));
+void InsertModule(Librarian& lib, LibraryEntry entry) {
+    charge(lib, EntrySize(entry));
     ModuleList& list = lib.modules;
-    entry.order = order_key_at_insertion_point(list);
+    entry.order = OrderKeyAtInsertionPoint(list);
     EntryRef before = list.insertion_point == list.entries.end() ? list.entries.begin()
                                                                   : std::next(list.insertion_point);
     EntryRef added = list.entries.insert(before, std::move(entry));
@@ -54,11 +54,11 @@ void insert_module(Librarian& lib, LibraryEntry entry) {
 }
 
 // Reads a whole file through the budget; false when reading fails.
-bool read_rel_bytes(Librarian& lib, host::File& file, std::vector<uint8_t>& bytes,
-                    uint64_t& charged) {
+bool ReadRelBytes(Librarian& lib, host::File& file, std::vector<uint8_t>& bytes,
+                  uint64_t& charged) {
     uint8_t buf[65536];
     for (;;) {
-        size_t n = file.read(buf, sizeof buf);
+        size_t n = file.Read(buf, sizeof buf);
         if (n == 0) break;
         charge(lib, n);
         charged += n;
@@ -70,28 +70,28 @@ bool read_rel_bytes(Librarian& lib, host::File& file, std::vector<uint8_t>& byte
 }  // namespace
 
 // Opens, scans and closes one REL file, adding its modules to the list.
-void load_rel_file(Librarian& lib, const std::string& name, bool is_library) {
-    std::unique_ptr<host::File> file = host::open_read(name);
+void LoadRelFile(Librarian& lib, const std::string& name, bool is_library) {
+    std::unique_ptr<host::File> file = host::OpenRead(name);
     if (!file) {
-        if (!is_library) report_error(lib, LibrarianError::CannotOpen, name);
+        if (!is_library) ReportError(lib, LibrarianError::CannotOpen, name);
         // A library that exists but cannot be read is never written over.
-        host::FileIdentity existing = host::identity_of(name);
+        host::FileIdentity existing = host::IdentityOf(name);
         if (existing.valid) lib.inputs.push_back(existing);
-        lib.console.out("New library:  " + name + "\n");
+        lib.console.Out("New library:  " + name + "\n");
         lib.new_library = true;
         return;
     }
-    lib.console.out("Reading " + name + "\n");
+    lib.console.Out("Reading " + name + "\n");
     lib.inputs.push_back(file->identity());
 
     // The bytes are held only while the boundaries are found.
     std::vector<uint8_t> bytes;
     uint64_t charged = 0;
-    bool read_ok = read_rel_bytes(lib, *file, bytes, charged);
-    file->close();
+    bool read_ok = ReadRelBytes(lib, *file, bytes, charged);
+    file->Close();
     std::vector<objfmt::ModuleBounds> bounds;
-    if (!read_ok || objfmt::scan_modules(bytes, bounds) != objfmt::ScanStatus::Ok)
-        report_error(lib, LibrarianError::NotProperRel, name);
+    if (!read_ok || objfmt::ScanModules(bytes, bounds) != objfmt::ScanStatus::Ok)
+        ReportError(lib, LibrarianError::NotProperRel, name);
     refund(lib, charged);
     bytes = {};
 
@@ -103,44 +103,44 @@ void load_rel_file(Librarian& lib, const std::string& name, bool is_library) {
         name_read = name_read || m.has_program_name;
         LibraryEntry entry;
         // A module with no ProgramName before any was read is named after its file.
-        entry.name = name_read ? std::move(m.name) : module_name_from_file(name);
+        entry.name = name_read ? std::move(m.name) : ModuleNameFromFile(name);
         entry.source = source;
         entry.offset = m.start;
         entry.length = m.length;
-        insert_module(lib, std::move(entry));
+        InsertModule(lib, std::move(entry));
     }
 }
 
 // Looks a module up by name and puts the insertion point before it.
-EntryRef find_module(Librarian& lib, std::string_view name) {
+EntryRef FindModule(Librarian& lib, std::string_view name) {
     ModuleList& list = lib.modules;
     auto named = list.by_name.find(std::string(name));
-    if (named == list.by_name.end()) report_error(lib, LibrarianError::ModuleNotInLibrary, name);
+    if (named == list.by_name.end()) ReportError(lib, LibrarianError::ModuleNotInLibrary, name);
     EntryRef found = *named->second.begin();
     list.insertion_point = found == list.entries.begin() ? list.entries.end() : std::prev(found);
     return found;
 }
 
 // Puts the insertion point behind the last module.
-void move_insertion_point_to_end(Librarian& lib) {
+void MoveInsertionPointToEnd(Librarian& lib) {
     ModuleList& list = lib.modules;
     list.insertion_point = list.entries.empty() ? list.entries.end() : std::prev(list.entries.end());
 }
 
 // Unlinks and frees the first module of a name.
-void delete_module(Librarian& lib, std::string_view name) {
-    EntryRef found = find_module(lib, name);
+void DeleteModule(Librarian& lib, std::string_view name) {
+    EntryRef found = FindModule(lib, name);
     ModuleList& list = lib.modules;
     auto named = list.by_name.find(found->name);
     named->second.erase(found);
     if (named->second.empty()) list.by_name.erase(named);
-    refund(lib, entry_size(*found));
+    refund(lib, EntrySize(*found));
     list.entries.erase(found);
     lib.library_changed = true;
 }
 
 // Prints the listing of -m between empty lines.
-void list_modules(Librarian& lib) {
+void ListModules(Librarian& lib) {
     std::string text = "\nModules in library:\n\n";
     if (lib.modules.entries.empty()) text += "No modules.\n";
     size_t column = 0;
@@ -154,7 +154,7 @@ void list_modules(Librarian& lib) {
     }
     if (column != 0) text += "\n";
     text += "\n";
-    lib.console.out(text);
+    lib.console.Out(text);
 }
 
 }  // namespace tvr

@@ -11,17 +11,17 @@ namespace tvr {
 // Reads a REL file's module boundaries and inserts its modules at the
 // insertion point. A library that cannot be opened is a new library; any other
 // file that cannot be opened is error 2.
-void load_rel_file(Librarian& lib, const std::string& name, bool is_library);
+void LoadRelFile(Librarian& lib, const std::string& name, bool is_library);
 
 // Sets the insertion point just before the first module of this name; error 6
 // when there is none. Returns that module.
-EntryRef find_module(Librarian& lib, std::string_view name);
+EntryRef FindModule(Librarian& lib, std::string_view name);
 // Sets the insertion point to the last module (none for an empty list).
-void move_insertion_point_to_end(Librarian& lib);
+void MoveInsertionPointToEnd(Librarian& lib);
 // Removes the first module of this name; the insertion point takes its place.
-void delete_module(Librarian& lib, std::string_view name);
+void DeleteModule(Librarian& lib, std::string_view name);
 
 // Prints the module names, nine to a line.
-void list_modules(Librarian& lib);
+void ListModules(Librarian& lib);
 
 }  // namespace tvr

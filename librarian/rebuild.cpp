@@ -22,8 +22,8 @@ public:
     ~PendingOutput() {
         if (!file_) return;
         bool on_disk = file_->kind() == host::File::Kind::Disk;
-        file_->close();
-        if (on_disk) host::remove_file(name_);
+        file_->Close();
+        if (on_disk) host::RemoveFile(name_);
     }
     PendingOutput(const PendingOutput&) = delete;
     PendingOutput& operator=(const PendingOutput&) = delete;
@@ -33,7 +33,7 @@ public:
     const std::string& name() const { return name_; }
     // Closes the finished file; false when the close fails.
     bool finish() {
-        bool ok = file_->close();
+        bool ok = file_->Close();
         if (ok) file_.reset();
         return ok;
     }
@@ -44,52 +44,52 @@ private:
 };
 
 // Creates an output that must not replace any file this run reads (error 2).
-std::unique_ptr<PendingOutput> create_output(Librarian& lib, const std::string& name) {
-    std::unique_ptr<host::File> file = host::create_file(lib.console, name, &lib.inputs);
-    if (!file) report_error(lib, LibrarianError::CannotOpen, name);
+std::unique_ptr<PendingOutput> CreateOutput(Librarian& lib, const std::string& name) {
+    std::unique_ptr<host::File> file = host::CreateFile(lib.console, name, &lib.inputs);
+    if (!file) ReportError(lib, LibrarianError::CannotOpen, name);
     return std::make_unique<PendingOutput>(name, std::move(file));
 }
 
 // Opens the REL file an entry was read from, unless it is the open one.
-host::File& input_for(Librarian& lib, size_t source) {
+host::File& InputFor(Librarian& lib, size_t source) {
     if (lib.open_source != source || !lib.open_input) {
-        close_open_input(lib);
+        CloseOpenInput(lib);
         const std::string& name = lib.source_names[source];
-        lib.open_input = host::open_read(name);
-        if (!lib.open_input) report_error(lib, LibrarianError::CannotOpen, name);
+        lib.open_input = host::OpenRead(name);
+        if (!lib.open_input) ReportError(lib, LibrarianError::CannotOpen, name);
         lib.open_source = source;
     }
     return *lib.open_input;
 }
 
 // Appends a module's bytes, exactly as they lie in its file, to an output.
-void copy_module(Librarian& lib, const LibraryEntry& entry, PendingOutput& out) {
-    host::File& in = input_for(lib, entry.source);
+void CopyModule(Librarian& lib, const LibraryEntry& entry, PendingOutput& out) {
+    host::File& in = InputFor(lib, entry.source);
     const std::string& source_name = lib.source_names[entry.source];
     // A file that no longer holds the module's bytes is not the REL file that was read.
-    if (!in.seek(entry.offset)) report_error(lib, LibrarianError::NotProperRel, source_name);
+    if (!in.Seek(entry.offset)) ReportError(lib, LibrarianError::NotProperRel, source_name);
     uint8_t buf[65536];
     uint32_t left = entry.length;
     while (left > 0) {
         size_t want = std::min<size_t>(left, sizeof buf);
-        size_t got = in.read(buf, want);
-        if (got != want) report_error(lib, LibrarianError::NotProperRel, source_name);
-        if (!out.file().write(buf, got)) report_error(lib, LibrarianError::CloseError, out.name());
+        size_t got = in.Read(buf, want);
+        if (got != want) ReportError(lib, LibrarianError::NotProperRel, source_name);
+        if (!out.file().Write(buf, got)) ReportError(lib, LibrarianError::CloseError, out.name());
         left -= static_cast<uint32_t>(got);
     }
 }
 
 // Writes the closing EndFile byte and closes the output (error 3); a file
 // that is to be renamed into place is synced to disk first.
-void finish_rel_output(Librarian& lib, PendingOutput& out, bool sync_to_disk) {
-    bool ok = out.file().put_byte(objfmt::kEndFileByte);
-    if (ok && sync_to_disk) ok = out.file().sync();
-    if (!ok || !out.finish()) report_error(lib, LibrarianError::CloseError, out.name());
+void FinishRelOutput(Librarian& lib, PendingOutput& out, bool sync_to_disk) {
+    bool ok = out.file().PutByte(objfmt::kEndFileByte);
+    if (ok && sync_to_disk) ok = out.file().Sync();
+    if (!ok || !out.finish()) ReportError(lib, LibrarianError::CloseError, out.name());
 }
 
 // Whether a module name can name a file in the current folder: not empty, and
 // no directory separator, drive or device colon, or control character.
-bool is_safe_file_name(std::string_view name) {
+bool IsSafeFileName(std::string_view name) {
     if (name.empty()) return false;
     for (char ch : name) {
         unsigned char c = static_cast<unsigned char>(ch);
@@ -99,7 +99,7 @@ bool is_safe_file_name(std::string_view name) {
 }
 
 // The module name as it may be shown on the console: control bytes as \xNN.
-std::string printable_name(std::string_view name) {
+std::string PrintableName(std::string_view name) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string shown;
     for (char ch : name) {
@@ -116,73 +116,73 @@ std::string printable_name(std::string_view name) {
 }
 
 // Refuses, before anything is written, a module whose name is no safe file name.
-void check_extract_name(Librarian& lib, const LibraryEntry& entry) {
-    if (!is_safe_file_name(entry.name))
-        report_error(lib, LibrarianError::UnsafeModuleName, printable_name(entry.name));
+void CheckExtractName(Librarian& lib, const LibraryEntry& entry) {
+    if (!IsSafeFileName(entry.name))
+        ReportError(lib, LibrarianError::UnsafeModuleName, PrintableName(entry.name));
 }
 
 // Writes one module file: the module's bytes, then EndFile.
-void extract_module(Librarian& lib, const LibraryEntry& entry) {
-    check_extract_name(lib, entry);
-    std::string name = file_name_with_extension(entry.name, kRelExtension, true);
-    std::unique_ptr<PendingOutput> out = create_output(lib, name);
-    copy_module(lib, entry, *out);
-    finish_rel_output(lib, *out, false);
+void ExtractModule(Librarian& lib, const LibraryEntry& entry) {
+    CheckExtractName(lib, entry);
+    std::string name = FileNameWithExtension(entry.name, kRelExtension, true);
+    std::unique_ptr<PendingOutput> out = CreateOutput(lib, name);
+    CopyModule(lib, entry, *out);
+    FinishRelOutput(lib, *out, false);
 }
 
 // Renames one file to another name; error 4 with the first name on failure.
-void rename_or_fail(Librarian& lib, const std::string& from, const std::string& to) {
-    if (!host::rename_file(from, to)) report_error(lib, LibrarianError::CannotRename, from);
+void RenameOrFail(Librarian& lib, const std::string& from, const std::string& to) {
+    if (!host::RenameFile(from, to)) ReportError(lib, LibrarianError::CannotRename, from);
 }
 
 // Puts the finished temporary file in the library's place, the old library
 // under the backup name.
-void replace_library(Librarian& lib) {
+void ReplaceLibrary(Librarian& lib) {
     const LibraryNames& n = lib.names;
     // When the backup name reaches the library's own file (the same name, or a
     // link to it), deleting "the backup" could delete the library, so it is kept;
     // the rename below then replaces a link by the library, and is a no-op for
     // one file under two names.
-    if (!(host::identity_of(n.backup) == host::identity_of(n.library))) host::remove_file(n.backup);
-    rename_or_fail(lib, n.library, n.backup);
-    rename_or_fail(lib, n.temporary, n.library);
+    if (!(host::IdentityOf(n.backup) == host::IdentityOf(n.library))) host::RemoveFile(n.backup);
+    RenameOrFail(lib, n.library, n.backup);
+    RenameOrFail(lib, n.temporary, n.library);
 }
 
 }  // namespace
 
 // Finds a module by name and extracts it.
-void extract_named_module(Librarian& lib, std::string_view name) {
-    EntryRef entry = find_module(lib, name);
-    check_extract_name(lib, *entry);
-    lib.console.out("Extracting " + entry->name + "\n");
-    extract_module(lib, *entry);
+void ExtractNamedModule(Librarian& lib, std::string_view name) {
+    EntryRef entry = FindModule(lib, name);
+    CheckExtractName(lib, *entry);
+    lib.console.Out("Extracting " + entry->name + "\n");
+    ExtractModule(lib, *entry);
 }
 
 // Extracts every module in list order, once every name has been found safe.
-void extract_all_modules(Librarian& lib) {
-    lib.console.out("Extracting all modules\n");
-    for (const LibraryEntry& e : lib.modules.entries) check_extract_name(lib, e);
-    for (const LibraryEntry& e : lib.modules.entries) extract_module(lib, e);
+void ExtractAllModules(Librarian& lib) {
+    lib.console.Out("Extracting all modules\n");
+    for (const LibraryEntry& e : lib.modules.entries) CheckExtractName(lib, e);
+    for (const LibraryEntry& e : lib.modules.entries) ExtractModule(lib, e);
 }
 
 // Closes the input held for copying.
-void close_open_input(Librarian& lib) {
-    if (lib.open_input) lib.open_input->close();
+void CloseOpenInput(Librarian& lib) {
+    if (lib.open_input) lib.open_input->Close();
     lib.open_input.reset();
     lib.open_source = SIZE_MAX;
 }
 
 // Writes the new library and puts it in place.
-void write_library(Librarian& lib) {
+void WriteLibrary(Librarian& lib) {
     const std::string& out_name = lib.new_library ? lib.names.library : lib.names.temporary;
-    std::unique_ptr<PendingOutput> out = create_output(lib, out_name);
-    lib.console.out(std::string(lib.new_library ? "C" : "Rec") + "onstructing " +
+    std::unique_ptr<PendingOutput> out = CreateOutput(lib, out_name);
+    lib.console.Out(std::string(lib.new_library ? "C" : "Rec") + "onstructing " +
                     lib.names.library + "\n");
-    for (const LibraryEntry& e : lib.modules.entries) copy_module(lib, e, *out);
-    close_open_input(lib);
+    for (const LibraryEntry& e : lib.modules.entries) CopyModule(lib, e, *out);
+    CloseOpenInput(lib);
     // The new file is on disk before any rename touches the old library.
-    finish_rel_output(lib, *out, true);
-    if (!lib.new_library) replace_library(lib);
+    FinishRelOutput(lib, *out, true);
+    if (!lib.new_library) ReplaceLibrary(lib);
 }
 
 }  // namespace tvr

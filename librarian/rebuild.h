@@ -8,15 +8,15 @@
 namespace tvr {
 
 // Writes the first module of this name to a file of its own ("Extracting %s").
-void extract_named_module(Librarian& lib, std::string_view name);
+void ExtractNamedModule(Librarian& lib, std::string_view name);
 // Writes every module of the list to a file of its own ("Extracting all modules").
-void extract_all_modules(Librarian& lib);
+void ExtractAllModules(Librarian& lib);
 
 // Writes the list as the new library, synced to disk, and puts it in place,
 // keeping the old library under the backup name.
-void write_library(Librarian& lib);
+void WriteLibrary(Librarian& lib);
 
 // Closes the REL file held open for copying.
-void close_open_input(Librarian& lib);
+void CloseOpenInput(Librarian& lib);
 
 }  // namespace tvr

@@ -25,14 +25,14 @@ constexpr const char* kUsageLines[] = {
 }  // namespace
 
 // Writes the banner lines to standard output.
-void print_banner(host::Console& console) {
-    for (const char* line : kBannerLines) console.out(line);
+void PrintBanner(host::Console& console) {
+    for (const char* line : kBannerLines) console.Out(line);
 }
 
 // Writes the usage lines to standard error.
-void print_usage(host::Console& console) {
-    console.flush();
-    for (const char* line : kUsageLines) console.err(line);
+void PrintUsage(host::Console& console) {
+    console.Flush();
+    for (const char* line : kUsageLines) console.Err(line);
 }
 
 }  // namespace tvr

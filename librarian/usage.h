@@ -6,8 +6,8 @@
 namespace tvr {
 
 // Prints the two banner lines on the standard output.
-void print_banner(host::Console& console);
+void PrintBanner(host::Console& console);
 // Prints the usage text on the standard error.
-void print_usage(host::Console& console);
+void PrintUsage(host::Console& console);
 
 }  // namespace tvr

@@ -13,7 +13,7 @@ constexpr uint16_t kIdataLimit = 0x100;
 enum Space { kBit = 0, kData = 1, kIdata = 2 };
 
 // Places CSEG, DSEG and COMMON unless their options fixed them.
-void place_segments(Context& ctx) {
+void PlaceSegments(Context& ctx) {
     Options& o = ctx.options;
     if (!o.cseg_given) o.cseg_base = uint16_t(ctx.aseg_low + ctx.aseg_extent);
     if (!o.dseg_given) o.dseg_base = o.extended ? 0 : uint16_t(o.cseg_base + ctx.total_cseg);
@@ -21,7 +21,7 @@ void place_segments(Context& ctx) {
 }
 
 // Places the spaces BIT, DATA and IDATA in the 256-byte space area; warns when one overflows.
-void place_spaces(Context& ctx) {
+void PlaceSpaces(Context& ctx) {
     Options& o = ctx.options;
     uint16_t first_free = kBitArea;
     if (CommonBlock* bit = ctx.spaces[kBit].get()) {
@@ -45,7 +45,7 @@ void place_spaces(Context& ctx) {
 }
 
 // Gives each module its CSEG and DSEG share and each COMMON block its base, in order.
-void place_modules_and_blocks(Context& ctx) {
+void PlaceModulesAndBlocks(Context& ctx) {
     uint16_t cseg = ctx.options.cseg_base, dseg = ctx.options.dseg_base;
     for (ModuleEntry& m : ctx.modules) {
         m.cseg_base = cseg;
@@ -63,7 +63,7 @@ void place_modules_and_blocks(Context& ctx) {
 }
 
 // Turns a defined label's segment offset into its final address.
-void relocate_label(const Context& ctx, Label& label) {
+void RelocateLabel(const Context& ctx, Label& label) {
     switch (label.type) {
     case AddressType::Absolute: break;
     case AddressType::CodeRelative:
@@ -79,23 +79,23 @@ void relocate_label(const Context& ctx, Label& label) {
 }
 
 // Relocates the labels in table order; reports the undefined ones. True when all are sound.
-bool relocate_labels(Context& ctx) {
+bool RelocateLabels(Context& ctx) {
     bool sound = true;
     for (auto& [name, label] : ctx.labels) {
         if (label.flags & kLabelMultiply) sound = false;
         if (!label.defined()) {
-            report_undefined_label(ctx, label);
+            ReportUndefinedLabel(ctx, label);
             sound = false;
         } else {
-            relocate_label(ctx, label);
+            RelocateLabel(ctx, label);
         }
     }
-    end_undefined_report(ctx);
+    EndUndefinedReport(ctx);
     return sound;
 }
 
 // Warns about every pair of areas that overlap, in the fixed order.
-void check_overlaps(Context& ctx) {
+void CheckOverlaps(Context& ctx) {
     const Options& o = ctx.options;
     struct Area {
         uint16_t base, size;
@@ -103,7 +103,7 @@ void check_overlaps(Context& ctx) {
     const Area aseg{ctx.aseg_low, ctx.aseg_extent}, cseg{o.cseg_base, ctx.total_cseg},
         dseg{o.dseg_base, ctx.total_dseg}, common{o.common_base, ctx.common_total};
     auto check = [&](Area a, Area b, const char* pair) {
-        if (areas_overlap(a.base, a.size, b.base, b.size)) warning(ctx, kAreasOverlap, {pair});
+        if (AreasOverlap(a.base, a.size, b.base, b.size)) warning(ctx, kAreasOverlap, {pair});
     };
     check(aseg, cseg, "ASEG and CSEG");
     if (!o.extended) {
@@ -126,27 +126,27 @@ void check_overlaps(Context& ctx) {
 }  // namespace
 
 // Whether two areas share an address; an area of size 0 overlaps nothing.
-bool areas_overlap(uint16_t base1, uint16_t size1, uint16_t base2, uint16_t size2) {
+bool AreasOverlap(uint16_t base1, uint16_t size1, uint16_t base2, uint16_t size2) {
     if (size1 == 0 || size2 == 0) return false;
     return uint16_t(base1 - base2) < size2 || uint16_t(base2 - base1) < size1;
 }
 
 // Gives every segment, module, block, space and label its address, then checks the result.
-void allocate_memory(Context& ctx) {
-    if (ctx.modules.empty()) fatal_error(ctx, kNothingLinked);
-    place_segments(ctx);
-    place_spaces(ctx);
-    place_modules_and_blocks(ctx);
-    bool sound = relocate_labels(ctx);
+void AllocateMemory(Context& ctx) {
+    if (ctx.modules.empty()) FatalError(ctx, kNothingLinked);
+    PlaceSegments(ctx);
+    PlaceSpaces(ctx);
+    PlaceModulesAndBlocks(ctx);
+    bool sound = RelocateLabels(ctx);
     // The reports and the map come before the errors that end the run.
-    write_segment_summary_and_map(ctx);
-    if (!sound) fatal_error(ctx, kUndefinedLabels);
+    WriteSegmentSummaryAndMap(ctx);
+    if (!sound) FatalError(ctx, kUndefinedLabels);
     if (ctx.start) {
-        relocate_label(ctx, *ctx.start);
-        if (ctx.start->flags & kLabelMultiply) fatal_error(ctx, kMultipleStart);
+        RelocateLabel(ctx, *ctx.start);
+        if (ctx.start->flags & kLabelMultiply) FatalError(ctx, kMultipleStart);
     }
-    ctx.memry = find_label(ctx, "$MEMRY");
-    check_overlaps(ctx);
+    ctx.memry = FindLabel(ctx, "$MEMRY");
+    CheckOverlaps(ctx);
 }
 
 }  // namespace tvk

@@ -7,7 +7,7 @@ namespace {
 constexpr size_t kMaxTokenLength = 127;
 
 // White space between the tokens of a command file.
-bool is_space(uint8_t c) {
+bool IsSpace(uint8_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
@@ -16,30 +16,30 @@ bool is_space(uint8_t c) {
 // Opens a command file (default extension ".tvk") and makes it the source of tokens.
 // A file that is already open further down the stack would give the same tokens
 // again and nest without end, so it cannot be opened a second time.
-void push_command_file(Context& ctx, std::string_view name) {
+void PushCommandFile(Context& ctx, std::string_view name) {
     CommandFile file;
-    file.name = make_file_name(ctx, name, ".tvk", false);
-    file.identity = host::identity_of(file.name);
+    file.name = MakeFileName(ctx, name, ".tvk", false);
+    file.identity = host::IdentityOf(file.name);
     for (const CommandFile& open : ctx.command_files)
-        if (file.identity == open.identity) fatal_error(ctx, kCannotOpen, {file.name});
-    read_input_file(ctx, file.name, file.bytes);
-    take_heap(ctx, sizeof(CommandFile) + file.name.size());
+        if (file.identity == open.identity) FatalError(ctx, kCannotOpen, {file.name});
+    ReadInputFile(ctx, file.name, file.bytes);
+    TakeHeap(ctx, sizeof(CommandFile) + file.name.size());
     ctx.command_files.push_back(std::move(file));
 }
 
 // Returns the next token in `token`; false when none is left and none is required.
-bool next_argument_token(Context& ctx, bool required, std::string& token) {
+bool NextArgumentToken(Context& ctx, bool required, std::string& token) {
     while (!ctx.command_files.empty()) {
         CommandFile& top = ctx.command_files.back();
-        while (top.pos < top.bytes.size() && is_space(top.bytes[top.pos])) ++top.pos;
+        while (top.pos < top.bytes.size() && IsSpace(top.bytes[top.pos])) ++top.pos;
         if (top.pos >= top.bytes.size()) {
             if (required) usage(ctx);
-            give_heap(ctx, top.bytes.size() + sizeof(CommandFile) + top.name.size());
+            GiveHeap(ctx, top.bytes.size() + sizeof(CommandFile) + top.name.size());
             ctx.command_files.pop_back();
             continue;
         }
         token.clear();
-        while (top.pos < top.bytes.size() && !is_space(top.bytes[top.pos]) &&
+        while (top.pos < top.bytes.size() && !IsSpace(top.bytes[top.pos]) &&
                token.size() < kMaxTokenLength)
             token.push_back(static_cast<char>(top.bytes[top.pos++]));
         return true;

@@ -228,87 +228,87 @@ struct Context {
 // errors.cpp
 void ReportLinkerError(Context& ctx, unsigned number, bool fatal,
                        std::initializer_list<std::string_view> args = {});
-[[noreturn]] void fatal_error(Context& ctx, unsigned number,
-                              std::initializer_list<std::string_view> args = {});
+[[noreturn]] void FatalError(Context& ctx, unsigned number,
+                             std::initializer_list<std::string_view> args = {});
 void warning(Context& ctx, unsigned number, std::initializer_list<std::string_view> args = {});
 [[noreturn]] void usage(Context& ctx);
-void take_heap(Context& ctx, uint64_t bytes);
-void give_heap(Context& ctx, uint64_t bytes);
-void print_banner(Context& ctx);
+void TakeHeap(Context& ctx, uint64_t bytes);
+void GiveHeap(Context& ctx, uint64_t bytes);
+void PrintBanner(Context& ctx);
 
 // file_names.cpp
-std::string make_file_name(const Context& ctx, std::string_view name, std::string_view ext,
-                           bool force);
-void add_input_file(Context& ctx, std::string_view name, InputKind kind);
+std::string MakeFileName(const Context& ctx, std::string_view name, std::string_view ext,
+                         bool force);
+void AddInputFile(Context& ctx, std::string_view name, InputKind kind);
 
 // command_files.cpp
-bool next_argument_token(Context& ctx, bool required, std::string& token);
-void push_command_file(Context& ctx, std::string_view name);
+bool NextArgumentToken(Context& ctx, bool required, std::string& token);
+void PushCommandFile(Context& ctx, std::string_view name);
 
 // options.cpp
-void parse_command_line(Context& ctx);
+void ParseCommandLine(Context& ctx);
 
 // file_access.cpp
-void read_input_file(Context& ctx, std::string_view name, std::vector<uint8_t>& bytes);
-void load_rel_file(Context& ctx, RelFile& file, std::string_view name);
-void close_rel_file(Context& ctx, RelFile& file);
-std::unique_ptr<host::File> create_output(Context& ctx, const std::string& name);
-void close_output(Context& ctx, std::unique_ptr<host::File>& file, const std::string& name);
-objfmt::ReadStatus read_folded_item(const Context& ctx, objfmt::BitReader& bits, LinkItem& item);
+void ReadInputFile(Context& ctx, std::string_view name, std::vector<uint8_t>& bytes);
+void LoadRelFile(Context& ctx, RelFile& file, std::string_view name);
+void CloseRelFile(Context& ctx, RelFile& file);
+std::unique_ptr<host::File> CreateOutput(Context& ctx, const std::string& name);
+void CloseOutput(Context& ctx, std::unique_ptr<host::File>& file, const std::string& name);
+objfmt::ReadStatus ReadFoldedItem(const Context& ctx, objfmt::BitReader& bits, LinkItem& item);
 
 // tables.cpp
-Label* find_label(Context& ctx, std::string_view name);
-Label& find_or_create_label(Context& ctx, std::string_view name);
-int space_index(std::string_view name);
-CommonBlock* find_common_block(Context& ctx, std::string_view name, CommonBlock* current);
-CommonBlock& find_or_create_common_block(Context& ctx, std::string_view name,
-                                         CommonBlock* current);
-const char* segment_name(AddressType type, const CommonBlock* block);
+Label* FindLabel(Context& ctx, std::string_view name);
+Label& FindOrCreateLabel(Context& ctx, std::string_view name);
+int SpaceIndex(std::string_view name);
+CommonBlock* FindCommonBlock(Context& ctx, std::string_view name, CommonBlock* current);
+CommonBlock& FindOrCreateCommonBlock(Context& ctx, std::string_view name,
+                                     CommonBlock* current);
+const char* SegmentName(AddressType type, const CommonBlock* block);
 
 // scan_pass.cpp
-void scan_input_file(Context& ctx, size_t index);
-bool read_scanned_module(Context& ctx, objfmt::BitReader& bits, size_t file);
+void ScanInputFile(Context& ctx, size_t index);
+bool ReadScannedModule(Context& ctx, objfmt::BitReader& bits, size_t file);
 
 // libraries.cpp
-bool find_needed_module(Context& ctx, objfmt::BitReader& bits, const std::string& file_name,
-                        const std::unordered_set<uint32_t>& linked);
+bool FindNeededModule(Context& ctx, objfmt::BitReader& bits, const std::string& file_name,
+                      const std::unordered_set<uint32_t>& linked);
 
 // allocate.cpp
-void allocate_memory(Context& ctx);
-bool areas_overlap(uint16_t base1, uint16_t size1, uint16_t base2, uint16_t size2);
+void AllocateMemory(Context& ctx);
+bool AreasOverlap(uint16_t base1, uint16_t size1, uint16_t base2, uint16_t size2);
 
 // segment_image.cpp
 enum class PlaceStatus : uint8_t { Found, Unwritable, NoImage };
-PlaceStatus find_place(Context& ctx, uint16_t address, AddressType type, bool allocate);
-void load_byte(Context& ctx, uint8_t byte, AddressType mark);
-void resolve_chain(Context& ctx, uint16_t address, AddressType type, uint16_t value,
-                   AddressType value_type, const Label* external);
-void apply_fixups(Context& ctx);
-void store_word(Context& ctx, uint16_t address, AddressType type, uint16_t value);
-void discard_module_images(Context& ctx);
+PlaceStatus FindPlace(Context& ctx, uint16_t address, AddressType type, bool allocate);
+void LoadByte(Context& ctx, uint8_t byte, AddressType mark);
+void ResolveChain(Context& ctx, uint16_t address, AddressType type, uint16_t value,
+                  AddressType value_type, const Label* external);
+void ApplyFixups(Context& ctx);
+void StoreWord(Context& ctx, uint16_t address, AddressType type, uint16_t value);
+void DiscardModuleImages(Context& ctx);
 
 // rpn.cpp
-void evaluate_extension_item(Context& ctx, const LinkItem& item);
+void EvaluateExtensionItem(Context& ctx, const LinkItem& item);
 
 // link_pass.cpp
-void link_modules(Context& ctx);
+void LinkModules(Context& ctx);
 uint16_t relocate(Context& ctx, uint16_t value, AddressType type);
-void select_block(Context& ctx, CommonBlock* block);
+void SelectBlock(Context& ctx, CommonBlock* block);
 
 // hex_output.cpp
-void write_segment(Context& ctx, AddressType kind, uint16_t base, uint32_t size);
-void write_end_record(Context& ctx);
+void WriteSegment(Context& ctx, AddressType kind, uint16_t base, uint32_t size);
+void WriteEndRecord(Context& ctx);
 
 // reports.cpp
-void report_multiple_definition(Context& ctx, const Label& label, std::string_view defined_in,
-                                std::string_view redefined_in, bool is_start);
-void report_undefined_label(Context& ctx, const Label& label);
-void end_undefined_report(Context& ctx);
-void write_segment_summary_and_map(Context& ctx);
-void write_symbol_file(Context& ctx);
-void xref_module_line(Context& ctx, const ModuleEntry& module);
-void xref_label_line(Context& ctx, char tag, const Label& label, uint16_t value);
-void xref_block_line(Context& ctx, const CommonBlock& block);
+void ReportMultipleDefinition(Context& ctx, const Label& label, std::string_view defined_in,
+                              std::string_view redefined_in, bool is_start);
+void ReportUndefinedLabel(Context& ctx, const Label& label);
+void EndUndefinedReport(Context& ctx);
+void WriteSegmentSummaryAndMap(Context& ctx);
+void WriteSymbolFile(Context& ctx);
+void XrefModuleLine(Context& ctx, const ModuleEntry& module);
+void XrefLabelLine(Context& ctx, char tag, const Label& label, uint16_t value);
+void XrefBlockLine(Context& ctx, const CommonBlock& block);
 
 // Four upper-case hexadecimal digits.
 std::string hex4(uint16_t value);

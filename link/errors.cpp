@@ -84,12 +84,12 @@ void ReportLinkerError(Context& ctx, unsigned number, bool fatal,
         if (m.number == number) text = m.text;
     line += fill(text, args);
     line += '\n';
-    ctx.console.err(line);
+    ctx.console.Err(line);
     if (fatal) throw host::FatalExit(1);
 }
 
 // Reports a fatal error; never returns.
-void fatal_error(Context& ctx, unsigned number, std::initializer_list<std::string_view> args) {
+void FatalError(Context& ctx, unsigned number, std::initializer_list<std::string_view> args) {
     ReportLinkerError(ctx, number, true, args);
     throw host::FatalExit(1);
 }
@@ -101,22 +101,22 @@ void warning(Context& ctx, unsigned number, std::initializer_list<std::string_vi
 
 // Prints the usage text on standard error and ends the run with status 1.
 void usage(Context& ctx) {
-    for (const char* line : kUsage) ctx.console.err(line);
+    for (const char* line : kUsage) ctx.console.Err(line);
     throw host::FatalExit(1);
 }
 
 // Counts an allocation against the heap budget; running out is error 1.
-void take_heap(Context& ctx, uint64_t bytes) {
-    if (!ctx.heap.take(bytes)) fatal_error(ctx, kOutOfMemory);
+void TakeHeap(Context& ctx, uint64_t bytes) {
+    if (!ctx.heap.Take(bytes)) FatalError(ctx, kOutOfMemory);
 }
 
 // Gives a freed allocation back to the budget.
-void give_heap(Context& ctx, uint64_t bytes) { ctx.heap.give(bytes); }
+void GiveHeap(Context& ctx, uint64_t bytes) { ctx.heap.Give(bytes); }
 
 // Prints the banner on standard output.
-void print_banner(Context& ctx) {
-    ctx.console.out("\nTalvane Linker\n");
-    ctx.console.out(fill("Universal %s for %s (TVK %s)\n", {"cross linker", "PC-DOS v2.0", "v2.02L"}));
+void PrintBanner(Context& ctx) {
+    ctx.console.Out("\nTalvane Linker\n");
+    ctx.console.Out(fill("Universal %s for %s (TVK %s)\n", {"cross linker", "PC-DOS v2.0", "v2.02L"}));
 }
 
 }  // namespace tvk

@@ -7,7 +7,7 @@ namespace {
 constexpr std::string_view kOutputExtensions[] = {".hex", ".map", ".sym", ".xrf"};
 
 // Position where the last component of a host path begins (after the last '/' or '\').
-size_t last_component(std::string_view name) {
+size_t LastComponent(std::string_view name) {
     size_t slash = name.find_last_of("/\\");
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
@@ -15,8 +15,8 @@ size_t last_component(std::string_view name) {
 }  // namespace
 
 // Builds a file name from a name, a default extension and the force flag.
-std::string make_file_name(const Context& ctx, std::string_view name, std::string_view ext,
-                           bool force) {
+std::string MakeFileName(const Context& ctx, std::string_view name, std::string_view ext,
+                         bool force) {
     std::string result;
     for (char c : name)
         if (c != '"') result.push_back(c);
@@ -34,7 +34,7 @@ std::string make_file_name(const Context& ctx, std::string_view name, std::strin
     size_t colon = result.find(':');
     if (colon != std::string::npos && colon != 1) return result;
 
-    size_t from = last_component(result);
+    size_t from = LastComponent(result);
     size_t dot = result.find('.', from);
     if (force || dot == std::string::npos) {
         if (dot != std::string::npos) result.erase(dot);
@@ -44,16 +44,16 @@ std::string make_file_name(const Context& ctx, std::string_view name, std::strin
 }
 
 // Appends an input file; the first one gives the outputs their default names.
-void add_input_file(Context& ctx, std::string_view name, InputKind kind) {
+void AddInputFile(Context& ctx, std::string_view name, InputKind kind) {
     InputFile file;
-    file.name = make_file_name(ctx, name, ".rel", false);
+    file.name = MakeFileName(ctx, name, ".rel", false);
     file.kind = kind;
-    take_heap(ctx, sizeof(InputFile) + file.name.size());
+    TakeHeap(ctx, sizeof(InputFile) + file.name.size());
     ctx.inputs.push_back(std::move(file));
     if (ctx.inputs.size() != 1) return;
     for (size_t slot = 0; slot < ctx.options.output_names.size(); ++slot) {
         std::string& out = ctx.options.output_names[slot];
-        if (out.empty()) out = make_file_name(ctx, ctx.inputs.front().name, kOutputExtensions[slot], true);
+        if (out.empty()) out = MakeFileName(ctx, ctx.inputs.front().name, kOutputExtensions[slot], true);
     }
 }
 

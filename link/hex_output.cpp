@@ -12,7 +12,7 @@ constexpr size_t kMaxRecordBytes = 0x20;
 }  // namespace
 
 // Writes the loaded bytes of one image as data records from its base address.
-void write_segment(Context& ctx, AddressType kind, uint16_t base, uint32_t size) {
+void WriteSegment(Context& ctx, AddressType kind, uint16_t base, uint32_t size) {
     const SegmentImage& image = ctx.images[static_cast<size_t>(kind)];
     size_t end = std::min<size_t>(size, image.bytes.size());
     uint16_t address = base;
@@ -27,15 +27,15 @@ void write_segment(Context& ctx, AddressType kind, uint16_t base, uint32_t size)
         while (count < kMaxRecordBytes && pos + count < end && image.load_map[pos + count] <= kLoadedLimit)
             ++count;
         std::span<const uint8_t> run(image.bytes.data() + pos, count);
-        ctx.hex->write_text(objfmt::hex_data_record(address, run));
+        ctx.hex->WriteText(objfmt::HexDataRecord(address, run));
         pos += count;
         address = uint16_t(address + count);
     }
 }
 
 // Writes the end record with the start address, or 0000 without one.
-void write_end_record(Context& ctx) {
-    ctx.hex->write_text(objfmt::hex_end_record(ctx.start ? ctx.start->value : 0));
+void WriteEndRecord(Context& ctx) {
+    ctx.hex->WriteText(objfmt::HexEndRecord(ctx.start ? ctx.start->value : 0));
 }
 
 }  // namespace tvk

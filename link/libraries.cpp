@@ -5,26 +5,26 @@ namespace tvk {
 
 // Skips modules item by item from a module start; on success the reader stands at the
 // needed module's start. Modules this library already gave are never taken again.
-bool find_needed_module(Context& ctx, objfmt::BitReader& bits, const std::string& file_name,
-                        const std::unordered_set<uint32_t>& linked) {
-    size_t candidate = bits.tell();
+bool FindNeededModule(Context& ctx, objfmt::BitReader& bits, const std::string& file_name,
+                      const std::unordered_set<uint32_t>& linked) {
+    size_t candidate = bits.Tell();
     LinkItem item;
     for (;;) {
-        if (read_folded_item(ctx, bits, item) != objfmt::ReadStatus::Ok)
-            fatal_error(ctx, kNotProperRel, {file_name});
+        if (ReadFoldedItem(ctx, bits, item) != objfmt::ReadStatus::Ok)
+            FatalError(ctx, kNotProperRel, {file_name});
         if (item.kind != objfmt::ItemKind::Special) continue;
         switch (item.code) {
         case LinkItemCode::EntrySymbol:
         case LinkItemCode::DefineEntryPoint: {
-            const Label* label = find_label(ctx, item.name_view());
+            const Label* label = FindLabel(ctx, item.NameView());
             if (label && !label->defined() && !linked.count(static_cast<uint32_t>(candidate))) {
-                bits.seek(candidate);
+                bits.Seek(candidate);
                 return true;
             }
             break;
         }
         case LinkItemCode::EndModule:
-            candidate = bits.tell();
+            candidate = bits.Tell();
             break;
         case LinkItemCode::EndFile:
             return false;

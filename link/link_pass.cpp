@@ -5,14 +5,14 @@ namespace tvk {
 namespace {
 
 // Error 15: the second reading of a module differs from the first.
-[[noreturn]] void different_on_pass2(Context& ctx) {
-    fatal_error(ctx, kDifferentOnPass2, {ctx.rel.name});
+[[noreturn]] void DifferentOnPass2(Context& ctx) {
+    FatalError(ctx, kDifferentOnPass2, {ctx.rel.name});
 }
 
 // Opens the module's file if needed and resets the per-module state.
-void start_module(Context& ctx, const ModuleEntry& m) {
+void StartModule(Context& ctx, const ModuleEntry& m) {
     const std::string& file = ctx.inputs[m.file].name;
-    if (!ctx.rel.open || ctx.rel.name != file) load_rel_file(ctx, ctx.rel, file);
+    if (!ctx.rel.open || ctx.rel.name != file) LoadRelFile(ctx, ctx.rel, file);
     ModuleLink& ml = ctx.link;
     ml.module = &m;
     ml.cursor = ImageCursor{};
@@ -26,50 +26,50 @@ void start_module(Context& ctx, const ModuleEntry& m) {
     ml.lc_type = AddressType::CodeRelative;
     for (auto& space : ctx.spaces)
         if (space) space->part_size = 0;
-    if (ctx.xref) xref_module_line(ctx, m);
+    if (ctx.xref) XrefModuleLine(ctx, m);
 }
 
 // Finds a block the scanning pass created; a missing one means the file changed.
-CommonBlock& known_block(Context& ctx, const LinkItem& item) {
-    CommonBlock* block = find_common_block(ctx, item.name_view(), ctx.link.block);
-    if (!block) different_on_pass2(ctx);
+CommonBlock& KnownBlock(Context& ctx, const LinkItem& item) {
+    CommonBlock* block = FindCommonBlock(ctx, item.NameView(), ctx.link.block);
+    if (!block) DifferentOnPass2(ctx);
     return *block;
 }
 
 // Finds a label the scanning pass created; a missing one means the file changed.
-Label& known_label(Context& ctx, const LinkItem& item) {
-    Label* label = find_label(ctx, item.name_view());
-    if (!label) different_on_pass2(ctx);
+Label& KnownLabel(Context& ctx, const LinkItem& item) {
+    Label* label = FindLabel(ctx, item.NameView());
+    if (!label) DifferentOnPass2(ctx);
     return *label;
 }
 
 // Finishes the module: fix-ups, $MEMRY, HEX records, then the images go.
-void end_module(Context& ctx, const ModuleEntry& m) {
+void EndModule(Context& ctx, const ModuleEntry& m) {
     ModuleLink& ml = ctx.link;
-    if (ml.depth != 0) fatal_error(ctx, kNotProperRel, {ctx.rel.name});
-    apply_fixups(ctx);
+    if (ml.depth != 0) FatalError(ctx, kNotProperRel, {ctx.rel.name});
+    ApplyFixups(ctx);
     const Label* memry = ctx.memry;
     if (memry && memry->module == static_cast<int>(&m - ctx.modules.data())) {
         CommonBlock* current = ml.block;
-        if (memry->type == AddressType::CommonRelative) select_block(ctx, memry->block);
-        store_word(ctx, memry->value, memry->type,
-                   uint16_t(ctx.options.common_base + ctx.common_total));
-        select_block(ctx, current);
+        if (memry->type == AddressType::CommonRelative) SelectBlock(ctx, memry->block);
+        StoreWord(ctx, memry->value, memry->type,
+                  uint16_t(ctx.options.common_base + ctx.common_total));
+        SelectBlock(ctx, current);
     }
     if (ctx.hex) {
         const Options& o = ctx.options;
-        if (o.write_aseg && ctx.images[0].exists) write_segment(ctx, AddressType::Absolute, m.aseg_low, m.aseg_extent);
-        if (o.write_cseg && ctx.images[1].exists) write_segment(ctx, AddressType::CodeRelative, m.cseg_base, m.cseg_size);
+        if (o.write_aseg && ctx.images[0].exists) WriteSegment(ctx, AddressType::Absolute, m.aseg_low, m.aseg_extent);
+        if (o.write_cseg && ctx.images[1].exists) WriteSegment(ctx, AddressType::CodeRelative, m.cseg_base, m.cseg_size);
         if (o.write_dseg && !o.extended && ctx.images[2].exists)
-            write_segment(ctx, AddressType::DataRelative, m.dseg_base, m.dseg_size);
+            WriteSegment(ctx, AddressType::DataRelative, m.dseg_base, m.dseg_size);
     }
-    discard_module_images(ctx);
+    DiscardModuleImages(ctx);
     for (auto& space : ctx.spaces)
         if (space) space->base = uint16_t(space->base + space->part_size);
 }
 
 // Handles one special item of the module being linked; true at EndModule.
-bool link_special_item(Context& ctx, const ModuleEntry& m, const LinkItem& item) {
+bool LinkSpecialItem(Context& ctx, const ModuleEntry& m, const LinkItem& item) {
     ModuleLink& ml = ctx.link;
     switch (item.code) {
     case LinkItemCode::EntrySymbol:
@@ -78,32 +78,32 @@ bool link_special_item(Context& ctx, const ModuleEntry& m, const LinkItem& item)
     case LinkItemCode::DefineProgramSize:
         return false;
     case LinkItemCode::SelectCommonBlock:
-        select_block(ctx, &known_block(ctx, item));
+        SelectBlock(ctx, &KnownBlock(ctx, item));
         return false;
     case LinkItemCode::ProgramName:
-        if (item.name_view() != m.name) different_on_pass2(ctx);
+        if (item.NameView() != m.name) DifferentOnPass2(ctx);
         return false;
     case LinkItemCode::ExtensionItem:
-        evaluate_extension_item(ctx, item);
+        EvaluateExtensionItem(ctx, item);
         return false;
     case LinkItemCode::DefineCommonSize: {
-        CommonBlock& block = known_block(ctx, item);
+        CommonBlock& block = KnownBlock(ctx, item);
         if (block.kind != SegmentKind::COMMON) block.part_size = item.value;
-        select_block(ctx, &block);
+        SelectBlock(ctx, &block);
         if (ctx.xref && block.kind == SegmentKind::COMMON && !block.xref_written) {
-            xref_block_line(ctx, block);
+            XrefBlockLine(ctx, block);
             block.xref_written = true;
         }
         return false;
     }
     case LinkItemCode::ChainExternal: {
-        const Label& label = known_label(ctx, item);
-        resolve_chain(ctx, relocate(ctx, item.value, item.type), item.type, label.value, label.type, &label);
+        const Label& label = KnownLabel(ctx, item);
+        ResolveChain(ctx, relocate(ctx, item.value, item.type), item.type, label.value, label.type, &label);
         return false;
     }
     case LinkItemCode::DefineEntryPoint: {
-        const Label& label = known_label(ctx, item);
-        if (ctx.xref) xref_label_line(ctx, 'G', label, label.value);
+        const Label& label = KnownLabel(ctx, item);
+        if (ctx.xref) XrefLabelLine(ctx, 'G', label, label.value);
         return false;
     }
     case LinkItemCode::ExternalMinusOffset:
@@ -119,38 +119,38 @@ bool link_special_item(Context& ctx, const ModuleEntry& m, const LinkItem& item)
         ml.cursor = ImageCursor{};
         return false;
     case LinkItemCode::ChainAddress:
-        resolve_chain(ctx, relocate(ctx, item.value, item.type), item.type, ml.lc, ml.lc_type, nullptr);
+        ResolveChain(ctx, relocate(ctx, item.value, item.type), item.type, ml.lc, ml.lc_type, nullptr);
         return false;
     case LinkItemCode::EndModule:
-        end_module(ctx, m);
+        EndModule(ctx, m);
         return true;
     case LinkItemCode::EndFile:
         break;
     }
-    different_on_pass2(ctx);
+    DifferentOnPass2(ctx);
 }
 
 // Links one module: every item from its start position up to EndModule.
-void link_module(Context& ctx, const ModuleEntry& m) {
-    start_module(ctx, m);
+void LinkModule(Context& ctx, const ModuleEntry& m) {
+    StartModule(ctx, m);
     objfmt::BitReader bits(ctx.rel.bytes);
-    bits.seek(m.start);
+    bits.Seek(m.start);
     LinkItem item;
     for (;;) {
-        if (read_folded_item(ctx, bits, item) != objfmt::ReadStatus::Ok)
-            fatal_error(ctx, kNotProperRel, {ctx.rel.name});
+        if (ReadFoldedItem(ctx, bits, item) != objfmt::ReadStatus::Ok)
+            FatalError(ctx, kNotProperRel, {ctx.rel.name});
         switch (item.kind) {
         case objfmt::ItemKind::AbsoluteByte:
-            load_byte(ctx, item.byte, AddressType::Absolute);
+            LoadByte(ctx, item.byte, AddressType::Absolute);
             break;
         case objfmt::ItemKind::RelocatableWord: {
             uint16_t value = relocate(ctx, item.value, item.type);
-            load_byte(ctx, uint8_t(value & 0xFF), item.type);
-            load_byte(ctx, uint8_t(value >> 8), item.type);
+            LoadByte(ctx, uint8_t(value & 0xFF), item.type);
+            LoadByte(ctx, uint8_t(value >> 8), item.type);
             break;
         }
         case objfmt::ItemKind::Special:
-            if (link_special_item(ctx, m, item)) return;
+            if (LinkSpecialItem(ctx, m, item)) return;
             break;
         }
     }
@@ -162,12 +162,12 @@ void link_module(Context& ctx, const ModuleEntry& m) {
 uint16_t relocate(Context& ctx, uint16_t value, AddressType type) {
     if (type == AddressType::Absolute) return value;
     if (type == AddressType::CommonRelative && !ctx.link.block)
-        fatal_error(ctx, kNotProperRel, {ctx.rel.name});
+        FatalError(ctx, kNotProperRel, {ctx.rel.name});
     return uint16_t(value + ctx.link.base[static_cast<size_t>(type)]);
 }
 
 // Makes a block current: its base and size become those of CommonRelative.
-void select_block(Context& ctx, CommonBlock* block) {
+void SelectBlock(Context& ctx, CommonBlock* block) {
     ModuleLink& ml = ctx.link;
     ml.block = block;
     if (!block) return;
@@ -176,8 +176,8 @@ void select_block(Context& ctx, CommonBlock* block) {
 }
 
 // Links every module in link order.
-void link_modules(Context& ctx) {
-    for (const ModuleEntry& m : ctx.modules) link_module(ctx, m);
+void LinkModules(Context& ctx) {
+    for (const ModuleEntry& m : ctx.modules) LinkModule(ctx, m);
 }
 
 }  // namespace tvk

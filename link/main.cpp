@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     host::Console console;
     int status = tvk::run(console, args);
-    console.flush();
+    console.Flush();
     return status;
 }

@@ -12,14 +12,14 @@ enum class AddressSlot : uint8_t { Cseg, Dseg, Common };
 constexpr std::string_view kSlotExtensions[] = {".hex", ".map", ".sym", ".xrf"};
 
 // Whether c is one of 0-9, A-F and a-f.
-bool is_hex_digit(char c) {
+bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // Reads hex digits from text at pos onwards; the value keeps its low 16 bits.
-uint16_t read_hex(std::string_view text, size_t& pos) {
+uint16_t ReadHex(std::string_view text, size_t& pos) {
     uint32_t value = 0;
-    for (; pos < text.size() && is_hex_digit(text[pos]); ++pos) {
+    for (; pos < text.size() && IsHexDigit(text[pos]); ++pos) {
         char c = text[pos];
         unsigned digit = c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
         value = ((value << 4) | digit) & 0xFFFF;
@@ -44,7 +44,7 @@ public:
             } else {
                 bool required = first || !sense_ || expect_ == Expect::Library ||
                                 expect_ == Expect::IterativeLibrary || expect_ == Expect::CommandFile;
-                if (!next_argument_token(ctx_, required, token)) break;
+                if (!NextArgumentToken(ctx_, required, token)) break;
             }
             has_rest_ = false;
             first = false;
@@ -54,72 +54,72 @@ public:
 
 private:
     // The rest of the current token becomes the next token (empty: take the next one).
-    void continue_with(std::string_view rest) {
+    void ContinueWith(std::string_view rest) {
         rest_ = std::string(rest);
         has_rest_ = true;
     }
 
     // Whether -l or -i waits for its file name.
-    bool library_awaited() const {
+    bool LibraryAwaited() const {
         return expect_ == Expect::Library || expect_ == Expect::IterativeLibrary;
     }
 
     // Handles one token through the steps in their order.
     void handle(const std::string& token) {
         bool dash = !token.empty() && token[0] == '-';
-        if ((!sense_ && !dash) || (library_awaited() && dash)) usage(ctx_);
+        if ((!sense_ && !dash) || (LibraryAwaited() && dash)) usage(ctx_);
 
         if (expect_ == Expect::AddressPair) {
             expect_ = Expect::None;
             size_t pos = 0;
-            if (pos < token.size() && is_hex_digit(token[pos])) {
-                opt_.data_base = read_hex(token, pos);
+            if (pos < token.size() && IsHexDigit(token[pos])) {
+                opt_.data_base = ReadHex(token, pos);
                 opt_.data_given = true;
             }
-            if (pos + 1 < token.size() && token[pos] == ':' && is_hex_digit(token[pos + 1])) {
+            if (pos + 1 < token.size() && token[pos] == ':' && IsHexDigit(token[pos + 1])) {
                 ++pos;
-                opt_.bit_base = read_hex(token, pos);
+                opt_.bit_base = ReadHex(token, pos);
                 opt_.bit_given = true;
             }
-            continue_with(std::string_view(token).substr(pos));
+            ContinueWith(std::string_view(token).substr(pos));
             return;
         }
         if (expect_ == Expect::Address) {
             expect_ = Expect::None;
-            if (!token.empty() && is_hex_digit(token[0])) {
+            if (!token.empty() && IsHexDigit(token[0])) {
                 size_t pos = 0;
-                uint16_t value = read_hex(token, pos);
+                uint16_t value = ReadHex(token, pos);
                 set_address(value);
-                continue_with(std::string_view(token).substr(pos));
+                ContinueWith(std::string_view(token).substr(pos));
                 return;
             }
         }
         if (expect_ == Expect::CommandFile) {
             expect_ = Expect::None;
-            push_command_file(ctx_, token);
+            PushCommandFile(ctx_, token);
             return;
         }
         if (expect_ == Expect::OutputName) {
             expect_ = Expect::None;
             if (!dash) {
                 size_t slot = static_cast<size_t>(slot_);
-                opt_.output_names[slot] = make_file_name(ctx_, token, kSlotExtensions[slot], false);
+                opt_.output_names[slot] = MakeFileName(ctx_, token, kSlotExtensions[slot], false);
                 return;
             }
         }
-        if (library_awaited() || !dash) {
+        if (LibraryAwaited() || !dash) {
             InputKind kind = expect_ == Expect::Library            ? InputKind::Library
                              : expect_ == Expect::IterativeLibrary ? InputKind::IterativeLibrary
                                                                    : InputKind::Ordinary;
-            add_input_file(ctx_, token, kind);
+            AddInputFile(ctx_, token, kind);
             expect_ = Expect::None;
             return;
         }
-        option_letters(token);
+        OptionLetters(token);
     }
 
     // Handles a run of option letters; some take the rest of the token as their argument.
-    void option_letters(const std::string& token) {
+    void OptionLetters(const std::string& token) {
         for (size_t i = 0; i < token.size(); ++i) {
             char c = lower(token[i]);
             std::string_view rest = std::string_view(token).substr(i + 1);
@@ -139,31 +139,31 @@ private:
                                   : c == 'm' ? OutputSlot::Map
                                   : c == 's' ? OutputSlot::Symbol
                                              : OutputSlot::CrossReference;
-                output_switch(slot) = sense;
+                OutputSwitch(slot) = sense;
                 if (!sense) continue;
                 expect_ = Expect::OutputName;
                 slot_ = slot;
-                continue_with(rest);
+                ContinueWith(rest);
                 return;
             }
             case 'c': case 'd': case 'o':
                 address_slot_ = c == 'c' ? AddressSlot::Cseg : c == 'd' ? AddressSlot::Dseg : AddressSlot::Common;
                 (c == 'c' ? opt_.write_cseg : c == 'd' ? opt_.write_dseg : opt_.write_common) = sense;
                 expect_ = Expect::Address;
-                continue_with(rest);
+                ContinueWith(rest);
                 return;
             case 'v':
                 opt_.extended = sense;
                 expect_ = Expect::AddressPair;
-                continue_with(rest);
+                ContinueWith(rest);
                 return;
             case 'l': case 'i':
                 expect_ = c == 'l' ? Expect::Library : Expect::IterativeLibrary;
-                continue_with(rest);
+                ContinueWith(rest);
                 return;
             case 'f':
                 expect_ = Expect::CommandFile;
-                continue_with(rest);
+                ContinueWith(rest);
                 return;
             default:
                 usage(ctx_);
@@ -172,7 +172,7 @@ private:
     }
 
     // The switch of an output file slot.
-    bool& output_switch(OutputSlot slot) {
+    bool& OutputSwitch(OutputSlot slot) {
         switch (slot) {
         case OutputSlot::Hex: return opt_.hex;
         case OutputSlot::Map: return opt_.map;
@@ -204,7 +204,7 @@ private:
 }  // namespace
 
 // Parses the command line and the command files it names into the options and input list.
-void parse_command_line(Context& ctx) {
+void ParseCommandLine(Context& ctx) {
     OptionParser parser(ctx);
     parser.run();
 }

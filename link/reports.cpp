@@ -7,31 +7,31 @@ namespace tvk {
 namespace {
 
 // Writes text on standard output and, while it is open, into the map.
-void to_reports(Context& ctx, std::string_view text) {
-    ctx.console.out(text);
-    if (ctx.reports.map) ctx.reports.map->write_text(text);
+void ToReports(Context& ctx, std::string_view text) {
+    ctx.console.Out(text);
+    if (ctx.reports.map) ctx.reports.map->WriteText(text);
 }
 
 // Writes text into the map only, while it is open.
-void to_map(Context& ctx, std::string_view text) {
-    if (ctx.reports.map) ctx.reports.map->write_text(text);
+void ToMap(Context& ctx, std::string_view text) {
+    if (ctx.reports.map) ctx.reports.map->WriteText(text);
 }
 
 // Creates the map on first use when -m is on; a map already open may get one extra line end.
-void open_map_for_report(Context& ctx, bool extra_line_end) {
+void OpenMapForReport(Context& ctx, bool extra_line_end) {
     ReportState& r = ctx.reports;
     if (r.map) {
-        if (extra_line_end) r.map->write_text("\n");
+        if (extra_line_end) r.map->WriteText("\n");
         return;
     }
     if (!ctx.options.map || r.map_finished) return;
     const std::string& name = ctx.options.output_names[size_t(OutputSlot::Map)];
-    r.map = create_output(ctx, name);
-    ctx.console.out("Writing " + name + "\n");
+    r.map = CreateOutput(ctx, name);
+    ctx.console.Out("Writing " + name + "\n");
 }
 
 // One segment line: "\t%s base: 0x%s  size: 0x%s\n".
-std::string segment_line(std::string_view name, uint16_t base, uint16_t size) {
+std::string SegmentLine(std::string_view name, uint16_t base, uint16_t size) {
     std::string line = "\t";
     line += name;
     line += " base: 0x" + hex4(base) + "  size: 0x" + hex4(size) + "\n";
@@ -39,22 +39,22 @@ std::string segment_line(std::string_view name, uint16_t base, uint16_t size) {
 }
 
 // The lines of the segment summary for the segments in use.
-std::string segment_summary(const Context& ctx) {
+std::string SegmentSummary(const Context& ctx) {
     const Options& o = ctx.options;
     std::string text;
-    if ((ctx.mask & kMaskAseg) || ctx.aseg_extent != 0) text += segment_line(" ASEG ", ctx.aseg_low, ctx.aseg_extent);
-    if ((ctx.mask & kMaskCseg) || ctx.total_cseg != 0) text += segment_line(" CSEG ", o.cseg_base, ctx.total_cseg);
-    if ((ctx.mask & kMaskDseg) || ctx.total_dseg != 0) text += segment_line(" DSEG ", o.dseg_base, ctx.total_dseg);
+    if ((ctx.mask & kMaskAseg) || ctx.aseg_extent != 0) text += SegmentLine(" ASEG ", ctx.aseg_low, ctx.aseg_extent);
+    if ((ctx.mask & kMaskCseg) || ctx.total_cseg != 0) text += SegmentLine(" CSEG ", o.cseg_base, ctx.total_cseg);
+    if ((ctx.mask & kMaskDseg) || ctx.total_dseg != 0) text += SegmentLine(" DSEG ", o.dseg_base, ctx.total_dseg);
     if ((ctx.mask & kMaskCommon) || ctx.common_total != 0)
-        text += segment_line("COMMON", o.common_base, ctx.common_total);
-    if (ctx.spaces[0] && (ctx.mask & kMaskBit)) text += segment_line(" BIT  ", o.bit_base, ctx.spaces[0]->size);
-    if (ctx.spaces[1] && (ctx.mask & kMaskData)) text += segment_line(" DATA ", o.data_base, ctx.spaces[1]->size);
-    if (ctx.spaces[2] && (ctx.mask & kMaskIdata)) text += segment_line(" IDATA", ctx.idata_base, ctx.spaces[2]->size);
+        text += SegmentLine("COMMON", o.common_base, ctx.common_total);
+    if (ctx.spaces[0] && (ctx.mask & kMaskBit)) text += SegmentLine(" BIT  ", o.bit_base, ctx.spaces[0]->size);
+    if (ctx.spaces[1] && (ctx.mask & kMaskData)) text += SegmentLine(" DATA ", o.data_base, ctx.spaces[1]->size);
+    if (ctx.spaces[2] && (ctx.mask & kMaskIdata)) text += SegmentLine(" IDATA", ctx.idata_base, ctx.spaces[2]->size);
     return text;
 }
 
 // The map's module section.
-std::string module_section(const Context& ctx) {
+std::string ModuleSection(const Context& ctx) {
     std::string text = "Modules:\n\n";
     for (const ModuleEntry& m : ctx.modules) {
         bool aseg = (m.mask & kMaskAseg) || m.aseg_extent != 0;
@@ -62,14 +62,14 @@ std::string module_section(const Context& ctx) {
         bool dseg = (m.mask & kMaskDseg) || m.dseg_size != 0;
         text += "\tModule:\t" + m.name;
         if (aseg) {
-            text += segment_line(" ASEG ", m.aseg_low, m.aseg_extent);
+            text += SegmentLine(" ASEG ", m.aseg_low, m.aseg_extent);
             if (cseg || dseg) text += "\t\t";
         }
         if (cseg) {
-            text += segment_line(" CSEG ", m.cseg_base, m.cseg_size);
+            text += SegmentLine(" CSEG ", m.cseg_base, m.cseg_size);
             if (dseg) text += "\t\t";
         }
-        if (dseg) text += segment_line(" DSEG ", m.dseg_base, m.dseg_size);
+        if (dseg) text += SegmentLine(" DSEG ", m.dseg_base, m.dseg_size);
         text += "\n";
     }
     text += "\n";
@@ -77,17 +77,17 @@ std::string module_section(const Context& ctx) {
 }
 
 // The map's COMMON block section (empty without blocks).
-std::string block_section(const Context& ctx) {
+std::string BlockSection(const Context& ctx) {
     if (ctx.common_blocks.empty()) return {};
     std::string text = "Common blocks:\n\n";
     for (const CommonBlock& b : ctx.common_blocks)
-        text += "\tBlock:\t" + b.name + segment_line("", b.base, b.size) + "\n";
+        text += "\tBlock:\t" + b.name + SegmentLine("", b.base, b.size) + "\n";
     text += "\n";
     return text;
 }
 
 // The map's label section, three labels to a line (empty without labels).
-std::string label_section(const Context& ctx) {
+std::string LabelSection(const Context& ctx) {
     if (ctx.labels.empty()) return {};
     std::string text = "Labels:\n\n";
     size_t n = 0;
@@ -103,62 +103,62 @@ std::string label_section(const Context& ctx) {
 }  // namespace
 
 // Reports a label (or the start address) defined again, with its first definition once.
-void report_multiple_definition(Context& ctx, const Label& label, std::string_view defined_in,
-                                std::string_view redefined_in, bool is_start) {
+void ReportMultipleDefinition(Context& ctx, const Label& label, std::string_view defined_in,
+                              std::string_view redefined_in, bool is_start) {
     ReportState& r = ctx.reports;
     if (r.multi_header_due) {
-        open_map_for_report(ctx, false);
-        to_reports(ctx, "\nMulti-Defined Labels:\n\n");
+        OpenMapForReport(ctx, false);
+        ToReports(ctx, "\nMulti-Defined Labels:\n\n");
         r.multi_header_due = false;
     }
     std::string name_part = is_start ? std::string("\tStart address") : "\tLabel:\t" + label.name;
     if (!(label.flags & kLabelMultiply))
-        to_reports(ctx, name_part + "\t\tDefined\t\tin Module:  " + std::string(defined_in) + "\n");
-    to_reports(ctx, name_part + "\t\tRe-defined\tin Module:  " + std::string(redefined_in) + "\n");
+        ToReports(ctx, name_part + "\t\tDefined\t\tin Module:  " + std::string(defined_in) + "\n");
+    ToReports(ctx, name_part + "\t\tRe-defined\tin Module:  " + std::string(redefined_in) + "\n");
 }
 
 // Adds an undefined label to its report, eight names to a line.
-void report_undefined_label(Context& ctx, const Label& label) {
+void ReportUndefinedLabel(Context& ctx, const Label& label) {
     ReportState& r = ctx.reports;
     if (r.undefined_header_due) {
-        open_map_for_report(ctx, true);
-        to_reports(ctx, "\nUndefined Labels:\n\n");
+        OpenMapForReport(ctx, true);
+        ToReports(ctx, "\nUndefined Labels:\n\n");
         r.undefined_header_due = false;
     }
-    to_reports(ctx, "\t" + label.name);
+    ToReports(ctx, "\t" + label.name);
     if (++r.undefined_on_line == 8) {
-        to_reports(ctx, "\n");
+        ToReports(ctx, "\n");
         r.undefined_on_line = 0;
     }
 }
 
 // Ends an unfinished line of the undefined-labels report.
-void end_undefined_report(Context& ctx) {
+void EndUndefinedReport(Context& ctx) {
     if (ctx.reports.undefined_on_line == 0) return;
-    to_reports(ctx, "\n");
+    ToReports(ctx, "\n");
     ctx.reports.undefined_on_line = 0;
 }
 
 // Writes the segment summary, then the modules, blocks and labels into the map, and closes it.
-void write_segment_summary_and_map(Context& ctx) {
-    open_map_for_report(ctx, true);
-    to_reports(ctx, "\nSegments used:\n\n");
-    to_reports(ctx, segment_summary(ctx));
-    ctx.console.out("\n");
+void WriteSegmentSummaryAndMap(Context& ctx) {
+    OpenMapForReport(ctx, true);
+    ToReports(ctx, "\nSegments used:\n\n");
+    ToReports(ctx, SegmentSummary(ctx));
+    ctx.console.Out("\n");
     if (!ctx.reports.map) return;
-    to_map(ctx, "\n\n");
-    to_map(ctx, module_section(ctx));
-    to_map(ctx, block_section(ctx));
-    to_map(ctx, label_section(ctx));
-    close_output(ctx, ctx.reports.map, ctx.options.output_names[size_t(OutputSlot::Map)]);
+    ToMap(ctx, "\n\n");
+    ToMap(ctx, ModuleSection(ctx));
+    ToMap(ctx, BlockSection(ctx));
+    ToMap(ctx, LabelSection(ctx));
+    CloseOutput(ctx, ctx.reports.map, ctx.options.output_names[size_t(OutputSlot::Map)]);
     ctx.reports.map_finished = true;
 }
 
 // Writes the symbol file: per module its name line, its labels and the blocks it brought.
-void write_symbol_file(Context& ctx) {
+void WriteSymbolFile(Context& ctx) {
     const std::string& name = ctx.options.output_names[size_t(OutputSlot::Symbol)];
-    std::unique_ptr<host::File> file = create_output(ctx, name);
-    ctx.console.out("Writing " + name + "\n");
+    std::unique_ptr<host::File> file = CreateOutput(ctx, name);
+    ctx.console.Out("Writing " + name + "\n");
     // One walk of each table sorts its entries under their modules, keeping table order.
     std::vector<std::vector<const Label*>> labels(ctx.modules.size());
     for (const auto& [label_name, label] : ctx.labels)
@@ -174,13 +174,13 @@ void write_symbol_file(Context& ctx) {
         text += "\n";
         for (const Label* l : labels[i]) text += hex4(l->value) + " " + l->name + "\n";
         for (const CommonBlock* b : blocks[i]) text += hex4(b->base) + " " + b->name + "\n";
-        file->write_text(text);
+        file->WriteText(text);
     }
-    close_output(ctx, file, name);
+    CloseOutput(ctx, file, name);
 }
 
 // The M line at the start of each module, with the space parts in extended-space mode.
-void xref_module_line(Context& ctx, const ModuleEntry& m) {
+void XrefModuleLine(Context& ctx, const ModuleEntry& m) {
     std::string line = "M " + m.name + "\t" + hex4(m.cseg_base) + "\t" + hex4(m.dseg_base);
     if (ctx.options.extended) {
         uint16_t data = ctx.spaces[1] ? ctx.spaces[1]->base : ctx.options.data_base;
@@ -189,19 +189,19 @@ void xref_module_line(Context& ctx, const ModuleEntry& m) {
         if (ctx.spaces[0]) line += "\t" + hex4(ctx.spaces[0]->base);
     }
     line += "\n";
-    ctx.xref->write_text(line);
+    ctx.xref->WriteText(line);
 }
 
 // A G line (a definition) or g line (a reference) for a label.
-void xref_label_line(Context& ctx, char tag, const Label& label, uint16_t value) {
+void XrefLabelLine(Context& ctx, char tag, const Label& label, uint16_t value) {
     std::string line(1, tag);
     line += " " + label.name + "\t" + hex4(value) + "\n";
-    ctx.xref->write_text(line);
+    ctx.xref->WriteText(line);
 }
 
 // The B line at the first DefineCommonSize of an ordinary block.
-void xref_block_line(Context& ctx, const CommonBlock& block) {
-    ctx.xref->write_text("B " + block.name + "\t" + hex4(block.base) + "\n");
+void XrefBlockLine(Context& ctx, const CommonBlock& block) {
+    ctx.xref->WriteText("B " + block.name + "\t" + hex4(block.base) + "\n");
 }
 
 }  // namespace tvk

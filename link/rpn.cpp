@@ -7,12 +7,12 @@ namespace {
 using objfmt::RpnOperator;
 
 // Error 11 with an empty suffix.
-[[noreturn]] void invalid_rpn(Context& ctx) { fatal_error(ctx, kInvalidRpn, {""}); }
+[[noreturn]] void InvalidRpn(Context& ctx) { FatalError(ctx, kInvalidRpn, {""}); }
 
 // Pushes a value; a push beyond 32 entries is error 11.
 void push(Context& ctx, uint16_t value) {
     ModuleLink& ml = ctx.link;
-    if (ml.depth >= kRpnStackDepth) invalid_rpn(ctx);
+    if (ml.depth >= kRpnStackDepth) InvalidRpn(ctx);
     ml.stack[ml.depth++] = value;
 }
 
@@ -23,17 +23,17 @@ uint16_t pop(ModuleLink& ml) { return ml.stack[--ml.depth]; }
 void store(Context& ctx, unsigned count) {
     ModuleLink& ml = ctx.link;
     uint16_t value = pop(ml);
-    if (ml.depth != 0) invalid_rpn(ctx);
+    if (ml.depth != 0) InvalidRpn(ctx);
     ml.pending = {uint8_t(value & 0xFF), uint8_t(value >> 8)};
     ml.pending_left = count;
     ml.pending_next = 0;
 }
 
 // Applies an operator code to the stack.
-void apply_operator(Context& ctx, uint8_t code) {
+void ApplyOperator(Context& ctx, uint8_t code) {
     ModuleLink& ml = ctx.link;
-    if (ml.depth == 0 || (ml.depth == 1 && code > 6)) invalid_rpn(ctx);
-    if (code < 1 || code > 11) fatal_error(ctx, kUnimplementedItem, {ctx.rel.name});
+    if (ml.depth == 0 || (ml.depth == 1 && code > 6)) InvalidRpn(ctx);
+    if (code < 1 || code > 11) FatalError(ctx, kUnimplementedItem, {ctx.rel.name});
     uint16_t& top = ml.stack[ml.depth - 1];
     switch (static_cast<RpnOperator>(code)) {
     case RpnOperator::StoreByte: store(ctx, 1); return;
@@ -65,29 +65,29 @@ void apply_operator(Context& ctx, uint8_t code) {
 }  // namespace
 
 // Evaluates one extension item: an operator, an external's value or a relocated value.
-void evaluate_extension_item(Context& ctx, const LinkItem& item) {
+void EvaluateExtensionItem(Context& ctx, const LinkItem& item) {
     ModuleLink& ml = ctx.link;
     switch (static_cast<uint8_t>(item.name[0])) {
     case objfmt::kExtRpnOperator:
-        if (item.count != 2) fatal_error(ctx, kUnimplementedItem, {ctx.rel.name});
-        apply_operator(ctx, static_cast<uint8_t>(item.name[1]));
+        if (item.count != 2) FatalError(ctx, kUnimplementedItem, {ctx.rel.name});
+        ApplyOperator(ctx, static_cast<uint8_t>(item.name[1]));
         return;
     case objfmt::kExtRpnExternal: {
-        const Label* label = find_label(ctx, item.name_view().substr(1));
-        if (!label) fatal_error(ctx, kNotProperRel, {ctx.rel.name});
+        const Label* label = FindLabel(ctx, item.NameView().substr(1));
+        if (!label) FatalError(ctx, kNotProperRel, {ctx.rel.name});
         push(ctx, label->value);
-        if (ctx.xref) xref_label_line(ctx, 'g', *label, ml.lc);
+        if (ctx.xref) XrefLabelLine(ctx, 'g', *label, ml.lc);
         return;
     }
     case objfmt::kExtRpnValue: {
         uint8_t type = static_cast<uint8_t>(item.name[1]);
-        if (item.count != 4 || type > 3) fatal_error(ctx, kNotProperRel, {ctx.rel.name});
+        if (item.count != 4 || type > 3) FatalError(ctx, kNotProperRel, {ctx.rel.name});
         uint16_t value = uint16_t(uint8_t(item.name[2]) | (uint8_t(item.name[3]) << 8));
         push(ctx, relocate(ctx, value, static_cast<AddressType>(type)));
         return;
     }
     default:
-        fatal_error(ctx, kUnimplementedItem, {ctx.rel.name});
+        FatalError(ctx, kUnimplementedItem, {ctx.rel.name});
     }
 }
 

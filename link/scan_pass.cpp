@@ -17,7 +17,7 @@ struct ModuleScan {
 };
 
 // Mask bit of the segment a location counter type names.
-uint16_t segment_bit(AddressType type, const CommonBlock* block) {
+uint16_t SegmentBit(AddressType type, const CommonBlock* block) {
     switch (type) {
     case AddressType::Absolute: return kMaskAseg;
     case AddressType::CodeRelative: return kMaskCseg;
@@ -33,7 +33,7 @@ uint16_t segment_bit(AddressType type, const CommonBlock* block) {
 }
 
 // Name of the module that defined a label first (it may be the module being read).
-std::string_view defining_module_name(const Context& ctx, const Label& label, const ModuleScan& scan) {
+std::string_view DefiningModuleName(const Context& ctx, const Label& label, const ModuleScan& scan) {
     if (label.module < 0) return {};
     size_t index = static_cast<size_t>(label.module);
     return index < ctx.modules.size() ? std::string_view(ctx.modules[index].name)
@@ -47,23 +47,23 @@ void set_definition(Context& ctx, Label& label, const LinkItem& item, ModuleScan
     label.type = item.type;
     label.module = static_cast<int>(scan.index);
     if (item.type == AddressType::CommonRelative) {
-        if (!scan.block) fatal_error(ctx, kNotProperRel, {file});
+        if (!scan.block) FatalError(ctx, kNotProperRel, {file});
         label.block = scan.block;
         if (scan.block->kind != SegmentKind::COMMON) label.value = uint16_t(label.value + scan.block->base);
     }
 }
 
 // Ends the ASEG run: the extent covers the location counter.
-void close_aseg_run(ModuleScan& scan) {
+void CloseAsegRun(ModuleScan& scan) {
     if (scan.lc_type != AddressType::Absolute) return;
     uint16_t extent = uint16_t(scan.lc - scan.entry.aseg_low);
     if (extent > scan.entry.aseg_extent) scan.entry.aseg_extent = extent;
 }
 
 // Moves the location counter, widening the module's ASEG range and kind mask.
-void set_location_counter(Context& ctx, ModuleScan& scan, const LinkItem& item,
-                          const std::string& file) {
-    close_aseg_run(scan);
+void SetLocationCounter(Context& ctx, ModuleScan& scan, const LinkItem& item,
+                        const std::string& file) {
+    CloseAsegRun(scan);
     scan.lc_type = item.type;
     scan.lc = item.value;
     ModuleEntry& m = scan.entry;
@@ -72,12 +72,12 @@ void set_location_counter(Context& ctx, ModuleScan& scan, const LinkItem& item,
         m.aseg_low = item.value;
     }
     if (item.type == AddressType::CommonRelative && !scan.block)
-        fatal_error(ctx, kNotProperRel, {file});
-    m.mask |= segment_bit(item.type, scan.block);
+        FatalError(ctx, kNotProperRel, {file});
+    m.mask |= SegmentBit(item.type, scan.block);
 }
 
 // Merges the module's ASEG range into the global one, so that it covers both ranges.
-void merge_aseg_range(Context& ctx, const ModuleEntry& m) {
+void MergeAsegRange(Context& ctx, const ModuleEntry& m) {
     if (!(m.mask & kMaskAseg)) return;
     if (!(ctx.mask & kMaskAseg)) {
         ctx.aseg_low = m.aseg_low;
@@ -93,33 +93,33 @@ void merge_aseg_range(Context& ctx, const ModuleEntry& m) {
 }
 
 // Closes the module at EndModule: ranges, start address and the module list.
-void end_module(Context& ctx, ModuleScan& scan, const LinkItem& item, const std::string& file) {
-    close_aseg_run(scan);
-    merge_aseg_range(ctx, scan.entry);
+void EndModule(Context& ctx, ModuleScan& scan, const LinkItem& item, const std::string& file) {
+    CloseAsegRun(scan);
+    MergeAsegRange(ctx, scan.entry);
     ctx.mask |= scan.entry.mask;
     if (item.type != AddressType::Absolute || item.value != 0) {
         if (!ctx.start) {
-            take_heap(ctx, sizeof(Label));
+            TakeHeap(ctx, sizeof(Label));
             ctx.start = std::make_unique<Label>();
             set_definition(ctx, *ctx.start, item, scan, file);
             ctx.start->flags = kLabelDefined;
         } else {
-            report_multiple_definition(ctx, *ctx.start, defining_module_name(ctx, *ctx.start, scan),
-                                       scan.entry.name, true);
+            ReportMultipleDefinition(ctx, *ctx.start, DefiningModuleName(ctx, *ctx.start, scan),
+                                     scan.entry.name, true);
             ctx.start->flags |= kLabelMultiply;
         }
     }
-    if (!scan.seen_name) fatal_error(ctx, kNotProperRel, {file});
-    take_heap(ctx, sizeof(ModuleEntry) + scan.entry.name.size());
+    if (!scan.seen_name) FatalError(ctx, kNotProperRel, {file});
+    TakeHeap(ctx, sizeof(ModuleEntry) + scan.entry.name.size());
     ctx.modules.push_back(std::move(scan.entry));
 }
 
 // Handles DefineEntryPoint: defines the label, or reports it defined again.
-void define_entry_point(Context& ctx, ModuleScan& scan, const LinkItem& item, const std::string& file) {
-    Label& label = find_or_create_label(ctx, item.name_view());
+void DefineEntryPoint(Context& ctx, ModuleScan& scan, const LinkItem& item, const std::string& file) {
+    Label& label = FindOrCreateLabel(ctx, item.NameView());
     if (label.defined()) {
-        report_multiple_definition(ctx, label, defining_module_name(ctx, label, scan),
-                                   scan.entry.name, false);
+        ReportMultipleDefinition(ctx, label, DefiningModuleName(ctx, label, scan),
+                                 scan.entry.name, false);
         label.flags |= kLabelMultiply;
         return;
     }
@@ -129,8 +129,8 @@ void define_entry_point(Context& ctx, ModuleScan& scan, const LinkItem& item, co
 }
 
 // Handles DefineCommonSize: an ordinary block keeps its largest size, a space sums its parts.
-void define_common_size(Context& ctx, ModuleScan& scan, const LinkItem& item) {
-    CommonBlock& block = find_or_create_common_block(ctx, item.name_view(), scan.block);
+void DefineCommonSize(Context& ctx, ModuleScan& scan, const LinkItem& item) {
+    CommonBlock& block = FindOrCreateCommonBlock(ctx, item.NameView(), scan.block);
     scan.block = &block;
     if (block.first_module < 0) block.first_module = static_cast<int>(scan.index);
     if (block.kind != SegmentKind::COMMON) {
@@ -144,16 +144,16 @@ void define_common_size(Context& ctx, ModuleScan& scan, const LinkItem& item) {
 }  // namespace
 
 // Reads one module from the byte boundary where bits stands; false when EndFile ends the file.
-bool read_scanned_module(Context& ctx, objfmt::BitReader& bits, size_t file) {
+bool ReadScannedModule(Context& ctx, objfmt::BitReader& bits, size_t file) {
     const std::string file_name = ctx.inputs[file].name;
     ModuleScan scan;
-    scan.entry.start = static_cast<uint32_t>(bits.tell());
+    scan.entry.start = static_cast<uint32_t>(bits.Tell());
     scan.entry.file = file;
     scan.index = ctx.modules.size();
     LinkItem item;
     for (;;) {
-        if (read_folded_item(ctx, bits, item) != objfmt::ReadStatus::Ok)
-            fatal_error(ctx, kNotProperRel, {file_name});
+        if (ReadFoldedItem(ctx, bits, item) != objfmt::ReadStatus::Ok)
+            FatalError(ctx, kNotProperRel, {file_name});
         if (item.kind == objfmt::ItemKind::AbsoluteByte) {
             scan.lc = uint16_t(scan.lc + 1);
         } else if (item.kind == objfmt::ItemKind::RelocatableWord) {
@@ -162,52 +162,52 @@ bool read_scanned_module(Context& ctx, objfmt::BitReader& bits, size_t file) {
             switch (item.code) {
             case LinkItemCode::EntrySymbol:
             case LinkItemCode::ChainExternal:
-                find_or_create_label(ctx, item.name_view());
+                FindOrCreateLabel(ctx, item.NameView());
                 break;
             case LinkItemCode::SelectCommonBlock:
-                scan.block = &find_or_create_common_block(ctx, item.name_view(), scan.block);
+                scan.block = &FindOrCreateCommonBlock(ctx, item.NameView(), scan.block);
                 break;
             case LinkItemCode::ProgramName:
-                if (scan.seen_name) fatal_error(ctx, kNotProperRel, {file_name});
+                if (scan.seen_name) FatalError(ctx, kNotProperRel, {file_name});
                 scan.seen_name = true;
-                scan.entry.name = std::string(item.name_view());
+                scan.entry.name = std::string(item.NameView());
                 break;
             case LinkItemCode::RequestLibrarySearch:
-                if (ctx.options.lib_requests) add_input_file(ctx, item.name_view(), InputKind::Library);
+                if (ctx.options.lib_requests) AddInputFile(ctx, item.NameView(), InputKind::Library);
                 break;
             case LinkItemCode::ExtensionItem:
-                if (item.name[0] == '5') fatal_error(ctx, kUnimplementedItem, {file_name});
+                if (item.name[0] == '5') FatalError(ctx, kUnimplementedItem, {file_name});
                 break;
             case LinkItemCode::DefineCommonSize:
-                define_common_size(ctx, scan, item);
+                DefineCommonSize(ctx, scan, item);
                 break;
             case LinkItemCode::DefineEntryPoint:
-                define_entry_point(ctx, scan, item, file_name);
+                DefineEntryPoint(ctx, scan, item, file_name);
                 break;
             case LinkItemCode::ExternalMinusOffset:
             case LinkItemCode::ExternalPlusOffset:
             case LinkItemCode::ChainAddress:
                 break;
             case LinkItemCode::DefineDataSize:
-                if (scan.seen_data_size) fatal_error(ctx, kNotProperRel, {file_name});
+                if (scan.seen_data_size) FatalError(ctx, kNotProperRel, {file_name});
                 scan.seen_data_size = true;
                 scan.entry.dseg_size = item.value;
                 ctx.total_dseg = uint16_t(ctx.total_dseg + item.value);
                 break;
             case LinkItemCode::DefineProgramSize:
-                if (scan.seen_program_size) fatal_error(ctx, kNotProperRel, {file_name});
+                if (scan.seen_program_size) FatalError(ctx, kNotProperRel, {file_name});
                 scan.seen_program_size = true;
                 scan.entry.cseg_size = item.value;
                 ctx.total_cseg = uint16_t(ctx.total_cseg + item.value);
                 break;
             case LinkItemCode::SetLocationCounter:
-                set_location_counter(ctx, scan, item, file_name);
+                SetLocationCounter(ctx, scan, item, file_name);
                 break;
             case LinkItemCode::EndModule:
-                end_module(ctx, scan, item, file_name);
+                EndModule(ctx, scan, item, file_name);
                 return true;
             case LinkItemCode::EndFile:
-                if (scan.seen_item) fatal_error(ctx, kNotProperRel, {file_name});
+                if (scan.seen_item) FatalError(ctx, kNotProperRel, {file_name});
                 return false;
             }
         }
@@ -216,31 +216,31 @@ bool read_scanned_module(Context& ctx, objfmt::BitReader& bits, size_t file) {
 }
 
 // Scans one input file: every module of an ordinary file, the needed ones of a library.
-void scan_input_file(Context& ctx, size_t index) {
+void ScanInputFile(Context& ctx, size_t index) {
     const std::string name = ctx.inputs[index].name;
     const InputKind kind = ctx.inputs[index].kind;
     // A library is opened only when some label is still undefined.
     if (kind != InputKind::Ordinary && ctx.undefined_labels == 0) return;
     RelFile file;
-    load_rel_file(ctx, file, name);
+    LoadRelFile(ctx, file, name);
     objfmt::BitReader bits(file.bytes);
     if (kind == InputKind::Ordinary) {
-        while (read_scanned_module(ctx, bits, index)) {
+        while (ReadScannedModule(ctx, bits, index)) {
         }
     } else {
         std::unordered_set<uint32_t>& linked = ctx.library_linked[name];
         for (;;) {
             bool linked_any = false;
-            while (find_needed_module(ctx, bits, name, linked)) {
-                linked.insert(static_cast<uint32_t>(bits.tell()));
-                read_scanned_module(ctx, bits, index);
+            while (FindNeededModule(ctx, bits, name, linked)) {
+                linked.insert(static_cast<uint32_t>(bits.Tell()));
+                ReadScannedModule(ctx, bits, index);
                 linked_any = true;
             }
             if (kind != InputKind::IterativeLibrary || !linked_any) break;
-            bits.seek(0);
+            bits.Seek(0);
         }
     }
-    close_rel_file(ctx, file);
+    CloseRelFile(ctx, file);
 }
 
 }  // namespace tvk

@@ -6,11 +6,11 @@ namespace {
 
 
 // Creates the image of one kind, filled as that segment starts (0xFF for ASEG and CSEG).
-void create_image(Context& ctx, AddressType type) {
+void CreateImage(Context& ctx, AddressType type) {
     const size_t kind = static_cast<size_t>(type);
     SegmentImage& image = ctx.images[kind];
     size_t size = type == AddressType::CommonRelative ? ctx.common_total : ctx.link.size[kind];
-    take_heap(ctx, 2 * uint64_t(size));
+    TakeHeap(ctx, 2 * uint64_t(size));
     bool code = type == AddressType::Absolute || type == AddressType::CodeRelative;
     image.bytes.assign(size, code ? 0xFF : 0x00);
     image.load_map.assign(size, kNotLoaded);
@@ -19,56 +19,56 @@ void create_image(Context& ctx, AddressType type) {
 }
 
 // Frees one image.
-void drop_image(Context& ctx, SegmentImage& image) {
+void DropImage(Context& ctx, SegmentImage& image) {
     if (!image.exists) return;
-    give_heap(ctx, 2 * uint64_t(image.bytes.size()));
+    GiveHeap(ctx, 2 * uint64_t(image.bytes.size()));
     image = SegmentImage{};
 }
 
 // Error 5 for the REL file being linked.
-[[noreturn]] void not_proper(Context& ctx) { fatal_error(ctx, kNotProperRel, {ctx.rel.name}); }
+[[noreturn]] void NotProper(Context& ctx) { FatalError(ctx, kNotProperRel, {ctx.rel.name}); }
 
 // The cursor's word, checked to lie inside the area; error 5 otherwise.
-SegmentImage& word_at_cursor(Context& ctx) {
+SegmentImage& WordAtCursor(Context& ctx) {
     const ImageCursor& c = ctx.link.cursor;
-    if (c.pos + 2 > c.end) not_proper(ctx);
+    if (c.pos + 2 > c.end) NotProper(ctx);
     return ctx.images[static_cast<size_t>(c.image)];
 }
 
 }  // namespace
 
 // Points the cursor at the image byte of (address, type); creates the image when allowed.
-PlaceStatus find_place(Context& ctx, uint16_t address, AddressType type, bool allocate) {
+PlaceStatus FindPlace(Context& ctx, uint16_t address, AddressType type, bool allocate) {
     ModuleLink& ml = ctx.link;
     const size_t kind = static_cast<size_t>(type);
     const size_t last_writable = ctx.options.extended ? 1 : 3;
     if (kind > last_writable) return PlaceStatus::Unwritable;
-    if (type == AddressType::CommonRelative && !ml.block) not_proper(ctx);
+    if (type == AddressType::CommonRelative && !ml.block) NotProper(ctx);
     uint16_t offset = uint16_t(address - ml.base[kind]);
-    if (offset >= ml.size[kind]) not_proper(ctx);
+    if (offset >= ml.size[kind]) NotProper(ctx);
     size_t pos = offset, end = ml.size[kind];
     if (type == AddressType::CommonRelative) {
         size_t block_start = uint16_t(ml.block->base - ctx.options.common_base);
         pos = block_start + offset;
         end = block_start + ml.size[kind];
-        if (pos >= ctx.common_total) not_proper(ctx);
+        if (pos >= ctx.common_total) NotProper(ctx);
         if (end > ctx.common_total) end = ctx.common_total;
     }
     if (!ctx.images[kind].exists) {
         if (!allocate) return PlaceStatus::NoImage;
-        create_image(ctx, type);
+        CreateImage(ctx, type);
     }
     ml.cursor = ImageCursor{static_cast<int>(kind), pos, end};
     return PlaceStatus::Found;
 }
 
 // Loads one byte at the location counter, replaced by a pending stored byte while one is left.
-void load_byte(Context& ctx, uint8_t byte, AddressType mark) {
+void LoadByte(Context& ctx, uint8_t byte, AddressType mark) {
     ModuleLink& ml = ctx.link;
-    if (ml.cursor.image < 0 && find_place(ctx, ml.lc, ml.lc_type, true) != PlaceStatus::Found)
-        fatal_error(ctx, kUnwritableSegment, {segment_name(ml.lc_type, ml.block), ctx.rel.name});
+    if (ml.cursor.image < 0 && FindPlace(ctx, ml.lc, ml.lc_type, true) != PlaceStatus::Found)
+        FatalError(ctx, kUnwritableSegment, {SegmentName(ml.lc_type, ml.block), ctx.rel.name});
     ImageCursor& c = ml.cursor;
-    if (c.pos >= c.end) not_proper(ctx);
+    if (c.pos >= c.end) NotProper(ctx);
     if (ml.pending_left > 0) {
         byte = ml.pending[ml.pending_next++];
         --ml.pending_left;
@@ -81,19 +81,19 @@ void load_byte(Context& ctx, uint8_t byte, AddressType mark) {
 }
 
 // Follows a chain from (address, type), writing value and its type into every link.
-void resolve_chain(Context& ctx, uint16_t address, AddressType type, uint16_t value,
-                   AddressType value_type, const Label* external) {
+void ResolveChain(Context& ctx, uint16_t address, AddressType type, uint16_t value,
+                  AddressType value_type, const Label* external) {
     ModuleLink& ml = ctx.link;
     // A chain has no more links than the module's areas have words; a longer walk is a cycle.
     const uint64_t words = (uint64_t(ml.size[0]) + ml.size[1] + ml.size[2] + ctx.common_total) / 2;
     uint64_t links = 0;
     while (type != AddressType::Absolute || address != 0) {
-        if (++links > words) fatal_error(ctx, kBrokenChain, {ctx.rel.name});
-        if (find_place(ctx, address, type, false) != PlaceStatus::Found) not_proper(ctx);
-        SegmentImage& image = word_at_cursor(ctx);
+        if (++links > words) FatalError(ctx, kBrokenChain, {ctx.rel.name});
+        if (FindPlace(ctx, address, type, false) != PlaceStatus::Found) NotProper(ctx);
+        SegmentImage& image = WordAtCursor(ctx);
         size_t pos = ml.cursor.pos;
-        if (image.load_map[pos] > kLoadedLimit) fatal_error(ctx, kBrokenChain, {ctx.rel.name});
-        if (external && ctx.xref) xref_label_line(ctx, 'g', *external, address);
+        if (image.load_map[pos] > kLoadedLimit) FatalError(ctx, kBrokenChain, {ctx.rel.name});
+        if (external && ctx.xref) XrefLabelLine(ctx, 'g', *external, address);
         uint16_t next = uint16_t(image.bytes[pos] | (image.bytes[pos + 1] << 8));
         AddressType next_type = static_cast<AddressType>(image.load_map[pos] & 3);
         image.bytes[pos] = uint8_t(value & 0xFF);
@@ -106,29 +106,29 @@ void resolve_chain(Context& ctx, uint16_t address, AddressType type, uint16_t va
 }
 
 // Adds each recorded offset to the loaded word at its place, in the order recorded.
-void apply_fixups(Context& ctx) {
+void ApplyFixups(Context& ctx) {
     ModuleLink& ml = ctx.link;
     CommonBlock* current = ml.block;
     for (const OffsetFixup& f : ml.fixups) {
-        select_block(ctx, f.block);
-        if (find_place(ctx, f.address, f.type, false) != PlaceStatus::Found) not_proper(ctx);
-        SegmentImage& image = word_at_cursor(ctx);
+        SelectBlock(ctx, f.block);
+        if (FindPlace(ctx, f.address, f.type, false) != PlaceStatus::Found) NotProper(ctx);
+        SegmentImage& image = WordAtCursor(ctx);
         size_t pos = ml.cursor.pos;
-        if (image.load_map[pos] > kLoadedLimit || image.load_map[pos + 1] > kLoadedLimit) not_proper(ctx);
+        if (image.load_map[pos] > kLoadedLimit || image.load_map[pos + 1] > kLoadedLimit) NotProper(ctx);
         uint16_t word = uint16_t(image.bytes[pos] | (image.bytes[pos + 1] << 8));
         word = uint16_t(word + f.amount);
         image.bytes[pos] = uint8_t(word & 0xFF);
         image.bytes[pos + 1] = uint8_t(word >> 8);
     }
-    select_block(ctx, current);
+    SelectBlock(ctx, current);
     ml.cursor = ImageCursor{};
 }
 
 // Stores a word at (address, type), creating the image; an unwritable segment is error 13.
-void store_word(Context& ctx, uint16_t address, AddressType type, uint16_t value) {
-    if (find_place(ctx, address, type, true) != PlaceStatus::Found)
-        fatal_error(ctx, kUnwritableSegment, {segment_name(type, ctx.link.block), ctx.rel.name});
-    SegmentImage& image = word_at_cursor(ctx);
+void StoreWord(Context& ctx, uint16_t address, AddressType type, uint16_t value) {
+    if (FindPlace(ctx, address, type, true) != PlaceStatus::Found)
+        FatalError(ctx, kUnwritableSegment, {SegmentName(type, ctx.link.block), ctx.rel.name});
+    SegmentImage& image = WordAtCursor(ctx);
     size_t pos = ctx.link.cursor.pos;
     image.bytes[pos] = uint8_t(value & 0xFF);
     image.bytes[pos + 1] = uint8_t(value >> 8);
@@ -137,8 +137,8 @@ void store_word(Context& ctx, uint16_t address, AddressType type, uint16_t value
 }
 
 // Drops the module's ASEG, CSEG and DSEG images; COMMON stays for the next modules.
-void discard_module_images(Context& ctx) {
-    for (size_t kind = 0; kind < 3; ++kind) drop_image(ctx, ctx.images[kind]);
+void DiscardModuleImages(Context& ctx) {
+    for (size_t kind = 0; kind < 3; ++kind) DropImage(ctx, ctx.images[kind]);
 }
 
 }  // namespace tvk

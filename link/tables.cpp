@@ -13,16 +13,16 @@ constexpr SegmentKind kSpaceKinds[3] = {SegmentKind::BIT, SegmentKind::DATA, Seg
 }  // namespace
 
 // Finds a label by name; nullptr when the table has none.
-Label* find_label(Context& ctx, std::string_view name) {
+Label* FindLabel(Context& ctx, std::string_view name) {
     auto it = ctx.labels.find(name);
     return it == ctx.labels.end() ? nullptr : &it->second;
 }
 
 // Finds a label by name, inserting an undefined one in name order when missing.
-Label& find_or_create_label(Context& ctx, std::string_view name) {
+Label& FindOrCreateLabel(Context& ctx, std::string_view name) {
     auto it = ctx.labels.lower_bound(name);
     if (it != ctx.labels.end() && it->first == name) return it->second;
-    take_heap(ctx, sizeof(Label) + 2 * name.size() + 64);
+    TakeHeap(ctx, sizeof(Label) + 2 * name.size() + 64);
     std::string key(name);
     Label label;
     label.name = key;
@@ -32,7 +32,7 @@ Label& find_or_create_label(Context& ctx, std::string_view name) {
 }
 
 // Which space a block name stands for: 0 BIT, 1 DATA, 2 IDATA, -1 none.
-int space_index(std::string_view name) {
+int SpaceIndex(std::string_view name) {
     if (name.size() != 1) return -1;
     for (int i = 0; i < 3; ++i)
         if (name[0] == kSpaceNames[i]) return i;
@@ -40,8 +40,8 @@ int space_index(std::string_view name) {
 }
 
 // Finds a block that exists (spaces included) without creating one.
-CommonBlock* find_common_block(Context& ctx, std::string_view name, CommonBlock* current) {
-    int space = space_index(name);
+CommonBlock* FindCommonBlock(Context& ctx, std::string_view name, CommonBlock* current) {
+    int space = SpaceIndex(name);
     if (space >= 0) return ctx.spaces[space].get();
     if (current && current->kind == SegmentKind::COMMON && current->name == name) return current;
     auto it = ctx.common_index.find(std::string(name));
@@ -49,22 +49,22 @@ CommonBlock* find_common_block(Context& ctx, std::string_view name, CommonBlock*
 }
 
 // Finds a block or creates it; a space name turns on extended-space mode.
-CommonBlock& find_or_create_common_block(Context& ctx, std::string_view name,
-                                         CommonBlock* current) {
-    int space = space_index(name);
+CommonBlock& FindOrCreateCommonBlock(Context& ctx, std::string_view name,
+                                     CommonBlock* current) {
+    int space = SpaceIndex(name);
     if (space >= 0) {
         ctx.options.extended = true;
         std::unique_ptr<CommonBlock>& slot = ctx.spaces[space];
         if (!slot) {
-            take_heap(ctx, sizeof(CommonBlock));
+            TakeHeap(ctx, sizeof(CommonBlock));
             slot = std::make_unique<CommonBlock>();
             slot->name = kSpaceLabels[space];
             slot->kind = kSpaceKinds[space];
         }
         return *slot;
     }
-    if (CommonBlock* found = find_common_block(ctx, name, current)) return *found;
-    take_heap(ctx, sizeof(CommonBlock) + 2 * name.size() + 64);
+    if (CommonBlock* found = FindCommonBlock(ctx, name, current)) return *found;
+    TakeHeap(ctx, sizeof(CommonBlock) + 2 * name.size() + 64);
     CommonBlock& block = ctx.common_blocks.emplace_back();
     block.name = std::string(name);
     ctx.common_index.emplace(block.name, &block);
@@ -72,7 +72,7 @@ CommonBlock& find_or_create_common_block(Context& ctx, std::string_view name,
 }
 
 // The segment name of a type; CommonRelative names the current block's kind.
-const char* segment_name(AddressType type, const CommonBlock* block) {
+const char* SegmentName(AddressType type, const CommonBlock* block) {
     switch (type) {
     case AddressType::Absolute: return "ASEG";
     case AddressType::CodeRelative: return "CSEG";
@@ -91,7 +91,7 @@ const char* segment_name(AddressType type, const CommonBlock* block) {
 // Four upper-case hexadecimal digits.
 std::string hex4(uint16_t value) {
     std::string s;
-    objfmt::append_hex(s, value, 4);
+    objfmt::AppendHex(s, value, 4);
     return s;
 }
 

@@ -3,7 +3,7 @@
 namespace objfmt {
 
 // Builds the value bit by bit, loading a new byte whenever the current one is used up.
-bool BitReader::get(unsigned n, uint16_t& value) {
+bool BitReader::Get(unsigned n, uint16_t& value) {
     uint32_t result = 0;
     for (unsigned i = 0; i < n; ++i) {
         if (left_ == 0) {
@@ -19,7 +19,7 @@ bool BitReader::get(unsigned n, uint16_t& value) {
 }
 
 // Moves to a byte boundary at pos.
-void BitReader::seek(size_t pos) {
+void BitReader::Seek(size_t pos) {
     next_ = pos < bytes_.size() ? pos : bytes_.size();
     left_ = 0;
 }

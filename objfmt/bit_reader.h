@@ -12,15 +12,15 @@ public:
     explicit BitReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
     // Gets n bits (1 <= n <= 16) into value; false when the buffer ends first.
-    bool get(unsigned n, uint16_t& value);
+    bool Get(unsigned n, uint16_t& value);
     // True when every bit of the buffer has been read.
-    bool at_end() const { return left_ == 0 && next_ >= bytes_.size(); }
+    bool AtEnd() const { return left_ == 0 && next_ >= bytes_.size(); }
     // Drops the unread bits of the current byte.
-    void discard_rest() { left_ = 0; }
+    void DiscardRest() { left_ = 0; }
     // Byte position of the next unread byte.
-    size_t tell() const { return next_; }
+    size_t Tell() const { return next_; }
     // Continues reading at the start of byte pos (clamped to the end).
-    void seek(size_t pos);
+    void Seek(size_t pos);
     size_t size() const { return bytes_.size(); }
 
 private:

@@ -3,7 +3,7 @@
 namespace objfmt {
 
 // Places the field's highest bits into the free low part of the current byte.
-void BitWriter::put(unsigned n, uint16_t value) {
+void BitWriter::Put(unsigned n, uint16_t value) {
     if (n == 0 || n > 16) return;
     uint32_t field = value & ((1u << n) - 1u);
     while (n > 0) {
@@ -13,7 +13,7 @@ void BitWriter::put(unsigned n, uint16_t value) {
         free_ -= take;
         n -= take;
         if (free_ == 0) {
-            sink_.put_byte(current_);
+            sink_.PutByte(current_);
             current_ = 0;
             free_ = 8;
         }
@@ -21,9 +21,9 @@ void BitWriter::put(unsigned n, uint16_t value) {
 }
 
 // Writes the byte under construction, if any bit is pending.
-void BitWriter::flush() {
+void BitWriter::Flush() {
     if (free_ == 8) return;
-    sink_.put_byte(current_);
+    sink_.PutByte(current_);
     current_ = 0;
     free_ = 8;
 }

@@ -10,13 +10,13 @@ namespace objfmt {
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
-    virtual void put_byte(uint8_t b) = 0;
+    virtual void PutByte(uint8_t b) = 0;
 };
 
 // A sink that keeps the bytes in memory.
 class VectorSink : public ByteSink {
 public:
-    void put_byte(uint8_t b) override { bytes.push_back(b); }
+    void PutByte(uint8_t b) override { bytes.push_back(b); }
     std::vector<uint8_t> bytes;
 };
 
@@ -25,11 +25,11 @@ public:
     explicit BitWriter(ByteSink& sink) : sink_(sink) {}
 
     // Puts the low n bits of value (1 <= n <= 16), most significant first.
-    void put(unsigned n, uint16_t value);
+    void Put(unsigned n, uint16_t value);
     // Writes a partly filled byte with its remaining low bits zero.
-    void flush();
+    void Flush();
     // True when no bit is waiting in the byte under construction.
-    bool at_byte_boundary() const { return free_ == 8; }
+    bool AtByteBoundary() const { return free_ == 8; }
 
 private:
     ByteSink& sink_;

@@ -8,12 +8,12 @@
 namespace objfmt {
 
 // Appends value as exactly `digits` upper-case hexadecimal digits (the lowest ones).
-void append_hex(std::string& out, uint32_t value, unsigned digits);
+void AppendHex(std::string& out, uint32_t value, unsigned digits);
 
 // A data record (type 00) of at most 255 bytes, ending with "\n".
-std::string hex_data_record(uint16_t address, std::span<const uint8_t> bytes);
+std::string HexDataRecord(uint16_t address, std::span<const uint8_t> bytes);
 
 // The end-of-file record (type 01) carrying the start address, ending with "\n".
-std::string hex_end_record(uint16_t start);
+std::string HexEndRecord(uint16_t start);
 
 }  // namespace objfmt

@@ -13,6 +13,6 @@ enum class ReadStatus : uint8_t {
 
 // Reads one item, exactly the fields its code defines. After EndModule the
 // rest of the byte is discarded. On Truncated the item is incomplete.
-ReadStatus read_item(BitReader& bits, LinkItem& item);
+ReadStatus ReadItem(BitReader& bits, LinkItem& item);
 
 }  // namespace objfmt

@@ -14,30 +14,30 @@ public:
     explicit ItemWriter(BitWriter& bits) : bits_(bits) {}
 
     // 0, then the data byte.
-    void absolute_byte(uint8_t b);
+    void AbsoluteByte(uint8_t b);
     // 1, the 2-bit type (1 to 3), then the value low byte first.
-    void relocatable_word(AddressType type, uint16_t value);
+    void RelocatableWord(AddressType type, uint16_t value);
     // The 7 leading bits of a special item: 0x40 plus the code.
-    void special(LinkItemCode code);
+    void Special(LinkItemCode code);
     // 2-bit type, then the 16-bit value low byte first.
-    void address(AddressType type, uint16_t value);
+    void Address(AddressType type, uint16_t value);
     // 3-bit count, then the characters; the name is cut to max_len (at most 7).
-    void name(std::string_view text, unsigned max_len = kMaxNameLength);
+    void Name(std::string_view text, unsigned max_len = kMaxNameLength);
 
     // Convenience forms of whole special items.
-    void name_item(LinkItemCode code, std::string_view text, unsigned max_len = kMaxNameLength);
-    void address_item(LinkItemCode code, AddressType type, uint16_t value);
-    void address_name_item(LinkItemCode code, AddressType type, uint16_t value,
-                           std::string_view text, unsigned max_len = kMaxNameLength);
+    void NameItem(LinkItemCode code, std::string_view text, unsigned max_len = kMaxNameLength);
+    void AddressItem(LinkItemCode code, AddressType type, uint16_t value);
+    void AddressNameItem(LinkItemCode code, AddressType type, uint16_t value,
+                         std::string_view text, unsigned max_len = kMaxNameLength);
     // EndModule with its start address, then zero bits to the byte boundary.
-    void end_module(AddressType type, uint16_t value);
+    void EndModule(AddressType type, uint16_t value);
     // EndFile, then zero bits to the byte boundary.
-    void end_file();
+    void EndFile();
 
     // Extension items of a relocation expression.
-    void rpn_operator(RpnOperator op);
-    void rpn_external(std::string_view symbol);  // name cut to 6 characters
-    void rpn_value(AddressType type, uint16_t value);
+    void RpnOperatorItem(RpnOperator op);
+    void RpnExternalItem(std::string_view symbol);  // name cut to 6 characters
+    void RpnValueItem(AddressType type, uint16_t value);
 
     BitWriter& bits() { return bits_; }
 

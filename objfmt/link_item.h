@@ -82,14 +82,14 @@ struct LinkItem {
     uint8_t count = 0;                           // characters in name (after the 0-is-1 rule)
     char name[kMaxNameLength + 1] = {};          // zero-terminated name field
 
-    std::string_view name_view() const { return std::string_view(name, count); }
+    std::string_view NameView() const { return std::string_view(name, count); }
 };
 
 // Which fields a special item of this code carries.
-constexpr bool has_name_field(LinkItemCode c) {
+constexpr bool HasNameField(LinkItemCode c) {
     return static_cast<uint8_t>(c) <= 7;
 }
-constexpr bool has_address_field(LinkItemCode c) {
+constexpr bool HasAddressField(LinkItemCode c) {
     uint8_t v = static_cast<uint8_t>(c);
     return v >= 5 && v <= 14;
 }

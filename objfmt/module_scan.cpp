@@ -5,13 +5,13 @@
 namespace objfmt {
 
 // Walks module after module: record the start, skip items up to EndModule, record the end.
-ScanStatus scan_modules(std::span<const uint8_t> file, std::vector<ModuleBounds>& modules) {
+ScanStatus ScanModules(std::span<const uint8_t> file, std::vector<ModuleBounds>& modules) {
     BitReader bits(file);
     LinkItem item;
     std::string last_name;
     for (;;) {
-        size_t start = bits.tell();
-        if (read_item(bits, item) != ReadStatus::Ok) return ScanStatus::Malformed;
+        size_t start = bits.Tell();
+        if (ReadItem(bits, item) != ReadStatus::Ok) return ScanStatus::Malformed;
         if (item.kind == ItemKind::Special && item.code == LinkItemCode::EndFile)
             return ScanStatus::Ok;
         bool named = false;
@@ -24,11 +24,11 @@ ScanStatus scan_modules(std::span<const uint8_t> file, std::vector<ModuleBounds>
                     break;
                 }
             }
-            if (read_item(bits, item) != ReadStatus::Ok) return ScanStatus::Malformed;
+            if (ReadItem(bits, item) != ReadStatus::Ok) return ScanStatus::Malformed;
         }
         ModuleBounds m;
         m.start = static_cast<uint32_t>(start);
-        m.length = static_cast<uint32_t>(bits.tell() - start);
+        m.length = static_cast<uint32_t>(bits.Tell() - start);
         m.name = last_name;
         m.has_program_name = named;
         modules.push_back(std::move(m));

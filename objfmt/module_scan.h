@@ -22,6 +22,6 @@ enum class ScanStatus : uint8_t {
 
 // Scans modules until EndFile at a module start. Items are read only to be
 // skipped; bytes after the EndFile byte are never read.
-ScanStatus scan_modules(std::span<const uint8_t> file, std::vector<ModuleBounds>& modules);
+ScanStatus ScanModules(std::span<const uint8_t> file, std::vector<ModuleBounds>& modules);
 
 }  // namespace objfmt

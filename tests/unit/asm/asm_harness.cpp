@@ -23,7 +23,7 @@ AsmFolder::~AsmFolder() {
     std::filesystem::remove_all(dir_, ec);
 }
 
-void AsmFolder::write(const std::string& name, const std::string& text) const {
+void AsmFolder::Write(const std::string& name, const std::string& text) const {
     std::ofstream f(dir_ / name, std::ios::binary);
     f << text;
 }
@@ -32,7 +32,7 @@ std::string AsmFolder::path(const std::string& name) const { return (dir_ / name
 
 bool AsmFolder::exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
-std::vector<uint8_t> AsmFolder::read(const std::string& name) const {
+std::vector<uint8_t> AsmFolder::Read(const std::string& name) const {
     std::ifstream f(dir_ / name, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
@@ -46,8 +46,8 @@ RunResult AsmFolder::run(const std::string& source, const std::vector<std::strin
     run_options.heap_limit = heap_limit;
     RunResult r;
     r.status = tvx::run(console, args, run_options);
-    r.out = console.out_text();
-    r.err = console.err_text();
+    r.out = console.OutText();
+    r.err = console.ErrText();
     return r;
 }
 
@@ -55,7 +55,7 @@ std::vector<uint8_t> placed_bytes(const std::vector<uint8_t>& rel) {
     std::vector<uint8_t> bytes;
     objfmt::BitReader bits(rel);
     objfmt::LinkItem item;
-    while (objfmt::read_item(bits, item) == objfmt::ReadStatus::Ok) {
+    while (objfmt::ReadItem(bits, item) == objfmt::ReadStatus::Ok) {
         if (item.kind == objfmt::ItemKind::AbsoluteByte) bytes.push_back(item.byte);
         if (item.kind == objfmt::ItemKind::Special && item.code == objfmt::LinkItemCode::EndFile) break;
     }
@@ -64,10 +64,10 @@ std::vector<uint8_t> placed_bytes(const std::vector<uint8_t>& rel) {
 
 std::vector<uint8_t> assemble_bytes(const std::string& source, std::string* out) {
     AsmFolder folder;
-    folder.write("t.asm", source + "\n");
+    folder.Write("t.asm", source + "\n");
     RunResult r = folder.run("t.asm", {"-r"});
     if (out) *out = r.out;
-    return placed_bytes(folder.read("t.rel"));
+    return placed_bytes(folder.Read("t.rel"));
 }
 
 std::string hex(const std::vector<uint8_t>& bytes) {

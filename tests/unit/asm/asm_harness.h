@@ -20,11 +20,11 @@ public:
     AsmFolder();
     ~AsmFolder();
     // Writes a file into the folder.
-    void write(const std::string& name, const std::string& text) const;
+    void Write(const std::string& name, const std::string& text) const;
     // Full path of a file in the folder.
     std::string path(const std::string& name) const;
     bool exists(const std::string& name) const;
-    std::vector<uint8_t> read(const std::string& name) const;
+    std::vector<uint8_t> Read(const std::string& name) const;
     // Runs tvx6502 with the source (a name in the folder) and further arguments.
     RunResult run(const std::string& source, const std::vector<std::string>& options = {},
                   uint64_t heap_limit = host::HeapBudget::kDefaultLimit) const;

@@ -62,15 +62,15 @@ TEST(Conditionals, IfdefOfALaterLabelChangesBetweenThePasses) {
 
 TEST(Conditionals, EachIncludedFileHasItsOwnLevels) {
     AsmFolder folder;
-    folder.write("endif.lib", "\tENDIF\n\tDB 1\n");
-    folder.write("open.lib", "\tIF 0\n\tDB 2\n");
-    folder.write("t.asm", "\tIF 1\n\tINCLUDE '" + folder.path("endif.lib") + "'\n\tDB 3\n\tENDIF\n" +
+    folder.Write("endif.lib", "\tENDIF\n\tDB 1\n");
+    folder.Write("open.lib", "\tIF 0\n\tDB 2\n");
+    folder.Write("t.asm", "\tIF 1\n\tINCLUDE '" + folder.path("endif.lib") + "'\n\tDB 3\n\tENDIF\n" +
                               "\tINCLUDE '" + folder.path("open.lib") + "'\n\tDB 4\n\tIF 0\n\tDB 5\n\tENDIF\n");
     RunResult r = folder.run("t.asm", {"-r"});
     // The ENDIF of the included file has no IF there (error 18); the including
     // file's IF stays open until its own ENDIF. The open IF 0 of the second
     // file ends with that file.
-    EXPECT_EQ(hex(placed_bytes(folder.read("t.rel"))), "01 03 04");
+    EXPECT_EQ(hex(placed_bytes(folder.Read("t.rel"))), "01 03 04");
     EXPECT_EQ(errors_of(r.out), std::vector<std::string>{"18"}) << r.out;
 }
 

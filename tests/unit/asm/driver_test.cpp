@@ -92,11 +92,11 @@ TEST(Options, SwitchesAndFileNames) {
 TEST(Driver, UsageAndMissingSource) {
     host::Console console = host::Console::captured();
     EXPECT_EQ(run(console, {}), 255);
-    EXPECT_NE(console.err_text().find("Usage:\tTVX6502 [d:]filename[.ext] [options]\r\n\r\n"), std::string::npos);
-    EXPECT_NE(console.err_text().find("\t  -[n]w\t\t\t\t\t-w\r\n"), std::string::npos);
+    EXPECT_NE(console.ErrText().find("Usage:\tTVX6502 [d:]filename[.ext] [options]\r\n\r\n"), std::string::npos);
+    EXPECT_NE(console.ErrText().find("\t  -[n]w\t\t\t\t\t-w\r\n"), std::string::npos);
 
     AsmFolder folder;
-    folder.write("p.asm", "\tNOP\n");
+    folder.Write("p.asm", "\tNOP\n");
     EXPECT_EQ(folder.run("p.asm", {"x"}).status, 255);
     EXPECT_EQ(folder.run("p.asm", {"-nq"}).status, 255);
     RunResult missing = folder.run("none.asm");
@@ -106,8 +106,8 @@ TEST(Driver, UsageAndMissingSource) {
 
 TEST(Driver, RelocatableProgramGetsARelModule) {
     AsmFolder folder;
-    folder.write("abs.asm", "\tNOP\n");
-    folder.write("rel.asm", "\tCSEG\n\tNOP\n");
+    folder.Write("abs.asm", "\tNOP\n");
+    folder.Write("rel.asm", "\tCSEG\n\tNOP\n");
     EXPECT_EQ(folder.run("abs.asm").status, 0);
     EXPECT_FALSE(folder.exists("abs.rel"));
     RunResult r = folder.run("rel.asm");
@@ -121,24 +121,24 @@ TEST(Driver, RelocatableProgramGetsARelModule) {
 TEST(Driver, AnOutputNeverReplacesAnInput) {
     AsmFolder folder;
     const std::string source = "\tCSEG\n\tINCLUDE '" + folder.path("defs") + "'\n\tNOP\n";
-    folder.write("p.asm", source);
-    folder.write("defs.lib", "\tRTS\n");
+    folder.Write("p.asm", source);
+    folder.Write("defs.lib", "\tRTS\n");
     RunResult r = folder.run("p.asm", {"-r" + folder.path("p.asm")});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("Cannot open:  " + folder.path("p.asm") + " -- Too many open files\r\n"
                          "Continuing without this file...\r\n"),
               std::string::npos);
-    EXPECT_EQ(folder.read("p.asm").size(), source.size());
+    EXPECT_EQ(folder.Read("p.asm").size(), source.size());
     RunResult inc = folder.run("p.asm", {"-r" + folder.path("defs.lib")});
     EXPECT_NE(inc.err.find("Cannot open:  " + folder.path("defs.lib")), std::string::npos);
-    EXPECT_EQ(folder.read("defs.lib").size(), 5u);
+    EXPECT_EQ(folder.Read("defs.lib").size(), 5u);
 }
 
 TEST(Driver, ErrorsGiveStatus255AndTheirCount) {
     AsmFolder folder;
-    folder.write("one.asm", "\tNOP 1\n");
-    folder.write("two.asm", "\tNOP 1\n\tNOP 2\n");
-    folder.write("none.asm", "\tNOP\n");
+    folder.Write("one.asm", "\tNOP 1\n");
+    folder.Write("two.asm", "\tNOP 1\n\tNOP 2\n");
+    folder.Write("none.asm", "\tNOP\n");
     RunResult one = folder.run("one.asm");
     EXPECT_EQ(one.status, 255);
     EXPECT_EQ(one.err, "\r\n1 error\r\n");
@@ -152,9 +152,9 @@ TEST(Driver, ErrorsGiveStatus255AndTheirCount) {
 
 TEST(Errors, ElevenErrorsOnALineAndTheErrorFile) {
     AsmFolder folder;
-    folder.write("many.asm", "\tDB 1 1 1 1 1 1 1 1 1 1 1 1 1\n");
+    folder.Write("many.asm", "\tDB 1 1 1 1 1 1 1 1 1 1 1 1 1\n");
     RunResult r = folder.run("many.asm", {"-e"});
-    std::vector<uint8_t> err_file = folder.read("many.err");
+    std::vector<uint8_t> err_file = folder.Read("many.err");
     std::string text(err_file.begin(), err_file.end());
     std::vector<std::string> errors = errors_of(text);
     ASSERT_EQ(errors.size(), 11u);
@@ -163,7 +163,7 @@ TEST(Errors, ElevenErrorsOnALineAndTheErrorFile) {
     EXPECT_EQ(r.err, "\r\n11 errors\r\n");
     EXPECT_NE(r.out.find("Writing " + folder.path("many.err")), std::string::npos);
 
-    folder.write("fine.asm", "\tNOP\n");
+    folder.Write("fine.asm", "\tNOP\n");
     RunResult fine = folder.run("fine.asm", {"-e"});
     EXPECT_FALSE(folder.exists("fine.err"));
     EXPECT_EQ(fine.out.find("Writing " + folder.path("fine.err")), std::string::npos);
@@ -171,7 +171,7 @@ TEST(Errors, ElevenErrorsOnALineAndTheErrorFile) {
 
 TEST(Errors, ConsoleListingShowsEachErrorOnce) {
     AsmFolder folder;
-    folder.write("c.asm", "\tNOP 1\n");
+    folder.Write("c.asm", "\tNOP 1\n");
     RunResult r = folder.run("c.asm", {"-c", "-nh", "-ns"});
     size_t first = r.out.find("Error 4:");
     ASSERT_NE(first, std::string::npos);
@@ -181,7 +181,7 @@ TEST(Errors, ConsoleListingShowsEachErrorOnce) {
 
 TEST(Errors, CaretKeepsTabsAndLabelErrorsPointAtTheLineStart) {
     AsmFolder folder;
-    folder.write("c.asm", "L:\tNOP\nL:\tLDA\t#1 2\n");
+    folder.Write("c.asm", "L:\tNOP\nL:\tLDA\t#1 2\n");
     RunResult r = folder.run("c.asm", {"-nh", "-ns"});
     const std::string path = folder.path("c.asm");
     std::string listing = "0001 A901       L:\tLDA\t#1 2\r\n";
@@ -197,12 +197,12 @@ TEST(SourceStore, ReplayAndRereadGiveTheSameModule) {
     std::string source = "\tCSEG\n\tINCLUDE '" + folder.path("defs") + "'\nSTART:\tLDA #VALUE\n";
     for (int i = 0; i < 600; ++i) source += "\tNOP\t; a comment that makes the stored copy grow\n";
     source += "\tEND START";  // no newline at the end
-    folder.write("p.asm", source);
-    folder.write("defs.lib", "VALUE\tEQU 7\r\n\tDB 1\x1a garbage");
+    folder.Write("p.asm", source);
+    folder.Write("defs.lib", "VALUE\tEQU 7\r\n\tDB 1\x1a garbage");
 
     RunResult stored = folder.run("p.asm");
     ASSERT_EQ(stored.status, 0) << stored.out;
-    std::vector<uint8_t> rel_stored = folder.read("p.rel");
+    std::vector<uint8_t> rel_stored = folder.Read("p.rel");
     EXPECT_EQ(stored.out.find("Unable to store"), std::string::npos);
     size_t first = stored.out.find("Reading " + folder.path("defs.lib"));
     EXPECT_NE(first, std::string::npos);
@@ -222,7 +222,7 @@ TEST(SourceStore, ReplayAndRereadGiveTheSameModule) {
         << reread.out;
     first = reread.out.find("Reading " + folder.path("defs.lib"));
     EXPECT_NE(reread.out.find("Reading " + folder.path("defs.lib"), first + 1), std::string::npos);
-    EXPECT_EQ(hex(folder.read("p.rel")), hex(rel_stored));
+    EXPECT_EQ(hex(folder.Read("p.rel")), hex(rel_stored));
 
     RunResult starved = folder.run("p.asm", {}, 200);
     EXPECT_EQ(starved.status, 255);
@@ -245,8 +245,8 @@ TEST(SourceInput, CharacterRulesAndLongLines) {
 
 TEST(SourceInput, ErrorsInAnIncludeNameTheIncludedFile) {
     AsmFolder folder;
-    folder.write("m.asm", "\tNOP\n\tINCLUDE '" + folder.path("d.inc") + "'\n\tNOP 1\n");
-    folder.write("d.inc", "\n\tNOP 2\n");
+    folder.Write("m.asm", "\tNOP\n\tINCLUDE '" + folder.path("d.inc") + "'\n\tNOP 1\n");
+    folder.Write("d.inc", "\n\tNOP 2\n");
     RunResult r = folder.run("m.asm", {"-nh", "-ns"});
     EXPECT_NE(r.out.find(folder.path("d.inc") + ": Line 2: Error 4:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(folder.path("m.asm") + ": Line 3: Error 4:"), std::string::npos) << r.out;

@@ -87,7 +87,7 @@ TEST(Expressions, RelocationChecks) {
     };
     for (const R& c : cases) {
         AsmFolder folder;
-        folder.write("t.asm", c.source + "\n");
+        folder.Write("t.asm", c.source + "\n");
         RunResult r = folder.run("t.asm");
         EXPECT_EQ(errors_of(r.out), c.errors) << c.source << "\n" << r.out;
     }

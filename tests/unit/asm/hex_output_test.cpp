@@ -38,10 +38,10 @@ class HexFile : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(HexFile, RecordsAsWorkedOut) {
     AsmFolder folder;
-    folder.write("p.asm", GetParam().source);
+    folder.Write("p.asm", GetParam().source);
     RunResult r = folder.run("p.asm", {"-ns"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(text_of(folder.read("p.hex")), GetParam().hex);
+    EXPECT_EQ(text_of(folder.Read("p.hex")), GetParam().hex);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HexFile, ::testing::ValuesIn(kHexCases),
@@ -49,24 +49,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, HexFile, ::testing::ValuesIn(kHexCases),
 
 TEST(HexFile, RelocatableValuesWarningUnderW) {
     AsmFolder folder;
-    folder.write("r.asm", "\tCSEG\nL:\tJMP L\n\tEND\n");
+    folder.Write("r.asm", "\tCSEG\nL:\tJMP L\n\tEND\n");
     const std::string warning = "\r\nWarning - " + folder.path("r.hex") + " contains relocatable values\r\n\r\n";
     RunResult warned = folder.run("r.asm", {"-h"});
     EXPECT_NE(warned.out.find(warning), std::string::npos) << warned.out;
-    EXPECT_EQ(text_of(folder.read("r.hex")), ":030000004C0000B1\r\n:00000001FF\r\n");
+    EXPECT_EQ(text_of(folder.Read("r.hex")), ":030000004C0000B1\r\n:00000001FF\r\n");
     RunResult quiet = folder.run("r.asm", {"-h", "-nw"});
     EXPECT_EQ(quiet.out.find("Warning"), std::string::npos);
 }
 
 TEST(HexFile, CannotReplaceTheSource) {
     AsmFolder folder;
-    folder.write("s.asm", "\tNOP\n");
+    folder.Write("s.asm", "\tNOP\n");
     RunResult r = folder.run("s.asm", {"-h" + folder.path("s.asm"), "-ns"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("\r\nCannot open:  " + folder.path("s.asm") +
                          " -- Too many open files\r\nContinuing without this file...\r\n"),
               std::string::npos);
-    EXPECT_EQ(text_of(folder.read("s.asm")), "\tNOP\n");
+    EXPECT_EQ(text_of(folder.Read("s.asm")), "\tNOP\n");
 }
 
 // Runs the phases by hand so that the budget can be cut between the passes:
@@ -85,9 +85,9 @@ std::string hex_with_room_for(const AsmFolder& folder, uint64_t records, bool* f
     a->FinishOutputs();
     EXPECT_EQ(a->Summary(), 0);
     const std::string writing = "Writing " + folder.path("m.hex") + "\r\n";
-    const std::string& out = console.out_text();
+    const std::string& out = console.OutText();
     EXPECT_EQ(out.find(writing), out.rfind(writing));
-    return text_of(folder.read("m.hex"));
+    return text_of(folder.Read("m.hex"));
 }
 
 TEST(HexFile, ShortageFlushesEarlyWithTheSameFile) {
@@ -95,7 +95,7 @@ TEST(HexFile, ShortageFlushesEarlyWithTheSameFile) {
     std::string source = "\tORG $1000\n";
     for (int i = 0; i < 20; ++i) source += "\tDB 1,2,3,4,5,6,7,8,9,10\n\tORG $" + std::to_string(1100 + i * 10) + "\n";
     source += "\tDW $1234\n\tEND $1000\n";
-    folder.write("m.asm", source);
+    folder.Write("m.asm", source);
     bool early = true;
     const std::string plenty = hex_with_room_for(folder, 1000, &early);
     EXPECT_FALSE(early);

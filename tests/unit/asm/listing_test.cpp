@@ -24,11 +24,11 @@ std::string module_line(const std::string& module) { return std::string(62, ' ')
 // Assembles t.asm with a listing file and returns the file's text.
 std::string listing_of(const AsmFolder& folder, const std::string& source, RunResult* run = nullptr,
                        std::vector<std::string> options = {}) {
-    folder.write("t.asm", source);
+    folder.Write("t.asm", source);
     options.insert(options.end(), {"-p", "-nh", "-ns"});
     RunResult r = folder.run("t.asm", options);
     if (run) *run = r;
-    std::vector<uint8_t> bytes = folder.read("t.prn");
+    std::vector<uint8_t> bytes = folder.Read("t.prn");
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListingLayout, ::testing::ValuesIn(kLayouts),
 
 TEST(Listing, IncludedLinesAreMarked) {
     AsmFolder folder;
-    folder.write("outer.lib", "\tNOP\n\tINCLUDE '" + folder.path("inner") + "'\n\tDEX\n");
-    folder.write("inner.lib", "\tDEY\n");
+    folder.Write("outer.lib", "\tNOP\n\tINCLUDE '" + folder.path("inner") + "'\n\tDEX\n");
+    folder.Write("inner.lib", "\tDEY\n");
     const std::string include = "\tINCLUDE '" + folder.path("outer") + "'";
     std::string text = listing_of(folder, include + "\n\tINX\n");
     // The INCLUDE statement of the main file is the main file's line.
@@ -148,7 +148,7 @@ TEST(Listing, ErrorCountLineSingularAndPlural) {
     };
     for (const CountCase& c : cases) {
         AsmFolder folder;
-        folder.write("t.asm", c.source);
+        folder.Write("t.asm", c.source);
         RunResult r = folder.run("t.asm", {"-c", "-nh", "-ns"});
         if (*c.line) {
             EXPECT_NE(r.out.find(c.line), std::string::npos) << c.source << r.out;
@@ -202,7 +202,7 @@ TEST(Listing, MacroTableThenSymbolsUnderTheirCaption) {
     const std::string expected = kHeader1 + "\r\n" + "\r\n     0 errors\r\n" + std::string(66 - 4, '\n') + kHeader2 +
                                  "\r\n" + "     Macros:\r\n\r\n" + "       ADD2" + std::string(12, ' ') +
                                  "       MOVE\r\n\r\n" + "\r\n\r\n     Symbols:\r\n\r\n" + "  0005 ALPHA\r\n\r\n";
-    std::string out = console.out_text();
+    std::string out = console.OutText();
     // The page fill goes straight to the destinations as newlines (CR LF).
     std::string want;
     for (char c : expected) want += c == '\n' && (want.empty() || want.back() != '\r') ? std::string("\r\n") : std::string(1, c);
@@ -211,13 +211,13 @@ TEST(Listing, MacroTableThenSymbolsUnderTheirCaption) {
 
 TEST(Listing, UnavailableDestinationsAreReportedAndSkipped) {
     AsmFolder folder;
-    folder.write("t.asm", "\tNOP\n");
+    folder.Write("t.asm", "\tNOP\n");
     RunResult own = folder.run("t.asm", {"-p" + folder.path("t.asm"), "-nh", "-ns"});
     EXPECT_EQ(own.status, 0);
     EXPECT_NE(own.err.find("\r\nCannot open:  " + folder.path("t.asm") +
                            " -- Too many open files\r\nContinuing without this file...\r\n"),
               std::string::npos);
-    std::vector<uint8_t> source = folder.read("t.asm");
+    std::vector<uint8_t> source = folder.Read("t.asm");
     EXPECT_EQ(std::string(source.begin(), source.end()), "\tNOP\n");
 
     bool has_lpr = false;

@@ -13,9 +13,9 @@ namespace {
 // The source text of the listed expansion lines (those marked "+") of a run with a listing file.
 std::vector<std::string> expanded_lines(const std::string& source) {
     AsmFolder folder;
-    folder.write("t.asm", source + "\n");
+    folder.Write("t.asm", source + "\n");
     folder.run("t.asm", {"-r", "-p"});
-    std::vector<uint8_t> bytes = folder.read("t.prn");
+    std::vector<uint8_t> bytes = folder.Read("t.prn");
     std::string text(bytes.begin(), bytes.end());
     std::vector<std::string> lines;
     for (size_t at = 0; at < text.size();) {
@@ -182,7 +182,7 @@ TEST(Macros, HeaderLongerThanOneBlockIsReadWhole) {
 
 TEST(Macros, EndlessSelfCallRunsOutOfMemory) {
     AsmFolder folder;
-    folder.write("t.asm", "R\tMACRO\n\tR\n\tENDM\n\tR\n");
+    folder.Write("t.asm", "R\tMACRO\n\tR\n\tENDM\n\tR\n");
     RunResult r = folder.run("t.asm", {"-r"}, 1 << 20);
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.err.find("Error 1:  ** Out of Memory **\a"), std::string::npos) << r.err;

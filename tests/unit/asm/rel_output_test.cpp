@@ -29,54 +29,54 @@ std::vector<uint8_t> items(const std::function<void(ItemWriter&)>& write) {
 
 // Header without public symbols.
 void header(ItemWriter& w, const char* module, uint16_t data_size, uint16_t code_size) {
-    w.name_item(LinkItemCode::ProgramName, module, 7);
-    w.address_item(LinkItemCode::DefineDataSize, kAbs, data_size);
-    w.address_item(LinkItemCode::DefineProgramSize, kCode, code_size);
+    w.NameItem(LinkItemCode::ProgramName, module, 7);
+    w.AddressItem(LinkItemCode::DefineDataSize, kAbs, data_size);
+    w.AddressItem(LinkItemCode::DefineProgramSize, kCode, code_size);
 }
 
 void trailer(ItemWriter& w, AddressType type = kAbs, uint16_t start = 0) {
-    w.end_module(type, start);
-    w.end_file();
+    w.EndModule(type, start);
+    w.EndFile();
 }
 
 // Assembles a source named t.asm with -r and returns the REL bytes.
 std::vector<uint8_t> rel_of(const std::string& source, const std::string& name = "t") {
     AsmFolder folder;
-    folder.write(name + ".asm", source);
+    folder.Write(name + ".asm", source);
     RunResult r = folder.run(name + ".asm", {"-r"});
     EXPECT_EQ(r.status, 0) << r.out;
-    return folder.read(name + ".rel");
+    return folder.Read(name + ".rel");
 }
 
 TEST(RelOutput, DemoModuleOfTheExample) {
     auto expected = items([](ItemWriter& w) {
-        w.name_item(LinkItemCode::ProgramName, "demo", 7);
-        w.name_item(LinkItemCode::EntrySymbol, "START", 6);
-        w.address_item(LinkItemCode::DefineDataSize, kAbs, 0);
-        w.address_item(LinkItemCode::DefineProgramSize, kCode, 3);
-        w.address_item(LinkItemCode::SetLocationCounter, kCode, 0);
-        w.absolute_byte(0x20);
-        w.absolute_byte(0);
-        w.absolute_byte(0);
-        w.address_name_item(LinkItemCode::DefineEntryPoint, kCode, 0, "START", 6);
-        w.address_name_item(LinkItemCode::ChainExternal, kCode, 1, "PUTC", 6);
+        w.NameItem(LinkItemCode::ProgramName, "demo", 7);
+        w.NameItem(LinkItemCode::EntrySymbol, "START", 6);
+        w.AddressItem(LinkItemCode::DefineDataSize, kAbs, 0);
+        w.AddressItem(LinkItemCode::DefineProgramSize, kCode, 3);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
+        w.AbsoluteByte(0x20);
+        w.AbsoluteByte(0);
+        w.AbsoluteByte(0);
+        w.AddressNameItem(LinkItemCode::DefineEntryPoint, kCode, 0, "START", 6);
+        w.AddressNameItem(LinkItemCode::ChainExternal, kCode, 1, "PUTC", 6);
         trailer(w, kCode, 0);
     });
     AsmFolder folder;
-    folder.write("demo.asm", "\tPUBLIC START\n\tEXTRN PUTC\n\tCSEG\nSTART:\tJSR PUTC\n\tEND START\n");
+    folder.Write("demo.asm", "\tPUBLIC START\n\tEXTRN PUTC\n\tCSEG\nSTART:\tJSR PUTC\n\tEND START\n");
     RunResult r = folder.run("demo.asm");  // a relocatable program gets a REL module by default
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(hex(folder.read("demo.rel")), hex(expected));
+    EXPECT_EQ(hex(folder.Read("demo.rel")), hex(expected));
     EXPECT_FALSE(folder.exists("demo.hex"));
 }
 
 TEST(RelOutput, AbsoluteProgramWithR) {
     auto expected = items([](ItemWriter& w) {
         header(w, "t", 0, 0);
-        w.address_item(LinkItemCode::SetLocationCounter, kAbs, 0);
-        w.absolute_byte(0xEA);
-        w.absolute_byte(0xA9);
-        w.absolute_byte(0x05);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kAbs, 0);
+        w.AbsoluteByte(0xEA);
+        w.AbsoluteByte(0xA9);
+        w.AbsoluteByte(0x05);
         trailer(w);
     });
     EXPECT_EQ(hex(rel_of("\tNOP\n\tLDA #5\n\tEND\n")), hex(expected));
@@ -85,15 +85,15 @@ TEST(RelOutput, AbsoluteProgramWithR) {
 TEST(RelOutput, ExternalChainThroughThreeReferences) {
     auto expected = items([](ItemWriter& w) {
         header(w, "t", 0, 9);
-        w.address_item(LinkItemCode::SetLocationCounter, kCode, 0);
-        w.absolute_byte(0x20);
-        w.absolute_byte(0);
-        w.absolute_byte(0);
-        w.absolute_byte(0x20);
-        w.relocatable_word(kCode, 1);
-        w.absolute_byte(0x20);
-        w.relocatable_word(kCode, 4);
-        w.address_name_item(LinkItemCode::ChainExternal, kCode, 7, "E", 6);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
+        w.AbsoluteByte(0x20);
+        w.AbsoluteByte(0);
+        w.AbsoluteByte(0);
+        w.AbsoluteByte(0x20);
+        w.RelocatableWord(kCode, 1);
+        w.AbsoluteByte(0x20);
+        w.RelocatableWord(kCode, 4);
+        w.AddressNameItem(LinkItemCode::ChainExternal, kCode, 7, "E", 6);
         trailer(w);
     });
     EXPECT_EQ(hex(rel_of("\tEXTRN E\n\tCSEG\n\tJSR E\n\tJSR E\n\tJSR E\n\tEND 0\n")), hex(expected));
@@ -102,35 +102,35 @@ TEST(RelOutput, ExternalChainThroughThreeReferences) {
 TEST(RelOutput, ByteReferencesUseExpressions) {
     auto expected = items([](ItemWriter& w) {
         header(w, "t", 0, 9);
-        w.address_item(LinkItemCode::SetLocationCounter, kCode, 0);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
         // LDA #LOW(EXT)
-        w.absolute_byte(0xA9);
-        w.rpn_external("EXT");
-        w.rpn_operator(RpnOperator::StoreByte);
-        w.absolute_byte(0);
+        w.AbsoluteByte(0xA9);
+        w.RpnExternalItem("EXT");
+        w.RpnOperatorItem(RpnOperator::StoreByte);
+        w.AbsoluteByte(0);
         // L: LDA #HIGH(L+1)
-        w.absolute_byte(0xA9);
-        w.rpn_value(kCode, 3);
-        w.rpn_operator(RpnOperator::HighByte);
-        w.rpn_operator(RpnOperator::StoreByte);
-        w.absolute_byte(0);
+        w.AbsoluteByte(0xA9);
+        w.RpnValueItem(kCode, 3);
+        w.RpnOperatorItem(RpnOperator::HighByte);
+        w.RpnOperatorItem(RpnOperator::StoreByte);
+        w.AbsoluteByte(0);
         // DB EXT+5
-        w.rpn_external("EXT");
-        w.rpn_value(kAbs, 5);
-        w.rpn_operator(RpnOperator::Add);
-        w.rpn_operator(RpnOperator::StoreByte);
-        w.absolute_byte(0);
+        w.RpnExternalItem("EXT");
+        w.RpnValueItem(kAbs, 5);
+        w.RpnOperatorItem(RpnOperator::Add);
+        w.RpnOperatorItem(RpnOperator::StoreByte);
+        w.AbsoluteByte(0);
         // DW HIGH L
-        w.rpn_value(kCode, 2);
-        w.rpn_operator(RpnOperator::HighByte);
-        w.rpn_operator(RpnOperator::StoreWord);
-        w.absolute_byte(0);
-        w.absolute_byte(0);
+        w.RpnValueItem(kCode, 2);
+        w.RpnOperatorItem(RpnOperator::HighByte);
+        w.RpnOperatorItem(RpnOperator::StoreWord);
+        w.AbsoluteByte(0);
+        w.AbsoluteByte(0);
         // DW EXT+2
-        w.address_item(LinkItemCode::ExternalPlusOffset, kAbs, 2);
-        w.absolute_byte(0);
-        w.absolute_byte(0);
-        w.address_name_item(LinkItemCode::ChainExternal, kCode, 7, "EXT", 6);
+        w.AddressItem(LinkItemCode::ExternalPlusOffset, kAbs, 2);
+        w.AbsoluteByte(0);
+        w.AbsoluteByte(0);
+        w.AddressNameItem(LinkItemCode::ChainExternal, kCode, 7, "EXT", 6);
         trailer(w);
     });
     EXPECT_EQ(hex(rel_of("\tEXTRN EXT\n\tCSEG\n\tLDA #LOW(EXT)\nL:\tLDA #HIGH(L+1)\n\tDB EXT+5\n"
@@ -141,19 +141,19 @@ TEST(RelOutput, ByteReferencesUseExpressions) {
 TEST(RelOutput, SegmentsSpaceAndOrigin) {
     auto expected = items([](ItemWriter& w) {
         header(w, "t", 2, 0x101);
-        w.address_item(LinkItemCode::SetLocationCounter, kCode, 0);
-        w.absolute_byte(0xEA);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
+        w.AbsoluteByte(0xEA);
         // ASEG then DS: two location items in a row
-        w.address_item(LinkItemCode::SetLocationCounter, kAbs, 0);
-        w.address_item(LinkItemCode::SetLocationCounter, kAbs, 4);
-        w.absolute_byte(0xEA);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kAbs, 0);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kAbs, 4);
+        w.AbsoluteByte(0xEA);
         // DSEG: DW D where D is data-relative 0
-        w.address_item(LinkItemCode::SetLocationCounter, kData, 0);
-        w.relocatable_word(kData, 0);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kData, 0);
+        w.RelocatableWord(kData, 0);
         // CSEG continues at 1; ORG 100h in CSEG
-        w.address_item(LinkItemCode::SetLocationCounter, kCode, 1);
-        w.address_item(LinkItemCode::SetLocationCounter, kCode, 0x100);
-        w.absolute_byte(0x60);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 1);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0x100);
+        w.AbsoluteByte(0x60);
         trailer(w);
     });
     EXPECT_EQ(hex(rel_of("\tCSEG\n\tNOP\n\tASEG\n\tDS 4\n\tNOP\n\tDSEG\nD:\tDW D\n\tCSEG\n\tORG 100h\n\tRTS\n")),
@@ -162,13 +162,13 @@ TEST(RelOutput, SegmentsSpaceAndOrigin) {
 
 TEST(RelOutput, NamesAreCut) {
     auto expected = items([](ItemWriter& w) {
-        w.name_item(LinkItemCode::ProgramName, "longmod", 7);
-        w.name_item(LinkItemCode::EntrySymbol, "LONGNA", 6);
-        w.address_item(LinkItemCode::DefineDataSize, kAbs, 0);
-        w.address_item(LinkItemCode::DefineProgramSize, kCode, 1);
-        w.address_item(LinkItemCode::SetLocationCounter, kCode, 0);
-        w.absolute_byte(0x60);
-        w.address_name_item(LinkItemCode::DefineEntryPoint, kCode, 0, "LONGNA", 6);
+        w.NameItem(LinkItemCode::ProgramName, "longmod", 7);
+        w.NameItem(LinkItemCode::EntrySymbol, "LONGNA", 6);
+        w.AddressItem(LinkItemCode::DefineDataSize, kAbs, 0);
+        w.AddressItem(LinkItemCode::DefineProgramSize, kCode, 1);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
+        w.AbsoluteByte(0x60);
+        w.AddressNameItem(LinkItemCode::DefineEntryPoint, kCode, 0, "LONGNA", 6);
         trailer(w);
     });
     EXPECT_EQ(hex(rel_of("\tPUBLIC LONGNAME7\n\tCSEG\nLONGNAME7:\tRTS\n\tEND\n", "longmodule")), hex(expected));

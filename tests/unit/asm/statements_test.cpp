@@ -129,7 +129,7 @@ TEST(Directives, SegmentsOrgAndSpace) {
 
 TEST(Directives, PrintxWritesInBothPasses) {
     AsmFolder folder;
-    folder.write("p.asm", "\tCSEG\n\tDS 100\nVAL:\n\tPRINTX 'Value: ',VAL\n\tPRINTX\n");
+    folder.Write("p.asm", "\tCSEG\n\tDS 100\nVAL:\n\tPRINTX 'Value: ',VAL\n\tPRINTX\n");
     RunResult r = folder.run("p.asm");
     EXPECT_EQ(r.err, "Value: 100'\r\n\r\nValue: 100'\r\n\r\n\r\n0 errors\r\n");
 }

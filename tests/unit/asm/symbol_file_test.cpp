@@ -16,11 +16,11 @@ const char kSource[] = "AAA\tEQU 7\nZZ\tEQU 7\nQ\tEQU 3\nBB\tEQU 3\nLATE\t= 1\n\
 
 std::string symbols_of(const std::vector<std::string>& options) {
     AsmFolder folder;
-    folder.write("t.asm", kSource);
+    folder.Write("t.asm", kSource);
     std::vector<std::string> args{"-nh"};
     args.insert(args.end(), options.begin(), options.end());
     folder.run("t.asm", args);
-    std::vector<uint8_t> bytes = folder.read("t.sym");
+    std::vector<uint8_t> bytes = folder.Read("t.sym");
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -35,10 +35,10 @@ class XrefFile : public ::testing::TestWithParam<XrefCase> {};
 
 TEST_P(XrefFile, LinesAsWorkedOut) {
     AsmFolder folder;
-    folder.write("t.asm", GetParam().source);
+    folder.Write("t.asm", GetParam().source);
     RunResult r = folder.run("t.asm", {"-x", "-nh", "-ns", "-nr"});
     EXPECT_EQ(r.status, 0) << r.out;
-    std::vector<uint8_t> bytes = folder.read("t.xrf");
+    std::vector<uint8_t> bytes = folder.Read("t.xrf");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), GetParam().xref);
 }
 
@@ -47,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, XrefFile, ::testing::ValuesIn(kXrefCases),
 
 TEST(XrefFile, ModuleNameCutToSevenInTheHeader) {
     AsmFolder folder;
-    folder.write("t.asm", "\tTITLE 'x',,'LONGMODULE'\n\tNOP\n");
+    folder.Write("t.asm", "\tTITLE 'x',,'LONGMODULE'\n\tNOP\n");
     folder.run("t.asm", {"-x", "-nh", "-ns"});
-    std::vector<uint8_t> bytes = folder.read("t.xrf");
+    std::vector<uint8_t> bytes = folder.Read("t.xrf");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "M LONGMOD\t0000'\t0000\"\r\n");
 }
 

@@ -27,7 +27,7 @@ protected:
     std::string path(const char* name) const { return (dir_ / name).string(); }
     static std::string contents(const std::string& name) {
         std::vector<uint8_t> bytes;
-        EXPECT_TRUE(host::read_whole_file(name, bytes));
+        EXPECT_TRUE(host::ReadWholeFile(name, bytes));
         return std::string(bytes.begin(), bytes.end());
     }
     fs::path dir_;
@@ -37,11 +37,11 @@ protected:
 
 TEST(Console, NewlinesBecomeCrLf) {
     host::Console c = host::Console::captured();
-    c.out("Reading x\nWriting y\n");
-    c.err("\nError 1 -- ");
-    c.out_raw("raw\n");
-    EXPECT_EQ(c.out_text(), "Reading x\r\nWriting y\r\nraw\n");
-    EXPECT_EQ(c.err_text(), "\r\nError 1 -- ");
+    c.Out("Reading x\nWriting y\n");
+    c.Err("\nError 1 -- ");
+    c.OutRaw("raw\n");
+    EXPECT_EQ(c.OutText(), "Reading x\r\nWriting y\r\nraw\n");
+    EXPECT_EQ(c.ErrText(), "\r\nError 1 -- ");
 }
 
 TEST(Devices, NamesMapToDevices) {
@@ -52,17 +52,17 @@ TEST(Devices, NamesMapToDevices) {
         {"LPT1:", Device::Printer}, {"lpt3:", Device::Printer}, {"LPT4:", Device::None},
         {"CONX", Device::None},    {"prog.asm", Device::None}, {"a:CON", Device::None},
     };
-    for (auto [name, dev] : cases) EXPECT_EQ(host::device_of(name), dev) << name;
-    EXPECT_EQ(host::host_path("lib\\defs.lib"), "lib/defs.lib");
+    for (auto [name, dev] : cases) EXPECT_EQ(host::DeviceOf(name), dev) << name;
+    EXPECT_EQ(host::HostPath("lib\\defs.lib"), "lib/defs.lib");
 }
 
 TEST_F(HostFiles, TextWritesCrLfAndRawBytesStayRaw) {
     host::Console console = host::Console::captured();
-    auto f = host::create_file(console, path("t.txt"));
+    auto f = host::CreateFile(console, path("t.txt"));
     ASSERT_TRUE(f);
-    EXPECT_TRUE(f->write_text("a\nb\n"));
-    EXPECT_TRUE(f->put_byte('\n'));
-    EXPECT_TRUE(f->close());
+    EXPECT_TRUE(f->WriteText("a\nb\n"));
+    EXPECT_TRUE(f->PutByte('\n'));
+    EXPECT_TRUE(f->Close());
     EXPECT_EQ(contents(path("t.txt")), "a\r\nb\r\n\n");
 }
 
@@ -70,93 +70,93 @@ TEST_F(HostFiles, BackslashSeparatesDirectories) {
     host::Console console = host::Console::captured();
     fs::create_directories(dir_ / "lib");
     std::string dos = (dir_ / "lib").string() + "\\defs.lib";
-    auto f = host::create_file(console, dos);
+    auto f = host::CreateFile(console, dos);
     ASSERT_TRUE(f);
-    f->write("x", 1);
-    ASSERT_TRUE(f->close());
+    f->Write("x", 1);
+    ASSERT_TRUE(f->Close());
     EXPECT_TRUE(fs::exists(dir_ / "lib" / "defs.lib"));
     EXPECT_EQ(contents(dos), "x");
 }
 
 TEST_F(HostFiles, ConsoleAndNullDevices) {
     host::Console console = host::Console::captured();
-    auto con = host::create_file(console, "CON");
+    auto con = host::CreateFile(console, "CON");
     ASSERT_TRUE(con);
-    con->write_text("listing\n");
-    auto nul = host::create_file(console, "NUL:");
+    con->WriteText("listing\n");
+    auto nul = host::CreateFile(console, "NUL:");
     ASSERT_TRUE(nul);
-    EXPECT_TRUE(nul->write_text("gone\n"));
-    EXPECT_EQ(console.out_text(), "listing\r\n");
-    auto in = host::open_read("NUL");
+    EXPECT_TRUE(nul->WriteText("gone\n"));
+    EXPECT_EQ(console.OutText(), "listing\r\n");
+    auto in = host::OpenRead("NUL");
     ASSERT_TRUE(in);
     char buf[4];
-    EXPECT_EQ(in->read(buf, sizeof buf), 0u);
-    EXPECT_FALSE(host::open_read("CON"));
+    EXPECT_EQ(in->Read(buf, sizeof buf), 0u);
+    EXPECT_FALSE(host::OpenRead("CON"));
 }
 
 TEST_F(HostFiles, ReadSeekTellAndMissingFiles) {
     host::Console console = host::Console::captured();
-    auto f = host::create_file(console, path("b.bin"));
+    auto f = host::CreateFile(console, path("b.bin"));
     ASSERT_TRUE(f);
-    f->write("0123456789", 10);
-    ASSERT_TRUE(f->close());
-    auto r = host::open_read(path("b.bin"));
+    f->Write("0123456789", 10);
+    ASSERT_TRUE(f->Close());
+    auto r = host::OpenRead(path("b.bin"));
     ASSERT_TRUE(r);
-    ASSERT_TRUE(r->seek(4));
+    ASSERT_TRUE(r->Seek(4));
     char buf[3];
-    EXPECT_EQ(r->read(buf, 3), 3u);
+    EXPECT_EQ(r->Read(buf, 3), 3u);
     EXPECT_EQ(std::string(buf, 3), "456");
-    EXPECT_EQ(r->tell(), 7);
-    EXPECT_FALSE(host::open_read(path("missing")));
-    EXPECT_FALSE(host::open_read(dir_.string()));  // a folder is not a readable file
+    EXPECT_EQ(r->Tell(), 7);
+    EXPECT_FALSE(host::OpenRead(path("missing")));
+    EXPECT_FALSE(host::OpenRead(dir_.string()));  // a folder is not a readable file
 }
 
 TEST_F(HostFiles, OutputThatMeetsAnInputIsRefused) {
     host::Console console = host::Console::captured();
-    auto f = host::create_file(console, path("in.rel"));
+    auto f = host::CreateFile(console, path("in.rel"));
     ASSERT_TRUE(f);
-    f->write("\x9E", 1);
-    ASSERT_TRUE(f->close());
+    f->Write("\x9E", 1);
+    ASSERT_TRUE(f->Close());
     fs::create_hard_link(path("in.rel"), path("alias.rel"));
 
-    std::vector<host::FileIdentity> inputs{host::identity_of(path("in.rel"))};
+    std::vector<host::FileIdentity> inputs{host::IdentityOf(path("in.rel"))};
     ASSERT_TRUE(inputs[0].valid);
-    EXPECT_FALSE(host::create_file(console, path("in.rel"), &inputs));
-    EXPECT_FALSE(host::create_file(console, path("alias.rel"), &inputs));
+    EXPECT_FALSE(host::CreateFile(console, path("in.rel"), &inputs));
+    EXPECT_FALSE(host::CreateFile(console, path("alias.rel"), &inputs));
     EXPECT_EQ(contents(path("in.rel")), "\x9E");
-    EXPECT_TRUE(host::create_file(console, path("other.rel"), &inputs));
-    EXPECT_FALSE(host::identity_of(path("never")).valid);
+    EXPECT_TRUE(host::CreateFile(console, path("other.rel"), &inputs));
+    EXPECT_FALSE(host::IdentityOf(path("never")).valid);
 }
 
 TEST_F(HostFiles, WriteFailureShowsAtClose) {
     host::Console console = host::Console::captured();
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    auto f = host::create_file(console, "/dev/full");
+    auto f = host::CreateFile(console, "/dev/full");
     ASSERT_TRUE(f);
-    f->write_text("some text\n");
-    EXPECT_FALSE(f->close());
+    f->WriteText("some text\n");
+    EXPECT_FALSE(f->Close());
 }
 
 TEST_F(HostFiles, RemoveAndRename) {
     host::Console console = host::Console::captured();
-    auto f = host::create_file(console, path("a"));
+    auto f = host::CreateFile(console, path("a"));
     ASSERT_TRUE(f);
-    f->write("A", 1);
-    ASSERT_TRUE(f->close());
-    EXPECT_TRUE(host::rename_file(path("a"), path("b")));
+    f->Write("A", 1);
+    ASSERT_TRUE(f->Close());
+    EXPECT_TRUE(host::RenameFile(path("a"), path("b")));
     EXPECT_EQ(contents(path("b")), "A");
-    EXPECT_TRUE(host::remove_file(path("b")));
-    EXPECT_FALSE(host::remove_file(path("b")));
-    EXPECT_FALSE(host::rename_file(path("b"), path("c")));
+    EXPECT_TRUE(host::RemoveFile(path("b")));
+    EXPECT_FALSE(host::RemoveFile(path("b")));
+    EXPECT_FALSE(host::RenameFile(path("b"), path("c")));
 }
 
 TEST(HeapBudget, TakesUpToTheLimit) {
     host::HeapBudget heap(100);
-    EXPECT_TRUE(heap.take(60));
-    EXPECT_FALSE(heap.take(41));
+    EXPECT_TRUE(heap.Take(60));
+    EXPECT_FALSE(heap.Take(41));
     EXPECT_EQ(heap.used(), 60u);
-    EXPECT_TRUE(heap.take(40));
-    heap.give(50);
-    EXPECT_TRUE(heap.take(50));
+    EXPECT_TRUE(heap.Take(40));
+    heap.Give(50);
+    EXPECT_TRUE(heap.Take(50));
     EXPECT_EQ(host::HeapBudget().limit(), uint64_t{1} << 30);
 }

@@ -24,13 +24,13 @@ class CommandTest : public LibrarianTest {
 protected:
     void SetUp() override {
         LibrarianTest::SetUp();
-        mods_ = {{"A", module_bytes("A", {1})},       {"B", module_bytes("B", {2, 3})},
-                 {"C", module_bytes("C")},            {"X1", module_bytes("X1", {4})},
-                 {"X2", module_bytes("X2", {5, 6, 7})}, {"Y", module_bytes("Y", {8})},
-                 {"A'", module_bytes("A", {9, 9})}};
-        write_file("lib.rel", library({"A", "B", "C"}));
-        write_file("x.rel", library({"X1", "X2"}));
-        write_file("y.rel", library({"Y"}));
+        mods_ = {{"A", ModuleBytes("A", {1})},       {"B", ModuleBytes("B", {2, 3})},
+                 {"C", ModuleBytes("C")},            {"X1", ModuleBytes("X1", {4})},
+                 {"X2", ModuleBytes("X2", {5, 6, 7})}, {"Y", ModuleBytes("Y", {8})},
+                 {"A'", ModuleBytes("A", {9, 9})}};
+        WriteFile("lib.rel", library({"A", "B", "C"}));
+        WriteFile("x.rel", library({"X1", "X2"}));
+        WriteFile("y.rel", library({"Y"}));
     }
     // A REL file of the named fixture modules in this order.
     Bytes library(std::initializer_list<const char*> names) {
@@ -67,12 +67,12 @@ TEST_F(CommandTest, SwitchesRearrangeTheList) {
         {{"-a", "x", "-i", "X2", "y", "-d", "B"}, {"A", "C", "X1", "Y", "X2"}},
     };
     for (const OrderCase& c : cases) {
-        write_file("lib.rel", library({"A", "B", "C"}));
+        WriteFile("lib.rel", library({"A", "B", "C"}));
         std::vector<std::string> args = {"lib"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         RunResult r = tvr(args);
         EXPECT_EQ(r.status, 0) << args[1] << r.err;
-        EXPECT_EQ(read_file("lib.rel"), library(c.result)) << args[1];
+        EXPECT_EQ(ReadFile("lib.rel"), library(c.result)) << args[1];
     }
 }
 
@@ -80,7 +80,7 @@ TEST_F(CommandTest, SwitchesRearrangeTheList) {
 TEST_F(CommandTest, AttachedNamesAndUpperCaseSwitches) {
     RunResult r = tvr({"lib", "-D", "C", "-Ax"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_file("lib.rel"), library({"A", "B", "X1", "X2"}));
+    EXPECT_EQ(ReadFile("lib.rel"), library({"A", "B", "X1", "X2"}));
 }
 
 // Of two modules with one name, the first in list order is meant.
@@ -92,24 +92,24 @@ TEST_F(CommandTest, TheFirstOfTwoModulesOfOneNameIsMeant) {
         {{"-d", "A", "A"}, {"B"}},
     };
     for (const OrderCase& c : cases) {
-        write_file("lib.rel", library({"A", "B", "A'"}));
+        WriteFile("lib.rel", library({"A", "B", "A'"}));
         std::vector<std::string> args = {"lib"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         RunResult r = tvr(args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(read_file("lib.rel"), library(c.result)) << c.args[0];
+        EXPECT_EQ(ReadFile("lib.rel"), library(c.result)) << c.args[0];
     }
-    write_file("lib.rel", library({"A", "B", "A'"}));
+    WriteFile("lib.rel", library({"A", "B", "A'"}));
     ASSERT_EQ(tvr({"lib", "-e", "A"}).status, 0);
-    EXPECT_EQ(read_file("A.rel"), library({"A"}));
+    EXPECT_EQ(ReadFile("A.rel"), library({"A"}));
 }
 
 TEST_F(CommandTest, DeleteThenExtract) {
     RunResult r = tvr({"lib", "-d", "A", "-e", "B"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kBanner + "\r\nReading lib.rel\r\nExtracting B\r\nReconstructing lib.rel\r\n");
-    EXPECT_EQ(read_file("B.rel"), library({"B"}));
-    EXPECT_EQ(read_file("lib.rel"), library({"B", "C"}));
+    EXPECT_EQ(ReadFile("B.rel"), library({"B"}));
+    EXPECT_EQ(ReadFile("lib.rel"), library({"B", "C"}));
 }
 
 struct ErrorCase {
@@ -119,11 +119,11 @@ struct ErrorCase {
 
 // Every error ends the run with 255 and leaves the library as it was.
 TEST_F(CommandTest, ErrorsLeaveTheLibraryUntouched) {
-    write_file("empty.rel", {});
+    WriteFile("empty.rel", {});
     Bytes cut = mods_["Y"];
-    write_file("cut.rel", cut);  // no EndFile
+    WriteFile("cut.rel", cut);  // no EndFile
     cut.pop_back();
-    write_file("cut2.rel", cut);  // ends inside EndModule
+    WriteFile("cut2.rel", cut);  // ends inside EndModule
     const ErrorCase cases[] = {
         {{"A"}, "\r\nError 8 -- No switch preceding \"A\"\r\n"},
         {{"-m", "A"}, "\r\nError 8 -- No switch preceding \"A\"\r\n"},
@@ -145,14 +145,14 @@ TEST_F(CommandTest, ErrorsLeaveTheLibraryUntouched) {
         RunResult r = tvr(args);
         EXPECT_EQ(r.status, 255) << c.err;
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(read_file("lib.rel"), library({"A", "B", "C"})) << c.err;
+        EXPECT_EQ(ReadFile("lib.rel"), library({"A", "B", "C"})) << c.err;
         EXPECT_FALSE(exists("lib.bak"));
         EXPECT_FALSE(exists("lib.$$$"));
     }
 }
 
 TEST_F(CommandTest, AnEmptyLibraryFileIsNotARelFile) {
-    write_file("lib.rel", {});
+    WriteFile("lib.rel", {});
     RunResult r = tvr({"lib", "-m"});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, "\r\nError 5 -- lib.rel is not a proper .REL file\r\n");
@@ -161,9 +161,9 @@ TEST_F(CommandTest, AnEmptyLibraryFileIsNotARelFile) {
 // Nested command files, any white space, quotes dropped, long words cut to 127.
 TEST_F(CommandTest, CommandFilesNestAndWordsAreCut) {
     std::string long_name(127, 'q');
-    write_file(long_name + ".rel", library({"Y"}));
-    write_text("outer.tvr", "-a\t\"x\"\r\n-f inner\f-d X1");
-    write_text("inner.tvr", "-a " + long_name + "zzzz\v-m");
+    WriteFile(long_name + ".rel", library({"Y"}));
+    WriteText("outer.tvr", "-a\t\"x\"\r\n-f inner\f-d X1");
+    WriteText("inner.tvr", "-a " + long_name + "zzzz\v-m");
     RunResult r = tvr({"lib", "-ff", "-m", "-foute", "r.tvr"});
     // "-ff" reads the word "f"; the missing file is reported with its built name.
     EXPECT_EQ(r.status, 255);
@@ -178,35 +178,35 @@ TEST_F(CommandTest, CommandFilesNestAndWordsAreCut) {
                          "\r\nModules in library:\r\n\r\n"
                          "A       B       C       X2      Y       \r\n\r\n"
                          "Reconstructing lib.rel\r\n");
-    EXPECT_EQ(read_file("lib.rel"), library({"A", "B", "C", "X2", "Y"}));
+    EXPECT_EQ(ReadFile("lib.rel"), library({"A", "B", "C", "X2", "Y"}));
 }
 
 // A command file that names itself, directly or through another, is not opened again.
 TEST_F(CommandTest, ACommandFileCycleIsRefused) {
     // Each -f stands last in its file, so the file holding it has ended.
-    write_text("one.tvr", "-a x -f two");
-    write_text("two.tvr", "-f one.tvr");
-    write_text("self.tvr", "-f self -a y");
+    WriteText("one.tvr", "-a x -f two");
+    WriteText("two.tvr", "-f one.tvr");
+    WriteText("self.tvr", "-f self -a y");
     for (const char* start : {"one", "self"}) {
         RunResult r = tvr({"lib", "-f", start});
         EXPECT_EQ(r.status, 255);
         EXPECT_EQ(r.err, std::string("\r\nError 2 -- Cannot open:  ") + start + ".tvr\r\n");
-        EXPECT_EQ(read_file("lib.rel"), library({"A", "B", "C"}));
+        EXPECT_EQ(ReadFile("lib.rel"), library({"A", "B", "C"}));
     }
     // The same file read twice one after the other is no cycle.
-    write_text("add.tvr", "-a y");
+    WriteText("add.tvr", "-a y");
     RunResult r = tvr({"lib", "-f", "add", "-f", "add"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_file("lib.rel"), library({"A", "B", "C", "Y", "Y"}));
+    EXPECT_EQ(ReadFile("lib.rel"), library({"A", "B", "C", "Y", "Y"}));
 }
 
 // -f leaves no switch behind, so a name at the start of a command file is error 8.
 TEST_F(CommandTest, ANameAfterACommandFileHasNoSwitch) {
-    write_text("cmd.tvr", "x");
+    WriteText("cmd.tvr", "x");
     RunResult r = tvr({"lib", "-a", "y", "-f", "cmd"});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, "\r\nError 8 -- No switch preceding \"x\"\r\n");
-    EXPECT_EQ(read_file("lib.rel"), library({"A", "B", "C"}));
+    EXPECT_EQ(ReadFile("lib.rel"), library({"A", "B", "C"}));
 }
 
 // Nine names to a row in eight columns; a listing-only run writes nothing.
@@ -215,19 +215,19 @@ TEST_F(CommandTest, ListingOnlyLeavesLibraryAndBackupAlone) {
     std::string row1, row2;
     for (int i = 0; i < 10; ++i) {
         std::string name = "MOD" + std::to_string(i);
-        Bytes m = module_bytes(name);
+        Bytes m = ModuleBytes(name);
         lib.insert(lib.end(), m.begin(), m.end());
         (i < 9 ? row1 : row2) += name + "    ";
     }
     lib.push_back(0x9E);
-    write_file("big.rel", lib);
-    write_text("big.bak", "old backup");
+    WriteFile("big.rel", lib);
+    WriteText("big.bak", "old backup");
     RunResult r = tvr({"big", "-m", "-e", "MOD3"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kBanner + "\r\nReading big.rel\r\n\r\nModules in library:\r\n\r\n" + row1 +
                          "\r\n" + row2 + "\r\n\r\nExtracting MOD3\r\n");
-    EXPECT_EQ(read_file("big.rel"), lib);
-    EXPECT_EQ(read_file("big.bak"), Bytes({'o', 'l', 'd', ' ', 'b', 'a', 'c', 'k', 'u', 'p'}));
+    EXPECT_EQ(ReadFile("big.rel"), lib);
+    EXPECT_EQ(ReadFile("big.bak"), Bytes({'o', 'l', 'd', ' ', 'b', 'a', 'c', 'k', 'u', 'p'}));
     EXPECT_FALSE(exists("big.$$$"));
 }
 
@@ -243,7 +243,7 @@ TEST_F(CommandTest, RunningOutOfTheBudgetIsErrorOne) {
     RunResult r = tvr({"lib", "-a", "x"}, 200);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, "\r\nError 1 -- ** Out of Memory **\a\r\n");
-    EXPECT_EQ(read_file("lib.rel"), library({"A", "B", "C"}));
+    EXPECT_EQ(ReadFile("lib.rel"), library({"A", "B", "C"}));
 }
 
 }  // namespace

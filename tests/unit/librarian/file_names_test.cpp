@@ -33,15 +33,15 @@ TEST(FileNameWithExtension, FollowsTheNameRules) {
         {"", ".tvr", false, ".tvr"},
     };
     for (const NameCase& c : cases)
-        EXPECT_EQ(tvr::file_name_with_extension(c.name, c.extension, c.replace), c.expected)
+        EXPECT_EQ(tvr::FileNameWithExtension(c.name, c.extension, c.replace), c.expected)
             << c.name << " " << c.extension;
 }
 
 // A module without any ProgramName is named after its file.
 TEST(ModuleNameFromFile, TakesTheBaseNameCutToSeven) {
-    EXPECT_EQ(tvr::module_name_from_file("../objs/foo.rel"), "foo");
-    EXPECT_EQ(tvr::module_name_from_file("b:longername.rel"), "longern");
-    EXPECT_EQ(tvr::module_name_from_file("dir\\x.y.rel"), "x");
+    EXPECT_EQ(tvr::ModuleNameFromFile("../objs/foo.rel"), "foo");
+    EXPECT_EQ(tvr::ModuleNameFromFile("b:longername.rel"), "longern");
+    EXPECT_EQ(tvr::ModuleNameFromFile("dir\\x.y.rel"), "x");
 }
 
 }  // namespace

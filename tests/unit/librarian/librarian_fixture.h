@@ -22,19 +22,19 @@ namespace tvr_test {
 using Bytes = std::vector<uint8_t>;
 
 // One module: its ProgramName (none when `named` is false), some data bytes, EndModule.
-inline Bytes module_bytes(const std::string& name, std::initializer_list<uint8_t> data = {},
-                          bool named = true) {
+inline Bytes ModuleBytes(const std::string& name, std::initializer_list<uint8_t> data = {},
+                         bool named = true) {
     objfmt::VectorSink sink;
     objfmt::BitWriter bits(sink);
     objfmt::ItemWriter w(bits);
-    if (named) w.name_item(objfmt::LinkItemCode::ProgramName, name);
-    for (uint8_t b : data) w.absolute_byte(b);
-    w.end_module(objfmt::AddressType::Absolute, 0);
+    if (named) w.NameItem(objfmt::LinkItemCode::ProgramName, name);
+    for (uint8_t b : data) w.AbsoluteByte(b);
+    w.EndModule(objfmt::AddressType::Absolute, 0);
     return sink.bytes;
 }
 
 // Modules laid end to end, then the EndFile byte 0x9E.
-inline Bytes rel_file(std::initializer_list<Bytes> modules) {
+inline Bytes RelFile(std::initializer_list<Bytes> modules) {
     Bytes out;
     for (const Bytes& m : modules) out.insert(out.end(), m.begin(), m.end());
     out.push_back(0x9E);
@@ -42,14 +42,14 @@ inline Bytes rel_file(std::initializer_list<Bytes> modules) {
 }
 
 // Small file helpers of the scratch folder.
-inline void write_file(const std::string& name, const Bytes& bytes) {
+inline void WriteFile(const std::string& name, const Bytes& bytes) {
     std::ofstream f(name, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
-inline void write_text(const std::string& name, const std::string& text) {
-    write_file(name, Bytes(text.begin(), text.end()));
+inline void WriteText(const std::string& name, const std::string& text) {
+    WriteFile(name, Bytes(text.begin(), text.end()));
 }
-inline Bytes read_file(const std::string& name) {
+inline Bytes ReadFile(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
@@ -93,8 +93,8 @@ protected:
         options.heap_limit = heap_limit;
         RunResult r;
         r.status = tvr::run(console, args, options);
-        r.out = console.out_text();
-        r.err = console.err_text();
+        r.out = console.OutText();
+        r.err = console.ErrText();
         return r;
     }
 

@@ -104,7 +104,7 @@ TEST_F(AllocateTest, SegmentSummaryAndWarnings) {
         SCOPED_TRACE(c.title);
         RelBuilder rel;
         c.modules(rel);
-        write_file("m.rel", rel.file());
+        WriteFile("m.rel", rel.file());
         ASSERT_EQ(link(std::string("m -nh -ns ") + c.options), 0) << err;
         std::string want = crlf(std::string("\nSegments used:\n\n") + c.summary + "\nReading m.rel for pass 2\n");
         size_t at = out.find("\r\nSegments used:");
@@ -118,15 +118,15 @@ TEST_F(AllocateTest, SpacePartsAndLabelsCountFromTheStartOfTheSpace) {
     rel.module("M").common(kData, 10).end();
     rel.module("N").common(kData, 4).entry("D2", AddressType::CommonRelative, 1);
     rel.common("BLK", 2).entry("C1", AddressType::CommonRelative, 1).end();
-    write_file("m.rel", rel.file());
+    WriteFile("m.rel", rel.file());
     ASSERT_EQ(link("m -nh -m"), 0) << err;
-    std::string map = read_file("m.map");
+    std::string map = ReadFile("m.map");
     EXPECT_NE(map.find(crlf("\tC1\t0x0001\t\tD2\t0x002B\t\n")), std::string::npos) << map;
-    EXPECT_EQ(read_file("m.sym"), crlf("FFFF \xCD\nFFFF \xCE\n0001 C1\n002B D2\n0000 BLK\n"));
+    EXPECT_EQ(ReadFile("m.sym"), crlf("FFFF \xCD\nFFFF \xCE\n0001 C1\n002B D2\n0000 BLK\n"));
 }
 
 TEST_F(AllocateTest, NothingLinkedIsError10) {
-    write_file("empty.rel", {0x9E});
+    WriteFile("empty.rel", {0x9E});
     EXPECT_EQ(link("empty"), 1);
     EXPECT_EQ(err, crlf("\nError 10 -- Nothing linked\n"));
 }

@@ -31,14 +31,14 @@ TEST(ErrorsTest, EveryNumberHasItsMessage) {
         host::Console console = host::Console::captured();
         tvk::Context ctx(console, host::HeapBudget::kDefaultLimit);
         tvk::ReportLinkerError(ctx, number, false, {"F", "G"});
-        EXPECT_EQ(console.err_text(), crlf("\nWarning " + std::to_string(number) + " -- " + text + "\n"));
+        EXPECT_EQ(console.ErrText(), crlf("\nWarning " + std::to_string(number) + " -- " + text + "\n"));
         try {
             tvk::ReportLinkerError(ctx, number, true, {"F", "G"});
             ADD_FAILURE() << "a fatal error returned";
         } catch (const host::FatalExit& e) {
             EXPECT_EQ(e.status(), 1);
         }
-        EXPECT_NE(console.err_text().find(crlf("\nError " + std::to_string(number) + " -- ")), std::string::npos);
+        EXPECT_NE(console.ErrText().find(crlf("\nError " + std::to_string(number) + " -- ")), std::string::npos);
     }
 }
 

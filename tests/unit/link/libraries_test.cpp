@@ -7,21 +7,21 @@ namespace {
 class LibraryTest : public LinkerTest {
 protected:
     // main refers to AA; the library holds BB (defines BB), AA (defines AA, refers to BB), CC.
-    void write_inputs(const std::string& main_request = "") {
+    void WriteInputs(const std::string& main_request = "") {
         RelBuilder main;
         main.module("MAIN", 0);
-        if (!main_request.empty()) main.w.name_item(LinkItemCode::RequestLibrarySearch, main_request);
+        if (!main_request.empty()) main.w.NameItem(LinkItemCode::RequestLibrarySearch, main_request);
         main.chain("AA", AddressType::Absolute, 0).end();
-        write_file("main.rel", main.file());
+        WriteFile("main.rel", main.file());
         RelBuilder lib;
         lib.module("BMOD").entry("BB", AddressType::Absolute, 0x1234).end();
         lib.module("AMOD").chain("BB", AddressType::Absolute, 0).entry("AA", AddressType::Absolute, 0x10).end();
         lib.module("CMOD").chain("AA", AddressType::Absolute, 0).entry("CC", AddressType::Absolute, 0x20).end();
-        write_file("lib.rel", lib.file());
+        WriteFile("lib.rel", lib.file());
     }
     // Names of the modules in the symbol file, in link order.
-    std::string linked_modules() {
-        std::string sym = read_file("main.sym"), names;
+    std::string LinkedModules() {
+        std::string sym = ReadFile("main.sym"), names;
         for (size_t at = sym.find("FFFF "); at != std::string::npos; at = sym.find("FFFF ", at + 1)) {
             size_t end = sym.find('\r', at);
             std::string name = sym.substr(at + 5, end - at - 5);
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(LibraryTest, PlainLibraryLinksOnlyWhatIsAlreadyReferredTo) {
-    write_inputs();
+    WriteInputs();
     EXPECT_EQ(link("main -l lib -nh"), 1);
     EXPECT_NE(out.find(crlf("Reading main.rel\nScanning lib.rel\n\nUndefined Labels:\n\n\tBB\n")), std::string::npos)
         << out;
@@ -42,28 +42,28 @@ TEST_F(LibraryTest, PlainLibraryLinksOnlyWhatIsAlreadyReferredTo) {
 }
 
 TEST_F(LibraryTest, IterativeLibraryIsSearchedAgainWhileItLinksModules) {
-    write_inputs();
+    WriteInputs();
     ASSERT_EQ(link("main -i lib -nh"), 0) << err;
-    EXPECT_EQ(linked_modules(), "MAIN AMOD BMOD ");
+    EXPECT_EQ(LinkedModules(), "MAIN AMOD BMOD ");
 }
 
 TEST_F(LibraryTest, LibraryIsNotOpenedWhenNothingIsUndefined) {
     RelBuilder main;
     main.module("MAIN").entry("AA", AddressType::Absolute, 1).end();
-    write_file("main.rel", main.file());
+    WriteFile("main.rel", main.file());
     ASSERT_EQ(link("main -l missing -nh"), 0) << err;
     EXPECT_NE(out.find(crlf("Reading main.rel\nScanning missing.rel\n")), std::string::npos);
 }
 
 TEST_F(LibraryTest, MissingLibraryThatIsNeededIsError2) {
-    write_inputs();
+    WriteInputs();
     EXPECT_EQ(link("main -l missing -nh"), 1);
     EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  missing.rel\n"));
 }
 
 TEST_F(LibraryTest, RequestLibrarySearchAppendsTheLibraryUnlessTurnedOff) {
-    write_inputs("lib");
-    write_file("lib2.rel", {0x9E});
+    WriteInputs("lib");
+    WriteFile("lib2.rel", {0x9E});
     ASSERT_EQ(link("main -nh -i lib2"), 1);  // lib.rel comes after lib2 and links AMOD only
     EXPECT_NE(out.find(crlf("Reading main.rel\nScanning lib2.rel\nScanning lib.rel\n")), std::string::npos) << out;
     EXPECT_NE(out.find(crlf("Undefined Labels:\n\n\tBB\n")), std::string::npos);
@@ -76,25 +76,25 @@ TEST_F(LibraryTest, ModuleListingANameItNeverDefinesIsLinkedOnce) {
     // EntrySymbol without DefineEntryPoint: the label stays undefined after linking the module.
     RelBuilder main;
     main.module("MAIN").chain("XX", AddressType::Absolute, 0).end();
-    write_file("main.rel", main.file());
+    WriteFile("main.rel", main.file());
     RelBuilder lib;
     lib.module("LIAR");
-    lib.w.name_item(LinkItemCode::EntrySymbol, "XX");
+    lib.w.NameItem(LinkItemCode::EntrySymbol, "XX");
     lib.end();
-    write_file("lib.rel", lib.file());
+    WriteFile("lib.rel", lib.file());
     EXPECT_EQ(link("main -i lib -nh -m"), 1);
-    EXPECT_NE(read_file("main.map").find(crlf("\tModule:\tMAIN\n\tModule:\tLIAR\n\n")), std::string::npos);
+    EXPECT_NE(ReadFile("main.map").find(crlf("\tModule:\tMAIN\n\tModule:\tLIAR\n\n")), std::string::npos);
 }
 
 TEST_F(LibraryTest, FoldingMakesNamesOfEitherCaseOneLabel) {
     RelBuilder main;
     main.module("main", 2).bytes({0, 0}).chain("putc", AddressType::CodeRelative, 0).end();
-    write_file("main.rel", main.file());
+    WriteFile("main.rel", main.file());
     RelBuilder lib;
     lib.module("io").entry("PUTC", AddressType::Absolute, 0xFFD2).end();
-    write_file("io.rel", lib.file());
+    WriteFile("io.rel", lib.file());
     ASSERT_EQ(link("main -l io -u -nh"), 0) << err;
-    EXPECT_EQ(read_file("main.sym"), crlf("FFFF \xCD" "AIN\nFFFF \xC9O\nFFD2 PUTC\n"));
+    EXPECT_EQ(ReadFile("main.sym"), crlf("FFFF \xCD" "AIN\nFFFF \xC9O\nFFD2 PUTC\n"));
     EXPECT_EQ(link("main -l io -nh"), 1);
 }
 

@@ -8,44 +8,44 @@ namespace tvk_test {
 namespace {
 
 // An extension item written field by field, so that malformed counts and types can be made.
-void raw_extension(RelBuilder& r, unsigned count, std::initializer_list<uint8_t> chars) {
-    r.w.special(LinkItemCode::ExtensionItem);
-    r.w.bits().put(3, count);
-    for (uint8_t c : chars) r.w.bits().put(8, c);
+void RawExtension(RelBuilder& r, unsigned count, std::initializer_list<uint8_t> chars) {
+    r.w.Special(LinkItemCode::ExtensionItem);
+    r.w.bits().Put(3, count);
+    for (uint8_t c : chars) r.w.bits().Put(8, c);
 }
 
 class LinkPassTest : public LinkerTest {
 protected:
     // Links one module "M" built by `body` at CSEG base 0100; returns the status.
-    int link_module(const std::function<void(RelBuilder&)>& body, const std::string& options = "",
-                    uint16_t cseg_size = 0x20) {
+    int LinkModule(const std::function<void(RelBuilder&)>& body, const std::string& options = "",
+                   uint16_t cseg_size = 0x20) {
         RelBuilder r;
         r.module("M", cseg_size);
         body(r);
         r.end();
-        write_file("m.rel", r.file());
+        WriteFile("m.rel", r.file());
         return link("m -c 100 -ns " + options);
     }
-    std::string hex() { return read_file("m.hex"); }
+    std::string hex() { return ReadFile("m.hex"); }
 };
 
 constexpr const char* kEnd = ":00000001FF\r\n";
 
 TEST_F(LinkPassTest, PendingStoresReplacePlaceholdersAndRelocatableWords) {
-    ASSERT_EQ(link_module([](RelBuilder& r) {
-                  r.w.rpn_value(AddressType::Absolute, 0x1234);
-                  r.w.rpn_operator(RpnOperator::StoreWord);
+    ASSERT_EQ(LinkModule([](RelBuilder& r) {
+                  r.w.RpnValueItem(AddressType::Absolute, 0x1234);
+                  r.w.RpnOperatorItem(RpnOperator::StoreWord);
                   r.bytes({0, 0});
-                  r.w.rpn_value(AddressType::Absolute, 0x00AB);
-                  r.w.rpn_operator(RpnOperator::StoreByte);
+                  r.w.RpnValueItem(AddressType::Absolute, 0x00AB);
+                  r.w.RpnOperatorItem(RpnOperator::StoreByte);
                   r.bytes({0, 0x77});
-                  r.w.rpn_value(AddressType::CodeRelative, 0x0010);
-                  r.w.rpn_operator(RpnOperator::StoreWord);
-                  r.w.relocatable_word(AddressType::CodeRelative, 0x5555);
+                  r.w.RpnValueItem(AddressType::CodeRelative, 0x0010);
+                  r.w.RpnOperatorItem(RpnOperator::StoreWord);
+                  r.w.RelocatableWord(AddressType::CodeRelative, 0x5555);
               }),
               0)
         << err;
-    EXPECT_EQ(hex(), hex_record(0x0100, {0x34, 0x12, 0xAB, 0x77, 0x10, 0x01}) + kEnd);
+    EXPECT_EQ(hex(), HexRecord(0x0100, {0x34, 0x12, 0xAB, 0x77, 0x10, 0x01}) + kEnd);
 }
 
 struct OperatorCase {
@@ -65,30 +65,30 @@ TEST_F(LinkPassTest, OperatorsWorkModulo65536) {
     };
     for (const OperatorCase& c : cases) {
         SCOPED_TRACE(int(c.op));
-        ASSERT_EQ(link_module([&](RelBuilder& r) {
-                      for (uint16_t v : c.pushes) r.w.rpn_value(AddressType::Absolute, v);
-                      r.w.rpn_operator(c.op);
-                      r.w.rpn_operator(RpnOperator::StoreWord);
+        ASSERT_EQ(LinkModule([&](RelBuilder& r) {
+                      for (uint16_t v : c.pushes) r.w.RpnValueItem(AddressType::Absolute, v);
+                      r.w.RpnOperatorItem(c.op);
+                      r.w.RpnOperatorItem(RpnOperator::StoreWord);
                       r.bytes({0, 0});
                   }),
                   0)
             << err;
-        EXPECT_EQ(hex(), hex_record(0x0100, {uint8_t(c.result & 0xFF), uint8_t(c.result >> 8)}) + kEnd);
+        EXPECT_EQ(hex(), HexRecord(0x0100, {uint8_t(c.result & 0xFF), uint8_t(c.result >> 8)}) + kEnd);
     }
 }
 
 TEST_F(LinkPassTest, DivisionByZeroWarnsAndKeepsTheDividend) {
     for (RpnOperator op : {RpnOperator::Divide, RpnOperator::Modulo}) {
-        ASSERT_EQ(link_module([&](RelBuilder& r) {
-                      r.w.rpn_value(AddressType::Absolute, 5);
-                      r.w.rpn_value(AddressType::Absolute, 0);
-                      r.w.rpn_operator(op);
-                      r.w.rpn_operator(RpnOperator::StoreByte);
+        ASSERT_EQ(LinkModule([&](RelBuilder& r) {
+                      r.w.RpnValueItem(AddressType::Absolute, 5);
+                      r.w.RpnValueItem(AddressType::Absolute, 0);
+                      r.w.RpnOperatorItem(op);
+                      r.w.RpnOperatorItem(RpnOperator::StoreByte);
                       r.bytes({0});
                   }),
                   0);
         EXPECT_EQ(err, crlf("\nWarning 11 -- Invalid link item (RPN) -- Divide by zero at 0x0100\n"));
-        EXPECT_EQ(hex(), hex_record(0x0100, {5}) + kEnd);
+        EXPECT_EQ(hex(), HexRecord(0x0100, {5}) + kEnd);
     }
 }
 
@@ -102,49 +102,49 @@ struct ErrorCase {
 const ErrorCase kErrorCases[] = {
     {"33rd push",
      [](RelBuilder& r) {
-         for (int i = 0; i < 33; ++i) r.w.rpn_value(AddressType::Absolute, uint16_t(i));
+         for (int i = 0; i < 33; ++i) r.w.RpnValueItem(AddressType::Absolute, uint16_t(i));
      },
      "", "Error 11 -- Invalid link item (RPN)"},
     {"32 pushes are fine but stay on the stack",
      [](RelBuilder& r) {
-         for (int i = 0; i < 32; ++i) r.w.rpn_value(AddressType::Absolute, uint16_t(i));
+         for (int i = 0; i < 32; ++i) r.w.RpnValueItem(AddressType::Absolute, uint16_t(i));
      },
      "", "Error 5 -- m.rel is not a proper .REL file"},
-    {"operator on an empty stack", [](RelBuilder& r) { r.w.rpn_operator(RpnOperator::Not); }, "",
+    {"operator on an empty stack", [](RelBuilder& r) { r.w.RpnOperatorItem(RpnOperator::Not); }, "",
      "Error 11 -- Invalid link item (RPN)"},
     {"two-operand operator on one entry",
      [](RelBuilder& r) {
-         r.w.rpn_value(AddressType::Absolute, 1);
-         r.w.rpn_operator(RpnOperator::Add);
+         r.w.RpnValueItem(AddressType::Absolute, 1);
+         r.w.RpnOperatorItem(RpnOperator::Add);
      },
      "", "Error 11 -- Invalid link item (RPN)"},
     {"store with an entry left under it",
      [](RelBuilder& r) {
-         r.w.rpn_value(AddressType::Absolute, 1);
-         r.w.rpn_value(AddressType::Absolute, 2);
-         r.w.rpn_operator(RpnOperator::StoreByte);
+         r.w.RpnValueItem(AddressType::Absolute, 1);
+         r.w.RpnValueItem(AddressType::Absolute, 2);
+         r.w.RpnOperatorItem(RpnOperator::StoreByte);
      },
      "", "Error 11 -- Invalid link item (RPN)"},
     {"operator code 12",
      [](RelBuilder& r) {
-         r.w.rpn_value(AddressType::Absolute, 1);
-         r.w.rpn_value(AddressType::Absolute, 2);
-         raw_extension(r, 2, {'A', 12});
+         r.w.RpnValueItem(AddressType::Absolute, 1);
+         r.w.RpnValueItem(AddressType::Absolute, 2);
+         RawExtension(r, 2, {'A', 12});
      },
      "", "Error 6 -- Unimplemented link item in m.rel"},
-    {"operator item of count 3", [](RelBuilder& r) { raw_extension(r, 3, {'A', 1, 0}); }, "",
+    {"operator item of count 3", [](RelBuilder& r) { RawExtension(r, 3, {'A', 1, 0}); }, "",
      "Error 6 -- Unimplemented link item in m.rel"},
-    {"extension type D", [](RelBuilder& r) { raw_extension(r, 1, {'D'}); }, "",
+    {"extension type D", [](RelBuilder& r) { RawExtension(r, 1, {'D'}); }, "",
      "Error 6 -- Unimplemented link item in m.rel"},
-    {"extension type 5 is refused while scanning", [](RelBuilder& r) { raw_extension(r, 1, {'5'}); }, "",
+    {"extension type 5 is refused while scanning", [](RelBuilder& r) { RawExtension(r, 1, {'5'}); }, "",
      "Error 6 -- Unimplemented link item in m.rel"},
-    {"value item of count 3", [](RelBuilder& r) { raw_extension(r, 3, {'C', 0, 1}); }, "",
+    {"value item of count 3", [](RelBuilder& r) { RawExtension(r, 3, {'C', 0, 1}); }, "",
      "Error 5 -- m.rel is not a proper .REL file"},
-    {"value item of type 4", [](RelBuilder& r) { raw_extension(r, 4, {'C', 4, 1, 0}); }, "",
+    {"value item of type 4", [](RelBuilder& r) { RawExtension(r, 4, {'C', 4, 1, 0}); }, "",
      "Error 5 -- m.rel is not a proper .REL file"},
-    {"CommonRelative value without a block", [](RelBuilder& r) { r.w.rpn_value(AddressType::CommonRelative, 1); },
+    {"CommonRelative value without a block", [](RelBuilder& r) { r.w.RpnValueItem(AddressType::CommonRelative, 1); },
      "", "Error 5 -- m.rel is not a proper .REL file"},
-    {"external the linker does not know", [](RelBuilder& r) { r.w.rpn_external("NOSUCH"); }, "",
+    {"external the linker does not know", [](RelBuilder& r) { r.w.RpnExternalItem("NOSUCH"); }, "",
      "Error 5 -- m.rel is not a proper .REL file"},
     {"DSEG byte in extended-space mode",
      [](RelBuilder& r) {
@@ -160,8 +160,8 @@ const ErrorCase kErrorCases[] = {
      "", "Error 13 -- Unwritable segment (DATA) accessed in File:  m.rel"},
     {"operator code 12 on one entry counts as a two-operand operator",
      [](RelBuilder& r) {
-         r.w.rpn_value(AddressType::Absolute, 1);
-         raw_extension(r, 2, {'A', 12});
+         r.w.RpnValueItem(AddressType::Absolute, 1);
+         RawExtension(r, 2, {'A', 12});
      },
      "", "Error 11 -- Invalid link item (RPN)"},
     {"byte beyond the end of CSEG", [](RelBuilder& r) { r.bytes({1, 2, 3, 4, 5}); }, "",
@@ -175,21 +175,21 @@ const ErrorCase kErrorCases[] = {
      "", "Error 14 -- Broken chain in File:  m.rel"},
     {"chain that loops back on itself",
      [](RelBuilder& r) {
-         r.w.relocatable_word(AddressType::CodeRelative, 0);
+         r.w.RelocatableWord(AddressType::CodeRelative, 0);
          r.entry("X", AddressType::CodeRelative, 0);
          r.chain("X", AddressType::CodeRelative, 0);
      },
      "", "Error 14 -- Broken chain in File:  m.rel"},
     {"chain leaving the module's area",
      [](RelBuilder& r) {
-         r.w.relocatable_word(AddressType::CodeRelative, 0x40);
+         r.w.RelocatableWord(AddressType::CodeRelative, 0x40);
          r.chain("X", AddressType::CodeRelative, 0);
          r.entry("X", AddressType::Absolute, 1);
      },
      "", "Error 5 -- m.rel is not a proper .REL file"},
     {"fix-up on a word never loaded",
      [](RelBuilder& r) {
-         r.w.address_item(LinkItemCode::ExternalPlusOffset, AddressType::Absolute, 1);
+         r.w.AddressItem(LinkItemCode::ExternalPlusOffset, AddressType::Absolute, 1);
          r.bytes({0});
      },
      "", "Error 5 -- m.rel is not a proper .REL file"},
@@ -198,7 +198,7 @@ const ErrorCase kErrorCases[] = {
 TEST_F(LinkPassTest, MalformedModulesEndWithTheirError) {
     for (const ErrorCase& c : kErrorCases) {
         SCOPED_TRACE(c.title);
-        EXPECT_EQ(link_module(c.body, c.options, 4), 1);
+        EXPECT_EQ(LinkModule(c.body, c.options, 4), 1);
         EXPECT_EQ(err, crlf(std::string("\n") + c.message + "\n"));
     }
 }
@@ -206,38 +206,38 @@ TEST_F(LinkPassTest, MalformedModulesEndWithTheirError) {
 TEST_F(LinkPassTest, OffsetsApplyAfterTheChainsAtTheModuleEnd) {
     RelBuilder lib;
     lib.module("X").entry("EXT", AddressType::Absolute, 0x1000).end();
-    write_file("x.rel", lib.file());
-    ASSERT_EQ(link_module([](RelBuilder& r) {
-                  r.w.address_item(LinkItemCode::ExternalPlusOffset, AddressType::Absolute, 5);
+    WriteFile("x.rel", lib.file());
+    ASSERT_EQ(LinkModule([](RelBuilder& r) {
+                  r.w.AddressItem(LinkItemCode::ExternalPlusOffset, AddressType::Absolute, 5);
                   r.bytes({0, 0});
-                  r.w.address_item(LinkItemCode::ExternalMinusOffset, AddressType::CodeRelative, 0);
-                  r.w.relocatable_word(AddressType::CodeRelative, 0);
+                  r.w.AddressItem(LinkItemCode::ExternalMinusOffset, AddressType::CodeRelative, 0);
+                  r.w.RelocatableWord(AddressType::CodeRelative, 0);
                   r.chain("EXT", AddressType::CodeRelative, 2);
               }, "-l x"),
               0)
         << err;
     // EXT+5 = 1005; the second word is EXT minus the relocated 0100 = 0F00.
-    EXPECT_EQ(hex(), hex_record(0x0100, {0x05, 0x10, 0x00, 0x0F}) + kEnd);
+    EXPECT_EQ(hex(), HexRecord(0x0100, {0x05, 0x10, 0x00, 0x0F}) + kEnd);
 }
 
 TEST_F(LinkPassTest, ChainAddressPatchesEveryLinkWithTheLocationCounter) {
-    ASSERT_EQ(link_module([](RelBuilder& r) {
+    ASSERT_EQ(LinkModule([](RelBuilder& r) {
                   r.bytes({0, 0});
-                  r.w.relocatable_word(AddressType::CodeRelative, 0);
+                  r.w.RelocatableWord(AddressType::CodeRelative, 0);
                   r.bytes({0xEA});
-                  r.w.address_item(LinkItemCode::ChainAddress, AddressType::CodeRelative, 2);
+                  r.w.AddressItem(LinkItemCode::ChainAddress, AddressType::CodeRelative, 2);
               }),
               0)
         << err;
-    EXPECT_EQ(hex(), hex_record(0x0100, {0x05, 0x01, 0x05, 0x01, 0xEA}) + kEnd);
+    EXPECT_EQ(hex(), HexRecord(0x0100, {0x05, 0x01, 0x05, 0x01, 0xEA}) + kEnd);
 }
 
 TEST_F(LinkPassTest, MemryHoldsTheFirstAddressBehindCommon) {
     RelBuilder r;
     r.module("M", 2).entry("$MEMRY", AddressType::CodeRelative, 0).common("BLK", 4).end();
-    write_file("m.rel", r.file());
+    WriteFile("m.rel", r.file());
     ASSERT_EQ(link("m -c 100 -ns"), 0) << err;
-    EXPECT_EQ(hex(), hex_record(0x0100, {0x06, 0x01}) + kEnd);
+    EXPECT_EQ(hex(), HexRecord(0x0100, {0x06, 0x01}) + kEnd);
 }
 
 TEST_F(LinkPassTest, HexRecordsFollowLoadedRuns) {
@@ -250,22 +250,22 @@ TEST_F(LinkPassTest, HexRecordsFollowLoadedRuns) {
     r.common("A", 4).org(AddressType::CommonRelative, 3).bytes({0xA3});
     r.common("B", 6).org(AddressType::CommonRelative, 0).bytes({0xB0});
     r.end(AddressType::CodeRelative, 0);
-    write_file("m.rel", r.file());
+    WriteFile("m.rel", r.file());
     std::vector<uint8_t> first(32), second(32), third(6);
     for (int i = 0; i < 70; ++i) (i < 32 ? first[i] : i < 64 ? second[i - 32] : third[i - 64]) = uint8_t(i);
     // ASEG 0000-0000, CSEG 0100 (-c), DSEG at 0150, COMMON at 0153: A 0153-0156, B 0157-015C.
-    const std::string aseg = hex_record(0x0000, {0x01});
-    const std::string cseg = hex_record(0x0100, first) + hex_record(0x0120, second) + hex_record(0x0140, third) +
-                             hex_record(0x0147, {0xFF});
-    const std::string dseg = hex_record(0x0151, {0xDD});
-    const std::string common = hex_record(0x0156, {0xA3, 0xB0});
+    const std::string aseg = HexRecord(0x0000, {0x01});
+    const std::string cseg = HexRecord(0x0100, first) + HexRecord(0x0120, second) + HexRecord(0x0140, third) +
+                             HexRecord(0x0147, {0xFF});
+    const std::string dseg = HexRecord(0x0151, {0xDD});
+    const std::string common = HexRecord(0x0156, {0xA3, 0xB0});
     ASSERT_EQ(aseg, ":0100000001FE\r\n");
     ASSERT_EQ(link("m -c 100 -ns"), 0) << err;
-    EXPECT_EQ(read_file("m.hex"), aseg + cseg + dseg + common + ":00010001FE\r\n");
+    EXPECT_EQ(ReadFile("m.hex"), aseg + cseg + dseg + common + ":00010001FE\r\n");
     ASSERT_EQ(link("m -c 100 -ns -na -nd"), 0) << err;
-    EXPECT_EQ(read_file("m.hex"), cseg + common + ":00010001FE\r\n");
+    EXPECT_EQ(ReadFile("m.hex"), cseg + common + ":00010001FE\r\n");
     ASSERT_EQ(link("m -c 100 -ns -nc -no"), 0) << err;
-    EXPECT_EQ(read_file("m.hex"), aseg + dseg + ":00010001FE\r\n");
+    EXPECT_EQ(ReadFile("m.hex"), aseg + dseg + ":00010001FE\r\n");
     std::remove("m.hex");
     ASSERT_EQ(link("m -ns -nh"), 0) << err;
     EXPECT_FALSE(exists("m.hex"));
@@ -274,33 +274,33 @@ TEST_F(LinkPassTest, HexRecordsFollowLoadedRuns) {
 TEST_F(LinkPassTest, CommonIsWrittenOnceAfterTheLastModule) {
     RelBuilder r;
     r.module("M", 1).bytes({0x11}).common("BLK", 2).org(AddressType::CommonRelative, 0).bytes({0xC0}).end();
-    r.module("N", 1).bytes({0x22}).w.name_item(LinkItemCode::SelectCommonBlock, "BLK");
+    r.module("N", 1).bytes({0x22}).w.NameItem(LinkItemCode::SelectCommonBlock, "BLK");
     r.org(AddressType::CommonRelative, 1).bytes({0xC1}).end();
-    write_file("m.rel", r.file());
+    WriteFile("m.rel", r.file());
     ASSERT_EQ(link("m -c 100 -ns"), 0) << err;
-    EXPECT_EQ(read_file("m.hex"), hex_record(0x0100, {0x11}) + hex_record(0x0101, {0x22}) +
-                                      hex_record(0x0102, {0xC0, 0xC1}) + kEnd);
+    EXPECT_EQ(ReadFile("m.hex"), HexRecord(0x0100, {0x11}) + HexRecord(0x0101, {0x22}) +
+                                      HexRecord(0x0102, {0xC0, 0xC1}) + kEnd);
 }
 
 TEST_F(LinkPassTest, ExtendedSpaceModeWritesNoDsegOrCommon) {
     RelBuilder r;
     r.module("M", 1, 1).bytes({0x11}).org(AddressType::Absolute, 0x10).bytes({0x22}).end();
-    write_file("m.rel", r.file());
+    WriteFile("m.rel", r.file());
     ASSERT_EQ(link("m -c 100 -ns -v -d -o"), 0) << err;
-    EXPECT_EQ(read_file("m.hex"), hex_record(0x0010, {0x22}) + hex_record(0x0100, {0x11}) + kEnd);
+    EXPECT_EQ(ReadFile("m.hex"), HexRecord(0x0010, {0x22}) + HexRecord(0x0100, {0x11}) + kEnd);
 }
 
 TEST_F(LinkPassTest, AnOutputNamingAnInputIsError2AndLeavesTheInput) {
     RelBuilder r;
     r.module("M", 1).bytes({0x11}).end();
     std::vector<uint8_t> bytes = r.file();
-    write_file("m.rel", bytes);
+    WriteFile("m.rel", bytes);
     EXPECT_EQ(link("m -h m.rel"), 1);
     EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  m.rel\n"));
-    EXPECT_EQ(read_file("m.rel"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(ReadFile("m.rel"), std::string(bytes.begin(), bytes.end()));
     EXPECT_EQ(link("m -m m.rel"), 1);
     EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  m.rel\n"));
-    EXPECT_EQ(read_file("m.rel"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(ReadFile("m.rel"), std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace

@@ -9,26 +9,26 @@ constexpr const char* kBanner = "\nTalvane Linker\nUniversal cross linker for PC
 class LinkTest : public LinkerTest {
 protected:
     // MAIN: JSR PUTC (external chain), JMP START, with a DSEG of 2 bytes; IO: PUTC: RTS.
-    void write_program() {
+    void WriteProgram() {
         RelBuilder main;
-        main.w.name_item(LinkItemCode::ProgramName, "MAIN");
-        main.w.name_item(LinkItemCode::EntrySymbol, "START");
-        main.w.address_item(LinkItemCode::DefineDataSize, AddressType::Absolute, 2);
-        main.w.address_item(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, 6);
+        main.w.NameItem(LinkItemCode::ProgramName, "MAIN");
+        main.w.NameItem(LinkItemCode::EntrySymbol, "START");
+        main.w.AddressItem(LinkItemCode::DefineDataSize, AddressType::Absolute, 2);
+        main.w.AddressItem(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, 6);
         main.bytes({0x20, 0x00, 0x00, 0x4C});
-        main.w.relocatable_word(AddressType::CodeRelative, 0x0000);
+        main.w.RelocatableWord(AddressType::CodeRelative, 0x0000);
         main.chain("PUTC", AddressType::CodeRelative, 1);
-        main.w.address_name_item(LinkItemCode::DefineEntryPoint, AddressType::CodeRelative, 0, "START");
+        main.w.AddressNameItem(LinkItemCode::DefineEntryPoint, AddressType::CodeRelative, 0, "START");
         main.end(AddressType::CodeRelative, 3);
-        write_file("main.rel", main.file());
+        WriteFile("main.rel", main.file());
         RelBuilder io;
         io.module("IO", 1).entry("PUTC", AddressType::CodeRelative, 0).bytes({0x60}).end();
-        write_file("io.rel", io.file());
+        WriteFile("io.rel", io.file());
     }
 };
 
 TEST_F(LinkTest, ProgramWithExternalChainWritesHexMapSymbolAndCrossReference) {
-    write_program();
+    WriteProgram();
     ASSERT_EQ(link("main io -m -x"), 0) << err;
     EXPECT_EQ(err, "");
     const std::string summary =
@@ -37,19 +37,19 @@ TEST_F(LinkTest, ProgramWithExternalChainWritesHexMapSymbolAndCrossReference) {
         "\t DSEG  base: 0x0007  size: 0x0002\n";
     EXPECT_EQ(out, crlf(std::string(kBanner) + "Reading main.rel\nReading io.rel\nWriting main.map\n" + summary +
                         "\nReading files for pass 2\nWriting main.xrf\nWriting main.hex\nWriting main.sym\n"));
-    EXPECT_EQ(read_file("main.hex"),
-              hex_record(0x0000, {0x20, 0x06, 0x00, 0x4C, 0x00, 0x00}) + hex_record(0x0006, {0x60}) +
+    EXPECT_EQ(ReadFile("main.hex"),
+              HexRecord(0x0000, {0x20, 0x06, 0x00, 0x4C, 0x00, 0x00}) + HexRecord(0x0006, {0x60}) +
                   ":00000301FC\r\n");
-    EXPECT_EQ(read_file("main.map"),
+    EXPECT_EQ(ReadFile("main.map"),
               crlf(summary + "\n\nModules:\n\n"
                              "\tModule:\tMAIN\t CSEG  base: 0x0000  size: 0x0006\n"
                              "\t\t\t DSEG  base: 0x0007  size: 0x0002\n\n"
                              "\tModule:\tIO\t CSEG  base: 0x0006  size: 0x0001\n\n\n"
                              "Labels:\n\n"
                              "\tPUTC\t0x0006\t\tSTART\t0x0000\t\n\n\n"));
-    EXPECT_EQ(read_file("main.sym"), crlf("FFFF \xCD" "AIN\n0000 START\nFFFF \xC9O\n0006 PUTC\n"));
-    EXPECT_EQ(read_file("main.xrf"), crlf("M MAIN\t0000\t0007\ng PUTC\t0001\nG START\t0000\n"
-                                          "M IO\t0006\t0009\nG PUTC\t0006\n"));
+    EXPECT_EQ(ReadFile("main.sym"), crlf("FFFF \xCD" "AIN\n0000 START\nFFFF \xC9O\n0006 PUTC\n"));
+    EXPECT_EQ(ReadFile("main.xrf"), crlf("M MAIN\t0000\t0007\ng PUTC\t0001\nG START\t0000\n"
+                                         "M IO\t0006\t0009\nG PUTC\t0006\n"));
 }
 
 }  // namespace

@@ -13,45 +13,45 @@
 namespace tvk_test {
 
 RelBuilder& RelBuilder::module(const std::string& name, uint16_t cseg_size, uint16_t dseg_size) {
-    w.name_item(LinkItemCode::ProgramName, name);
-    w.address_item(LinkItemCode::DefineDataSize, AddressType::Absolute, dseg_size);
-    w.address_item(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, cseg_size);
+    w.NameItem(LinkItemCode::ProgramName, name);
+    w.AddressItem(LinkItemCode::DefineDataSize, AddressType::Absolute, dseg_size);
+    w.AddressItem(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, cseg_size);
     return *this;
 }
 
 RelBuilder& RelBuilder::bytes(std::initializer_list<uint8_t> data) {
-    for (uint8_t b : data) w.absolute_byte(b);
+    for (uint8_t b : data) w.AbsoluteByte(b);
     return *this;
 }
 
 RelBuilder& RelBuilder::entry(const std::string& name, AddressType type, uint16_t value) {
-    w.name_item(LinkItemCode::EntrySymbol, name);
-    w.address_name_item(LinkItemCode::DefineEntryPoint, type, value, name);
+    w.NameItem(LinkItemCode::EntrySymbol, name);
+    w.AddressNameItem(LinkItemCode::DefineEntryPoint, type, value, name);
     return *this;
 }
 
 RelBuilder& RelBuilder::chain(const std::string& name, AddressType type, uint16_t head) {
-    w.address_name_item(LinkItemCode::ChainExternal, type, head, name);
+    w.AddressNameItem(LinkItemCode::ChainExternal, type, head, name);
     return *this;
 }
 
 RelBuilder& RelBuilder::org(AddressType type, uint16_t value) {
-    w.address_item(LinkItemCode::SetLocationCounter, type, value);
+    w.AddressItem(LinkItemCode::SetLocationCounter, type, value);
     return *this;
 }
 
 RelBuilder& RelBuilder::common(const std::string& name, uint16_t size) {
-    w.address_name_item(LinkItemCode::DefineCommonSize, AddressType::Absolute, size, name);
+    w.AddressNameItem(LinkItemCode::DefineCommonSize, AddressType::Absolute, size, name);
     return *this;
 }
 
 RelBuilder& RelBuilder::end(AddressType type, uint16_t start) {
-    w.end_module(type, start);
+    w.EndModule(type, start);
     return *this;
 }
 
 std::vector<uint8_t> RelBuilder::file() {
-    w.end_file();
+    w.EndFile();
     return sink.bytes;
 }
 
@@ -68,19 +68,19 @@ void LinkerTest::TearDown() {
     std::filesystem::remove_all(dir_);
 }
 
-void LinkerTest::write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+void LinkerTest::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream f(name, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-void LinkerTest::write_text(const std::string& name, const std::string& text) {
+void LinkerTest::WriteText(const std::string& name, const std::string& text) {
     std::ofstream f(name, std::ios::binary);
     f << text;
 }
 
 bool LinkerTest::exists(const std::string& name) const { return std::filesystem::exists(name); }
 
-std::string LinkerTest::read_file(const std::string& name) const {
+std::string LinkerTest::ReadFile(const std::string& name) const {
     std::ifstream f(name, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
@@ -91,16 +91,16 @@ int LinkerTest::link(const std::string& command, uint64_t heap_limit) {
     std::vector<std::string> args;
     std::istringstream in(command);
     for (std::string word; in >> word;) args.push_back(word);
-    return link_args(args, heap_limit);
+    return LinkArgs(args, heap_limit);
 }
 
-int LinkerTest::link_args(const std::vector<std::string>& args, uint64_t heap_limit) {
+int LinkerTest::LinkArgs(const std::vector<std::string>& args, uint64_t heap_limit) {
     host::Console console = host::Console::captured();
     tvk::RunSettings settings;
     if (heap_limit) settings.heap_limit = heap_limit;
     int status = tvk::run(console, args, settings);
-    out = console.out_text();
-    err = console.err_text();
+    out = console.OutText();
+    err = console.ErrText();
     return status;
 }
 
@@ -113,7 +113,7 @@ std::string crlf(const std::string& text) {
     return out;
 }
 
-std::string hex_record(uint16_t address, const std::vector<uint8_t>& data) {
+std::string HexRecord(uint16_t address, const std::vector<uint8_t>& data) {
     unsigned sum = unsigned(data.size()) + (address >> 8) + (address & 0xFF);
     char buf[16];
     std::snprintf(buf, sizeof buf, ":%02X%04X00", unsigned(data.size()), address);

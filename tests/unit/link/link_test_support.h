@@ -40,13 +40,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void write_file(const std::string& name, const std::vector<uint8_t>& bytes);
-    void write_text(const std::string& name, const std::string& text);
+    void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
+    void WriteText(const std::string& name, const std::string& text);
     bool exists(const std::string& name) const;
-    std::string read_file(const std::string& name) const;
+    std::string ReadFile(const std::string& name) const;
     // Runs tvk with blank-separated arguments; keeps the console text.
     int link(const std::string& command, uint64_t heap_limit = 0);
-    int link_args(const std::vector<std::string>& args, uint64_t heap_limit = 0);
+    int LinkArgs(const std::vector<std::string>& args, uint64_t heap_limit = 0);
 
     std::string out, err;
     std::string dir_, old_dir_;
@@ -56,6 +56,6 @@ protected:
 std::string crlf(const std::string& text);
 
 // The text of a data record computed here from the Intel HEX rules.
-std::string hex_record(uint16_t address, const std::vector<uint8_t>& data);
+std::string HexRecord(uint16_t address, const std::vector<uint8_t>& data);
 
 }  // namespace tvk_test

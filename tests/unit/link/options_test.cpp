@@ -40,7 +40,7 @@ protected:
         ctx.args = args;
         std::optional<tvk::Options> result;
         try {
-            tvk::parse_command_line(ctx);
+            tvk::ParseCommandLine(ctx);
             result = ctx.options;
             inputs.clear();
             for (const tvk::InputFile& f : ctx.inputs)
@@ -49,7 +49,7 @@ protected:
         } catch (const host::FatalExit& e) {
             EXPECT_EQ(e.status(), 1);
         }
-        err = console.err_text();
+        err = console.ErrText();
         return result;
     }
     std::string inputs;
@@ -154,17 +154,17 @@ TEST_F(OptionsTest, SwitchesAndAddresses) {
 }
 
 TEST_F(OptionsTest, CommandFilesNestInPlaceOfTheirOption) {
-    write_text("a.tvk", "x\t-f b\r\n  -l\nlib ");
-    write_text("b.tvk", "y");
+    WriteText("a.tvk", "x\t-f b\r\n  -l\nlib ");
+    WriteText("b.tvk", "y");
     std::string long_name(130, 'q');
-    write_text("c.tvk", long_name + "\n");
+    WriteText("c.tvk", long_name + "\n");
     std::optional<tvk::Options> o = parse("first -fa last -f c");
     ASSERT_TRUE(o.has_value()) << err;
     EXPECT_EQ(inputs, "first.rel x.rel y.rel l:lib.rel last.rel " + std::string(127, 'q') + ".rel qqq.rel ");
 }
 
 TEST_F(OptionsTest, LibraryOptionAtTheEndOfACommandFileIsAUsageError) {
-    write_text("cmd.tvk", "prog -l\n");
+    WriteText("cmd.tvk", "prog -l\n");
     EXPECT_FALSE(parse("-f cmd lib").has_value());
     EXPECT_EQ(err, crlf(kUsageText));
 }
@@ -176,14 +176,14 @@ TEST_F(OptionsTest, MissingCommandFileIsError2) {
 
 // A command file that is already being read would nest without end.
 TEST_F(OptionsTest, CommandFileCycleCannotBeOpened) {
-    write_text("self.tvk", "-f self\n");
+    WriteText("self.tvk", "-f self\n");
     EXPECT_EQ(link("-f self"), 1);
     EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  self.tvk\n"));
-    write_text("a.tvk", "x -f b\n");
-    write_text("b.tvk", "y -f a\n");
+    WriteText("a.tvk", "x -f b\n");
+    WriteText("b.tvk", "y -f a\n");
     EXPECT_EQ(link("-f a"), 1);
     EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  a.tvk\n"));
-    write_text("twice.tvk", "x\n");
+    WriteText("twice.tvk", "x\n");
     std::optional<tvk::Options> o = parse("-f twice -f twice");
     ASSERT_TRUE(o.has_value()) << err;
     EXPECT_EQ(inputs, "x.rel x.rel ");

@@ -15,7 +15,7 @@ TEST_F(ReportsTest, MultiplyDefinedAndNineUndefinedLabelsGoToConsoleAndMap) {
     r.end();
     r.module("TWO").entry("A", AddressType::Absolute, 2).end();
     r.module("THREE").entry("A", AddressType::Absolute, 3).end();
-    write_file("m.rel", r.file());
+    WriteFile("m.rel", r.file());
     EXPECT_EQ(link("m -m"), 1);
     const std::string multi =
         "\nMulti-Defined Labels:\n\n"
@@ -26,7 +26,7 @@ TEST_F(ReportsTest, MultiplyDefinedAndNineUndefinedLabelsGoToConsoleAndMap) {
     EXPECT_EQ(out, crlf(std::string(kBanner) + "Reading m.rel\nWriting m.map\n" + multi + undefined +
                         "\nSegments used:\n\n\n"));
     EXPECT_EQ(err, crlf("\nError 9 -- Undefined or Multi-defined labels\n"));
-    EXPECT_EQ(read_file("m.map"),
+    EXPECT_EQ(ReadFile("m.map"),
               crlf(multi + "\n" + undefined + "\n\nSegments used:\n\n" + "\n\n" +
                    "Modules:\n\n\tModule:\tONE\n\tModule:\tTWO\n\tModule:\tTHREE\n\n" +
                    "Labels:\n\n"
@@ -42,7 +42,7 @@ TEST_F(ReportsTest, SecondStartAddressIsReportedThenError7AfterTheSummary) {
     RelBuilder r;
     r.module("ONE", 1).bytes({0xEA}).end(AddressType::CodeRelative, 0);
     r.module("TWO", 1).bytes({0xEA}).end(AddressType::Absolute, 0x1234);
-    write_file("m.rel", r.file());
+    WriteFile("m.rel", r.file());
     EXPECT_EQ(link("m"), 1);
     EXPECT_EQ(out, crlf(std::string(kBanner) + "Reading m.rel\n" +
                         "\nMulti-Defined Labels:\n\n"
@@ -60,10 +60,10 @@ TEST_F(ReportsTest, MapSectionsOfModulesBlocksAndSevenLabels) {
     r.end();
     r.module("ASEG").org(AddressType::Absolute, 0x10).bytes({3}).end();
     r.module("DATA", 0, 3).end();
-    write_file("m.rel", r.file());
+    WriteFile("m.rel", r.file());
     ASSERT_EQ(link("m -m -nh -ns"), 0) << err;
     // ASEG 0010-0021: CSEG at 0022, DSEG at 0023, COMMON at 0028.
-    EXPECT_EQ(read_file("m.map"),
+    EXPECT_EQ(ReadFile("m.map"),
               crlf("\nSegments used:\n\n"
                    "\t ASEG  base: 0x0010  size: 0x0012\n"
                    "\t CSEG  base: 0x0022  size: 0x0001\n"

@@ -13,30 +13,30 @@ struct MalformedCase {
     std::function<std::vector<uint8_t>()> file;
 };
 
-std::vector<uint8_t> without_end_file() {
+std::vector<uint8_t> WithoutEndFile() {
     RelBuilder r;
     r.module("M").end();
     return r.sink.bytes;
 }
 
 const MalformedCase kMalformed[] = {
-    {"module not followed by EndFile", without_end_file},
+    {"module not followed by EndFile", WithoutEndFile},
     {"file cut inside an item",
      [] {
-         std::vector<uint8_t> b = without_end_file();
+         std::vector<uint8_t> b = WithoutEndFile();
          b.resize(b.size() - 1);
          return b;
      }},
     {"EndFile inside a module",
      [] {
          RelBuilder r;
-         r.w.name_item(LinkItemCode::ProgramName, "M");
+         r.w.NameItem(LinkItemCode::ProgramName, "M");
          return r.file();
      }},
     {"two ProgramNames",
      [] {
          RelBuilder r;
-         r.module("M").w.name_item(LinkItemCode::ProgramName, "N");
+         r.module("M").w.NameItem(LinkItemCode::ProgramName, "N");
          r.end();
          return r.file();
      }},
@@ -49,14 +49,14 @@ const MalformedCase kMalformed[] = {
     {"two DefineDataSize",
      [] {
          RelBuilder r;
-         r.module("M").w.address_item(LinkItemCode::DefineDataSize, AddressType::Absolute, 1);
+         r.module("M").w.AddressItem(LinkItemCode::DefineDataSize, AddressType::Absolute, 1);
          r.end();
          return r.file();
      }},
     {"two DefineProgramSize",
      [] {
          RelBuilder r;
-         r.module("M").w.address_item(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, 1);
+         r.module("M").w.AddressItem(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, 1);
          r.end();
          return r.file();
      }},
@@ -77,17 +77,17 @@ const MalformedCase kMalformed[] = {
 TEST_F(ScanPassTest, MalformedFilesAreError5) {
     for (const MalformedCase& c : kMalformed) {
         SCOPED_TRACE(c.title);
-        write_file("bad.rel", c.file());
+        WriteFile("bad.rel", c.file());
         EXPECT_EQ(link("bad"), 1);
         EXPECT_EQ(err, crlf("\nError 5 -- bad.rel is not a proper .REL file\n"));
     }
 }
 
 TEST_F(ScanPassTest, FileOfEndFileAloneLinksNothing) {
-    write_file("empty.rel", {0x9E, 0x00, 0x55});  // bytes after EndFile are never read
+    WriteFile("empty.rel", {0x9E, 0x00, 0x55});  // bytes after EndFile are never read
     RelBuilder r;
     r.module("M").end();
-    write_file("m.rel", r.file());
+    WriteFile("m.rel", r.file());
     ASSERT_EQ(link("empty m -nh -ns"), 0) << err;
 }
 
@@ -95,21 +95,21 @@ TEST_F(ScanPassTest, CrossReferenceLinesInExtendedSpaceMode) {
     RelBuilder r;
     r.module("A").common("\x02", 10).common("\x04", 5).common("BLK", 2).end();
     r.module("B", 1).common("\x04", 3).common("\x02", 4).common("BLK", 2);
-    r.w.rpn_external("X");
-    r.w.rpn_operator(RpnOperator::StoreByte);
+    r.w.RpnExternalItem("X");
+    r.w.RpnOperatorItem(RpnOperator::StoreByte);
     r.bytes({0});
     r.entry("X", AddressType::CodeRelative, 0).end();
-    write_file("m.rel", r.file());
+    WriteFile("m.rel", r.file());
     ASSERT_EQ(link("m -x -ns -nh"), 0) << err;
     // BIT 0000 (14 bits), DATA at 0022; in extended-space mode DSEG and COMMON start at 0.
-    EXPECT_EQ(read_file("m.xrf"), crlf("M A\t0000\t0000\t0022\t0000\t0000\nB BLK\t0000\n"
-                                       "M B\t0000\t0000\t0027\t0000\t000A\ng X\t0000\nG X\t0000\n"));
+    EXPECT_EQ(ReadFile("m.xrf"), crlf("M A\t0000\t0000\t0022\t0000\t0000\nB BLK\t0000\n"
+                                      "M B\t0000\t0000\t0027\t0000\t000A\ng X\t0000\nG X\t0000\n"));
 }
 
 TEST_F(ScanPassTest, TooSmallHeapIsError1) {
     RelBuilder r;
     r.module("M", 0x4000).bytes({1}).end();
-    write_file("m.rel", r.file());
+    WriteFile("m.rel", r.file());
     EXPECT_EQ(link("m -ns", 0x6000), 1);
     EXPECT_EQ(err, crlf("\nError 1 -- ** Out of Memory **\a\n"));
 }

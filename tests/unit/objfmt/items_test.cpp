@@ -18,7 +18,7 @@ std::vector<uint8_t> written(void (*emit)(ItemWriter&)) {
     BitWriter bits(sink);
     ItemWriter w(bits);
     emit(w);
-    bits.flush();
+    bits.Flush();
     return sink.bytes;
 }
 
@@ -26,35 +26,35 @@ std::vector<uint8_t> written(void (*emit)(ItemWriter&)) {
 
 // Byte sequences worked out by hand from the bit layout of each item.
 TEST(ItemWriter, ExactBytes) {
-    EXPECT_EQ(written([](ItemWriter& w) { w.end_file(); }), (std::vector<uint8_t>{0x9E}));
+    EXPECT_EQ(written([](ItemWriter& w) { w.EndFile(); }), (std::vector<uint8_t>{0x9E}));
     // 1000010 (ProgramName) 001 01000001 ('A'), zero fill
-    EXPECT_EQ(written([](ItemWriter& w) { w.name_item(LinkItemCode::ProgramName, "A"); }),
+    EXPECT_EQ(written([](ItemWriter& w) { w.NameItem(LinkItemCode::ProgramName, "A"); }),
               (std::vector<uint8_t>{0x84, 0x50, 0x40}));
     // 0 11111111
-    EXPECT_EQ(written([](ItemWriter& w) { w.absolute_byte(0xFF); }),
+    EXPECT_EQ(written([](ItemWriter& w) { w.AbsoluteByte(0xFF); }),
               (std::vector<uint8_t>{0x7F, 0x80}));
     // 1 01 00110100 00010010: the value goes low byte first
-    EXPECT_EQ(written([](ItemWriter& w) { w.relocatable_word(AddressType::CodeRelative, 0x1234); }),
+    EXPECT_EQ(written([](ItemWriter& w) { w.RelocatableWord(AddressType::CodeRelative, 0x1234); }),
               (std::vector<uint8_t>{0xA6, 0x82, 0x40}));
     // 1000111 01 00000010 00000001 010 'X' 'Y': address first, then name
     EXPECT_EQ(written([](ItemWriter& w) {
-                  w.address_name_item(LinkItemCode::DefineEntryPoint, AddressType::CodeRelative,
-                                      0x0102, "XY");
+                  w.AddressNameItem(LinkItemCode::DefineEntryPoint, AddressType::CodeRelative,
+                                    0x0102, "XY");
               }),
               (std::vector<uint8_t>{0x8E, 0x81, 0x00, 0xA5, 0x85, 0x90}));
 }
 
 TEST(ItemWriter, NamesAreCutToTheCallersMaximum) {
     std::vector<uint8_t> bytes = written([](ItemWriter& w) {
-        w.name_item(LinkItemCode::EntrySymbol, "LONGNAME1", 6);
-        w.name_item(LinkItemCode::ProgramName, "PROGRAMX");
+        w.NameItem(LinkItemCode::EntrySymbol, "LONGNAME1", 6);
+        w.NameItem(LinkItemCode::ProgramName, "PROGRAMX");
     });
     BitReader r(bytes);
     LinkItem item;
-    ASSERT_EQ(read_item(r, item), ReadStatus::Ok);
-    EXPECT_EQ(item.name_view(), "LONGNA");
-    ASSERT_EQ(read_item(r, item), ReadStatus::Ok);
-    EXPECT_EQ(item.name_view(), "PROGRAM");
+    ASSERT_EQ(ReadItem(r, item), ReadStatus::Ok);
+    EXPECT_EQ(item.NameView(), "LONGNA");
+    ASSERT_EQ(ReadItem(r, item), ReadStatus::Ok);
+    EXPECT_EQ(item.NameView(), "PROGRAM");
     EXPECT_EQ(item.count, 7);
 }
 
@@ -95,22 +95,22 @@ TEST(ItemReader, RoundTripsEveryKind) {
     ItemWriter w(bits);
     for (const Expect& e : items) {
         if (e.kind == ItemKind::AbsoluteByte) {
-            w.absolute_byte(e.byte);
+            w.AbsoluteByte(e.byte);
         } else if (e.kind == ItemKind::RelocatableWord) {
-            w.relocatable_word(e.type, e.value);
+            w.RelocatableWord(e.type, e.value);
         } else {
-            w.special(e.code);
-            if (has_address_field(e.code)) w.address(e.type, e.value);
-            if (has_name_field(e.code)) w.name(e.name);
-            if (e.code == C::EndModule) bits.flush();
+            w.Special(e.code);
+            if (HasAddressField(e.code)) w.Address(e.type, e.value);
+            if (HasNameField(e.code)) w.Name(e.name);
+            if (e.code == C::EndModule) bits.Flush();
         }
     }
-    bits.flush();
+    bits.Flush();
 
     BitReader r(sink.bytes);
     for (const Expect& e : items) {
         LinkItem item;
-        ASSERT_EQ(read_item(r, item), ReadStatus::Ok);
+        ASSERT_EQ(ReadItem(r, item), ReadStatus::Ok);
         EXPECT_EQ(item.kind, e.kind);
         if (e.kind == ItemKind::AbsoluteByte) {
             EXPECT_EQ(item.byte, e.byte);
@@ -121,10 +121,10 @@ TEST(ItemReader, RoundTripsEveryKind) {
         }
         EXPECT_EQ(item.type, e.type);
         EXPECT_EQ(item.value, e.value);
-        EXPECT_EQ(item.name_view(), e.name);
+        EXPECT_EQ(item.NameView(), e.name);
     }
-    r.discard_rest();  // the fill bits of the EndFile byte
-    EXPECT_TRUE(r.at_end());
+    r.DiscardRest();  // the fill bits of the EndFile byte
+    EXPECT_TRUE(r.AtEnd());
 }
 
 TEST(ItemReader, ExtensionCountZeroCarriesOneCharacter) {
@@ -132,7 +132,7 @@ TEST(ItemReader, ExtensionCountZeroCarriesOneCharacter) {
     std::vector<uint8_t> bytes{0x88, 0x10, 0x40};
     BitReader r(bytes);
     LinkItem item;
-    ASSERT_EQ(read_item(r, item), ReadStatus::Ok);
+    ASSERT_EQ(ReadItem(r, item), ReadStatus::Ok);
     EXPECT_EQ(item.code, LinkItemCode::ExtensionItem);
     EXPECT_EQ(item.count, 1);
     EXPECT_EQ(item.name[0], 'A');
@@ -140,26 +140,26 @@ TEST(ItemReader, ExtensionCountZeroCarriesOneCharacter) {
 
 TEST(ItemReader, RpnExtensionItemsHaveTheirFixedCounts) {
     std::vector<uint8_t> bytes = written([](ItemWriter& w) {
-        w.rpn_value(AddressType::CodeRelative, 0x1234);
-        w.rpn_external("LONGNAME");
-        w.rpn_operator(RpnOperator::HighByte);
+        w.RpnValueItem(AddressType::CodeRelative, 0x1234);
+        w.RpnExternalItem("LONGNAME");
+        w.RpnOperatorItem(RpnOperator::HighByte);
     });
     BitReader r(bytes);
     LinkItem item;
-    ASSERT_EQ(read_item(r, item), ReadStatus::Ok);
-    EXPECT_EQ(item.name_view(), std::string_view("C\x01\x34\x12", 4));
-    ASSERT_EQ(read_item(r, item), ReadStatus::Ok);
-    EXPECT_EQ(item.name_view(), "BLONGNA");
-    ASSERT_EQ(read_item(r, item), ReadStatus::Ok);
-    EXPECT_EQ(item.name_view(), std::string_view("A\x03", 2));
+    ASSERT_EQ(ReadItem(r, item), ReadStatus::Ok);
+    EXPECT_EQ(item.NameView(), std::string_view("C\x01\x34\x12", 4));
+    ASSERT_EQ(ReadItem(r, item), ReadStatus::Ok);
+    EXPECT_EQ(item.NameView(), "BLONGNA");
+    ASSERT_EQ(ReadItem(r, item), ReadStatus::Ok);
+    EXPECT_EQ(item.NameView(), std::string_view("A\x03", 2));
 }
 
 TEST(IntelHex, RecordLines) {
     const uint8_t one[] = {0x01};
-    EXPECT_EQ(hex_data_record(0x0000, one), ":0100000001FE\n");
-    EXPECT_EQ(hex_end_record(0x0000), ":00000001FF\n");
-    EXPECT_EQ(hex_end_record(0x0100), ":00010001FE\n");
+    EXPECT_EQ(HexDataRecord(0x0000, one), ":0100000001FE\n");
+    EXPECT_EQ(HexEndRecord(0x0000), ":00000001FF\n");
+    EXPECT_EQ(HexEndRecord(0x0100), ":00010001FE\n");
     const uint8_t three[] = {0xA9, 0x00, 0x60};
     // 03 + 02 + 00 + A9 + 00 + 60 = 0x10E; low byte 0E; complement F2
-    EXPECT_EQ(hex_data_record(0x0200, three), ":03020000A90060F2\n");
+    EXPECT_EQ(HexDataRecord(0x0200, three), ":03020000A90060F2\n");
 }
