@@ -100,12 +100,16 @@ inline std::string ErrorCount(uint64_t total) {
 }
 
 // Settings of a run that are not on the command line.
-struct RunOptions {
+struct RunSettings {
     uint64_t heap_limit = host::HeapBudget::kDefaultLimit;
+    // Tries every alternative of the syntax network in table order, as the plain
+    // network does, instead of stepping over those that decline the token at once;
+    // the outputs must be the same either way, which the tests check.
+    bool walk_every_node = false;
 };
 
 // Runs TVX6502 with the arguments after the program name; returns the exit status.
-int run(host::Console& console, const std::vector<std::string>& args, const RunOptions& options = {});
+int run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings = {});
 
 // The open-condition states of one source level (the enclosing Assembling of each level).
 using IfStack = std::vector<uint8_t>;
@@ -195,7 +199,7 @@ enum class TextBuffer : int32_t { None = 0, Title, Subtitle, Module, Include };
 
 class Assembler {
 public:
-    Assembler(host::Console& console, const RunOptions& options);
+    Assembler(host::Console& console, const RunSettings& settings);
 
     // The lifecycle, one call per phase (driver.cpp).
     int Run(const std::vector<std::string>& args);
@@ -434,6 +438,7 @@ public:
     // ---- state (public so that tests and the phases can reach it)
     host::Console& console_;
     host::HeapBudget budget_;
+    bool walk_every_node_ = false;
     OptionSwitches opts_;
     bool pass_two_ = false;
     bool program_is_absolute_ = true;

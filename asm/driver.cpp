@@ -8,8 +8,8 @@
 namespace tvx {
 
 // Prepares a run with its heap budget.
-Assembler::Assembler(host::Console& console, const RunOptions& options)
-    : console_(console), budget_(options.heap_limit) {}
+Assembler::Assembler(host::Console& console, const RunSettings& settings)
+    : console_(console), budget_(settings.heap_limit), walk_every_node_(settings.walk_every_node) {}
 
 // The whole run; a fatal error ends it with its status.
 int Assembler::Run(const std::vector<std::string>& args) {
@@ -169,8 +169,8 @@ int Assembler::Summary() {
 }
 
 // Runs TVX6502 in a fresh context.
-int run(host::Console& console, const std::vector<std::string>& args, const RunOptions& options) {
-    auto assembler = std::make_unique<Assembler>(console, options);
+int run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
+    auto assembler = std::make_unique<Assembler>(console, settings);
     return assembler->Run(args);
 }
 

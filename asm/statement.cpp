@@ -42,8 +42,9 @@ void Assembler::Recognize(SymbolRecord* token) {
     const auto net = syntax_network();
     const auto skips = skip_rows();
     const auto firsts = first_nodes();
+    const bool shortcut = !walk_every_node_;
     for (;;) {
-        if (current_token_)  // alternatives that cannot take the token are stepped over, in table order
+        if (current_token_ && shortcut)  // alternatives that cannot take the token are stepped over, in table order
             current_node_ = static_cast<uint16_t>(
                 current_node_ + skips[current_node_][token_class(current_token_->id,
                                                                  static_cast<uint32_t>(current_token_->value),

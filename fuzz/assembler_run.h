@@ -14,9 +14,34 @@ inline constexpr uint64_t kAssemblerFuzzHeapLimit = uint64_t{512} << 10;
 
 // Runs tvx6502 once on the arguments.
 inline int RunAssembler(host::Console& console, const std::vector<std::string>& args) {
-    tvx::RunOptions options;
-    options.heap_limit = kAssemblerFuzzHeapLimit;
-    return tvx::run(console, args, options);
+    tvx::RunSettings settings;
+    settings.heap_limit = kAssemblerFuzzHeapLimit;
+    return tvx::run(console, args, settings);
+}
+
+// The assembler on arbitrary source bytes: the bundle's first file is prog.asm, INCLUDE
+// files come from ;;;FILE: sections, and by default every output is written.
+inline Program SourceProgram(int (*run)(host::Console&, const std::vector<std::string>&)) {
+    return Program{"prog.asm", {"prog", "-r", "-p", "-x"}, {}, run};
+}
+
+// The assembler's command line: the bundle's words are the arguments (or its ARGS line,
+// when it has one); a small program prog.asm with an INCLUDE file, and a copy named
+// prog.src, are always present.
+inline Program CommandLineProgram(int (*run)(host::Console&, const std::vector<std::string>&)) {
+    static constexpr const char* kProgram =
+        "        INCLUDE 'defs'\n"
+        "        CSEG\n"
+        "START:  LDA     #VALUE\n"
+        "        JSR     EXT\n"
+        "        PUBLIC  START\n"
+        "        EXTRN   EXT\n"
+        "        END     START\n";
+    return Program{"args.txt",
+                   {},
+                   {{"prog.asm", kProgram}, {"prog.src", kProgram}, {"defs.lib", "VALUE   EQU     5\n"}},
+                   run,
+                   true};
 }
 
 }  // namespace fuzz

@@ -4,7 +4,7 @@
 #include "fuzz/assembler_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzz::Program program{"prog.asm", {"prog", "-r", "-p", "-x"}, {}, fuzz::RunAssembler};
+    static const fuzz::Program program = fuzz::SourceProgram(fuzz::RunAssembler);
     fuzz::RunBundle(program, data, size);
     return 0;
 }

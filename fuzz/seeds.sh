@@ -82,6 +82,10 @@ for t in "$root"/fuzz/seeds/*/; do
   mkdir -p "$corpus/$(basename "$t")"
   cp "$t"/* "$corpus/$(basename "$t")/" 2>/dev/null && n=$((n + $(ls "$t" | wc -l)))
 done
+# The walk target replays the source corpus and the source target's reproducers.
+mkdir -p "$corpus/fuzz_tvx6502_walk"
+cp "$corpus/fuzz_tvx6502"/* "$corpus/fuzz_tvx6502_walk/" 2>/dev/null || true
+cp "$root"/fuzz/regressions/tvx6502/fuzz_tvx6502-* "$corpus/fuzz_tvx6502_walk/" 2>/dev/null || true
 # Every target has a corpus folder, even when empty.
-for t in fuzz_tvx6502 fuzz_tvx6502_args fuzz_tvk fuzz_tvk_args fuzz_tvr fuzz_tvr_args; do mkdir -p "$corpus/$t"; done
+for t in fuzz_tvx6502 fuzz_tvx6502_args fuzz_tvx6502_walk fuzz_tvk fuzz_tvk_args fuzz_tvr fuzz_tvr_args; do mkdir -p "$corpus/$t"; done
 echo "seeds: $n"

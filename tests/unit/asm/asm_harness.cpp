@@ -5,6 +5,9 @@
 #include <atomic>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
+#include "fuzz/assembler_walk.h"
 #include "objfmt/bit_reader.h"
 #include "objfmt/item_reader.h"
 
@@ -37,18 +40,17 @@ std::vector<uint8_t> AsmFolder::Read(const std::string& name) const {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+// Every run is made twice, walking every node of the syntax network and with the
+// walk's shortcut, and both must leave the same bytes; the result is the shortcut's.
 RunResult AsmFolder::run(const std::string& source, const std::vector<std::string>& options,
                          uint64_t heap_limit) const {
-    host::Console console = host::Console::captured();
     std::vector<std::string> args{path(source)};
     args.insert(args.end(), options.begin(), options.end());
-    RunOptions run_options;
-    run_options.heap_limit = heap_limit;
-    RunResult r;
-    r.status = tvx::run(console, args, run_options);
-    r.out = console.OutText();
-    r.err = console.ErrText();
-    return r;
+    RunSettings settings;
+    settings.heap_limit = heap_limit;
+    fuzz::WalkComparison c = fuzz::CompareWalks(dir_, args, settings);
+    EXPECT_EQ(c.difference, "") << "walking every node and the shortcut disagree on " << source;
+    return RunResult{c.shortcut.status, c.shortcut.out, c.shortcut.err};
 }
 
 std::vector<uint8_t> placed_bytes(const std::vector<uint8_t>& rel) {

@@ -24,6 +24,7 @@ public:
     // Full path of a file in the folder.
     std::string path(const std::string& name) const;
     bool exists(const std::string& name) const;
+    const std::filesystem::path& folder() const { return dir_; }
     std::vector<uint8_t> Read(const std::string& name) const;
     // Runs tvx6502 with the source (a name in the folder) and further arguments.
     RunResult run(const std::string& source, const std::vector<std::string>& options = {},

@@ -73,7 +73,7 @@ TEST(HexFile, CannotReplaceTheSource) {
 // `records` more HEX records fit, then every allocation fails.
 std::string hex_with_room_for(const AsmFolder& folder, uint64_t records, bool* flushed_early) {
     host::Console console = host::Console::captured();
-    auto a = std::make_unique<Assembler>(console, RunOptions{});
+    auto a = std::make_unique<Assembler>(console, RunSettings{});
     a->CreateReservedRecords();
     a->ReadCommandLine({folder.path("m.asm"), "-ns"});
     a->OpenSource();

@@ -188,7 +188,7 @@ TEST(Listing, SymbolTableWithoutMacrosStartsANewPage) {
 
 TEST(Listing, MacroTableThenSymbolsUnderTheirCaption) {
     host::Console console = host::Console::captured();
-    Assembler a(console, RunOptions{});
+    Assembler a(console, RunSettings{});
     a.CreateReservedRecords();
     a.InsertRecord("MOVE", ReservedId::None, 0, SymReserved | SymMacro, true);
     a.InsertRecord("ADD2", ReservedId::None, 0, SymReserved | SymMacro, true);

@@ -26,7 +26,7 @@ TEST(Symbols, HashOfTheExamples) {
 
 TEST(Symbols, ChainsHoldReservedRecordsFirstThenNewestUserRecords) {
     host::Console console = host::Console::captured();
-    Assembler a(console, RunOptions{});
+    Assembler a(console, RunSettings{});
     a.CreateReservedRecords();
     SymbolRecord* ab = a.CreateSymbol("AB");
     SymbolRecord* ba = a.CreateSymbol("BA");  // 0x42*16+0x41 = 1121, chain 116
@@ -61,7 +61,7 @@ TEST(Symbols, ChainsHoldReservedRecordsFirstThenNewestUserRecords) {
 
 TEST(Symbols, ExtractionAndStableSorts) {
     host::Console console = host::Console::captured();
-    Assembler a(console, RunOptions{});
+    Assembler a(console, RunSettings{});
     a.CreateReservedRecords();
     const char* defs[][2] = {{"b", "2"}, {"Q", "1"}, {"S", "2"}, {"q", "1"}};
     for (auto& d : defs) {
