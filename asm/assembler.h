@@ -13,6 +13,7 @@
 
 #include "asm/error_tables.h"
 #include "asm/name_index.h"
+#include "asm/options.h"
 #include "asm/reserved_words.h"
 #include "asm/syntax_network.h"
 #include "host/console.h"
@@ -68,23 +69,6 @@ struct StackEntry {
 // The unsigned 16-bit pair sum of a name, modulo 201.
 unsigned SymbolHash(std::string_view name);
 
-// Option switches with their file names.
-struct OptionSwitches {
-    bool e = false, h = true, p = false, r = false, s = true, x = false;
-    bool c = false, l = false, w = true;
-    std::string error_name, hex_name, symbol_name, listing_name, object_name, xref_name;
-    bool given_h = false, given_r = false, given_s = false;
-};
-
-// Builds a kit file name: quotes dropped, devices kept, a bare drive filled
-// from the source name, the default extension added (or forced when derived).
-std::string BuildFileName(std::string_view name, std::string_view default_ext, bool derived,
-                          std::string_view source_name);
-// The module name derived from a source file name.
-std::string ModuleNameOf(std::string_view source_name);
-// Reads the option words (all arguments after the source name, joined with
-// blanks); false on a usage error.
-bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_view source_name);
 // An unsigned 16-bit value in a base: digits 0 = as few as needed, else exactly that many.
 std::string FormatNumber(uint32_t value, unsigned base, unsigned digits);
 

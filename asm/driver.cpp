@@ -60,12 +60,7 @@ void Assembler::ReadCommandLine(const std::vector<std::string>& args) {
     const std::string& first = args[0];
     main_source_name_ = BuildFileName(first, ".asm", false, "");
     source_name_ = main_source_name_;
-    opts_.error_name = BuildFileName(first, ".err", true, source_name_);
-    opts_.hex_name = BuildFileName(first, ".hex", true, source_name_);
-    opts_.symbol_name = BuildFileName(first, ".sym", true, source_name_);
-    opts_.listing_name = BuildFileName(first, ".prn", true, source_name_);
-    opts_.object_name = BuildFileName(first, ".rel", true, source_name_);
-    opts_.xref_name = BuildFileName(first, ".xrf", true, source_name_);
+    DeriveFileNames(first, source_name_, opts_);
     module_name_ = ModuleNameOf(source_name_);
     std::string joined;
     for (size_t i = 1; i < args.size(); ++i) {

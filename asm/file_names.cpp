@@ -2,13 +2,13 @@
 // directories taken into account when the extension is looked for.
 #include <string>
 
-#include "asm/assembler.h"
+#include "asm/options.h"
 
 namespace tvx {
 namespace {
 
 // Index where the last path component of a name begins.
-size_t last_component(std::string_view name) {
+size_t LastComponent(std::string_view name) {
     size_t slash = name.find_last_of("/\\");
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
@@ -37,7 +37,7 @@ std::string BuildFileName(std::string_view name, std::string_view default_ext, b
         }
     }
 
-    size_t dot = result.find('.', last_component(result));
+    size_t dot = result.find('.', LastComponent(result));
     if (derived || dot == std::string::npos) {
         if (dot != std::string::npos) result.erase(dot);
         result.append(default_ext);
@@ -48,7 +48,7 @@ std::string BuildFileName(std::string_view name, std::string_view default_ext, b
 // The module name: the base name after the last separator and colon, at most
 // 16 characters, cut at its first ".".
 std::string ModuleNameOf(std::string_view source_name) {
-    std::string_view base = source_name.substr(last_component(source_name));
+    std::string_view base = source_name.substr(LastComponent(source_name));
     size_t colon = base.rfind(':');
     if (colon != std::string_view::npos) base = base.substr(colon + 1);
     base = base.substr(0, 16);

@@ -1,81 +1,61 @@
-// The option stream of the command line.
-#include <cctype>
+// The option letters as one table, and the option stream of the command line.
+#include "asm/options.h"
 
-#include "asm/assembler.h"
+#include <cctype>
 
 namespace tvx {
 namespace {
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+using O = OptionSwitches;
 
-struct FileOption {
-    char letter;
-    std::string_view extension;
+constexpr OptionRow kOptions[] = {
+    {'e', &O::e, &O::error_name, ".err"},
+    {'h', &O::h, &O::hex_name, ".hex", &O::given_h},
+    {'p', &O::p, &O::listing_name, ".prn"},
+    {'r', &O::r, &O::object_name, ".rel", &O::given_r},
+    {'s', &O::s, &O::symbol_name, ".sym", &O::given_s},
+    {'x', &O::x, &O::xref_name, ".xrf"},
+    {'c', &O::c, nullptr, {}},
+    {'l', &O::l, nullptr, {}},
+    {'w', &O::w, nullptr, {}},
 };
 
-// The six options that name a file, with their default extensions.
-constexpr FileOption kFileOptions[] = {
-    {'e', ".err"}, {'h', ".hex"}, {'p', ".prn"}, {'r', ".rel"}, {'s', ".sym"}, {'x', ".xrf"},
-};
-
-// The switch of an option letter, or null.
-bool* switch_of(OptionSwitches& o, char letter) {
-    switch (letter) {
-    case 'c': return &o.c;
-    case 'e': return &o.e;
-    case 'h': return &o.h;
-    case 'l': return &o.l;
-    case 'p': return &o.p;
-    case 'r': return &o.r;
-    case 's': return &o.s;
-    case 'w': return &o.w;
-    case 'x': return &o.x;
-    default: return nullptr;
-    }
-}
-
-// The file name slot of a file option letter, or null.
-std::string* name_of(OptionSwitches& o, char letter) {
-    switch (letter) {
-    case 'e': return &o.error_name;
-    case 'h': return &o.hex_name;
-    case 'p': return &o.listing_name;
-    case 'r': return &o.object_name;
-    case 's': return &o.symbol_name;
-    case 'x': return &o.xref_name;
-    default: return nullptr;
-    }
-}
-
-std::string_view extension_of(char letter) {
-    for (const FileOption& f : kFileOptions)
-        if (f.letter == letter) return f.extension;
-    return {};
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
-// Reads the options; a word that does not start with "-" (unless it names the
-// file of a pending file option) or an unknown letter is a usage error.
+std::span<const OptionRow> OptionTable() { return kOptions; }
+
+const OptionRow* FindOption(char letter) {
+    for (const OptionRow& row : kOptions)
+        if (row.letter == letter) return &row;
+    return nullptr;
+}
+
+void DeriveFileNames(std::string_view first_argument, std::string_view source_name, OptionSwitches& options) {
+    for (const OptionRow& row : kOptions)
+        if (row.file_name) options.*row.file_name = BuildFileName(first_argument, row.extension, true, source_name);
+}
+
+// A word that does not start with "-" (unless it names the file of a pending
+// file option) or an unknown letter is a usage error. "n" turns the next letter off.
 bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_view source_name) {
     size_t i = 0;
-    char pending = 0;  // file option waiting for its name in the next word
+    const OptionRow* pending = nullptr;  // file option waiting for its name in the next word
     while (true) {
-        while (i < text.size() && is_blank(text[i])) ++i;
+        while (i < text.size() && IsBlank(text[i])) ++i;
         if (i >= text.size()) break;
         size_t end = i;
-        while (end < text.size() && !is_blank(text[end])) ++end;
+        while (end < text.size() && !IsBlank(text[end])) ++end;
         std::string_view word = text.substr(i, end - i);
         i = end;
 
         if (pending && word[0] != '-') {
-            *name_of(options, pending) = BuildFileName(word, extension_of(pending), false, source_name);
-            pending = 0;
+            options.*pending->file_name = BuildFileName(word, pending->extension, false, source_name);
+            pending = nullptr;
             continue;
         }
-        pending = 0;
+        pending = nullptr;
         if (word[0] != '-') return false;
 
         bool off = false;
@@ -86,20 +66,17 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
                 off = !off;
                 continue;
             }
-            bool* sw = switch_of(options, letter);
-            if (!sw) return false;
-            *sw = !off;
+            const OptionRow* row = FindOption(letter);
+            if (!row) return false;
+            options.*row->on = !off;
             off = false;
-            if (letter == 'h') options.given_h = true;
-            if (letter == 'r') options.given_r = true;
-            if (letter == 's') options.given_s = true;
-            if (!*sw || !name_of(options, letter)) continue;
-            if (k + 1 < word.size()) {
-                *name_of(options, letter) =
-                    BuildFileName(word.substr(k + 1), extension_of(letter), false, source_name);
+            if (row->given) options.*row->given = true;
+            if (!(options.*row->on) || !row->file_name) continue;
+            if (k + 1 < word.size()) {  // the rest of the word is the file name
+                options.*row->file_name = BuildFileName(word.substr(k + 1), row->extension, false, source_name);
                 break;
             }
-            pending = letter;
+            pending = row;
         }
     }
     return true;

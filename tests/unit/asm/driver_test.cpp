@@ -89,6 +89,27 @@ TEST(Options, SwitchesAndFileNames) {
     EXPECT_TRUE(ParseOptions("", e, "p.asm"));
 }
 
+TEST(Options, TableOfLetters) {
+    std::string letters;
+    for (const OptionRow& row : OptionTable()) {
+        EXPECT_EQ(letters.find(row.letter), std::string::npos) << row.letter;
+        EXPECT_EQ(FindOption(row.letter), &row);
+        EXPECT_EQ(row.file_name == nullptr, row.extension.empty()) << row.letter;
+        letters.push_back(row.letter);
+    }
+    EXPECT_EQ(letters, "ehprsxclw");
+    EXPECT_EQ(FindOption('n'), nullptr);  // "n" turns an option off and is no option itself
+
+    OptionSwitches o;
+    DeriveFileNames("b:\"src\"\\prog.x", "b:src\\prog.x", o);
+    EXPECT_EQ(o.error_name, "b:src\\prog.err");
+    EXPECT_EQ(o.hex_name, "b:src\\prog.hex");
+    EXPECT_EQ(o.listing_name, "b:src\\prog.prn");
+    EXPECT_EQ(o.object_name, "b:src\\prog.rel");
+    EXPECT_EQ(o.symbol_name, "b:src\\prog.sym");
+    EXPECT_EQ(o.xref_name, "b:src\\prog.xrf");
+}
+
 TEST(Driver, UsageAndMissingSource) {
     host::Console console = host::Console::captured();
     EXPECT_EQ(run(console, {}), 255);

@@ -1,0 +1,53 @@
+// The command line of TVX6502: the option switches, the table of option letters
+// and the file names built from the source name.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tvx {
+
+// Every option after the command line has been read.
+struct OptionSwitches {
+    bool e = false, h = true, p = false, r = false, s = true, x = false;
+    bool c = false, l = false, w = true;
+    std::string error_name, hex_name, symbol_name, listing_name, object_name, xref_name;
+    // Whether the command line named h, r or s: a relocatable program changes only
+    // the defaults of those it did not name.
+    bool given_h = false, given_r = false, given_s = false;
+};
+
+// One option letter. An option that names a file has the member of the name and
+// its default extension; `given` (when there is one) records that the letter was used.
+// A new option is a new row here and, when it needs one, a member above.
+struct OptionRow {
+    char letter;                               // lower case; the command line takes either case
+    bool OptionSwitches::*on;                  // the switch
+    std::string OptionSwitches::*file_name;    // null: the option names no file
+    std::string_view extension;                // the file's default extension
+    bool OptionSwitches::*given = nullptr;
+};
+
+// Every option letter, in the order of the usage text.
+std::span<const OptionRow> OptionTable();
+
+// The row of an option letter (lower case), or null.
+const OptionRow* FindOption(char letter);
+
+// Reads the option words (all arguments after the source name, joined with
+// blanks); false on a usage error.
+bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_view source_name);
+
+// Gives every file option the name derived from the first argument with the option's extension.
+void DeriveFileNames(std::string_view first_argument, std::string_view source_name, OptionSwitches& options);
+
+// Builds a kit file name: quotes dropped, devices kept, a bare drive filled
+// from the source name, the default extension added (or forced when derived).
+std::string BuildFileName(std::string_view name, std::string_view default_ext, bool derived,
+                          std::string_view source_name);
+
+// The module name derived from a source file name.
+std::string ModuleNameOf(std::string_view source_name);
+
+}  // namespace tvx
