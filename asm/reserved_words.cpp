@@ -27,6 +27,8 @@ constexpr std::array kMnemonics = {
     Mnemonic{"TAY", word(0xA8, 0xFF, 1)}, Mnemonic{"TSX", word(0xBA, 0xFF, 1)},
     Mnemonic{"TXA", word(0x8A, 0xFF, 1)}, Mnemonic{"TXS", word(0x9A, 0xFF, 1)},
     Mnemonic{"TYA", word(0x98, 0xFF, 1)},
+    // the two implied instructions of the W65C02S: wait for an interrupt, stop the clock
+    Mnemonic{"WAI", word(0xCB, 0xFF, 1)}, Mnemonic{"STP", word(0xDB, 0xFF, 1)},
     // group 2: relative
     Mnemonic{"BCC", word(0x90, 0xFF, 2)}, Mnemonic{"BCS", word(0xB0, 0xFF, 2)},
     Mnemonic{"BEQ", word(0xF0, 0xFF, 2)}, Mnemonic{"BMI", word(0x30, 0xFF, 2)},
@@ -62,7 +64,7 @@ constexpr std::array kMnemonics = {
     // group 13: store zero
     Mnemonic{"STZ", word(0x64, 0x9C, 13)},
 };
-static_assert(kMnemonics.size() == 68);
+static_assert(kMnemonics.size() == 70);
 
 using R = ReservedId;
 constexpr std::array kReserved = {

@@ -1,5 +1,5 @@
 // The records every run puts in the symbol table before the first line:
-// operators, punctuation, directives, the 68 mnemonics and the registers.
+// operators, punctuation, directives, the 70 mnemonics and the registers.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ enum class ReservedId : uint8_t {
     ASEG, CSEG, DB, DS, DSEG, DW, ELSE, END, ENDIF, ENDM, EQU, EXITM, EXTRN, IF, IFDEF,
     IFNDEF, INCLUDE, LIST, LOCAL, LMAC, MACRO, ORG, PAGE, PRINTX, PUBLIC, RADIX, REPT,
     TITLE, XLIST, XMAC,
-    Mnemonic,  // any of the 68 instruction words but STA
+    Mnemonic,  // any of the 70 instruction words but STA
     STA,
     RegisterA, RegisterX, RegisterY,
     Count
@@ -47,7 +47,7 @@ struct Mnemonic {
     uint32_t word;
 };
 
-// The 68 mnemonics of the 65C02 with their instruction words.
+// The 70 mnemonics of the W65C02S with their instruction words.
 std::span<const Mnemonic> mnemonics();
 
 // Fields of an instruction word.

@@ -55,6 +55,10 @@ const LayoutCase kLayouts[] = {
      "0000 0102030405 \tDB 1,2,3,4,5,6,7,8,9,10,11,12\r\n     060708090A\r\n     0B0C\r\n"},
     {"EmptyAndCommentLines", "\tNOP\n\n; note\n\tNOP\n",
      "0000 EA         \tNOP\r\n\r\n                ; note\r\n0001 EA         \tNOP\r\n"},
+    {"WaiAndStp", "\tCSEG\n\tWAI\n\tSTP\n\tNOP\n",
+     "0000'CB         \tWAI\r\n0001'DB         \tSTP\r\n0002'EA         \tNOP\r\n"},
+    // A reserved word in the first column is the instruction, not a label.
+    {"WaiInTheFirstColumn", "WAI\n\tNOP\n", "0000 CB         WAI\r\n0001 EA         \tNOP\r\n"},
 };
 
 class ListingLayout : public ::testing::TestWithParam<LayoutCase> {};

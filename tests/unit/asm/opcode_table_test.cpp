@@ -2,6 +2,7 @@
 // instruction set, one line assembled at a time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,7 @@ std::vector<Case> all_cases() {
         {"PHX", 0xDA}, {"PHY", 0x5A}, {"PLA", 0x68}, {"PLP", 0x28}, {"PLX", 0xFA}, {"PLY", 0x7A},
         {"RTI", 0x40}, {"RTS", 0x60}, {"SEC", 0x38}, {"SED", 0xF8}, {"SEI", 0x78}, {"TAX", 0xAA},
         {"TAY", 0xA8}, {"TSX", 0xBA}, {"TXA", 0x8A}, {"TXS", 0x9A}, {"TYA", 0x98},
+        {"WAI", 0xCB}, {"STP", 0xDB},
     };
     for (auto& [m, op] : implied) cases.push_back({std::string("\t") + m, {op}});
     // relative: a branch to its own address has displacement -2
@@ -137,6 +139,59 @@ TEST(OpcodeTable, EveryModeOfEveryMnemonic) {
 // The same lines one at a time, so that a wrong form is named directly.
 TEST(OpcodeTable, EachLineAlone) {
     for (const Case& c : all_cases()) EXPECT_EQ(hex(assemble_bytes(c.line)), hex(c.bytes)) << c.line;
+}
+
+// A public 65C02 assembler that assembles the same lines for comparison.
+struct Peer {
+    const char* program;
+    const char* prelude;  // selects the W65C02S and origin 0
+    const char* command;  // run in the folder: reads peer.s, writes the raw bytes to peer.bin
+    bool bit_number_in_mnemonic;  // writes BBR 3,zp,target as BBR3 zp,target
+    bool bare_accumulator;        // writes ASL A as ASL
+};
+
+const Peer kPeers[] = {
+    {"64tass", "\t* = $0000\n", "64tass --mw65c02 -q -b -o peer.bin peer.s", false, false},
+    {"acme", "\t!cpu w65c02\n\t* = $0000\n", "acme -f plain -o peer.bin peer.s", true, true},
+};
+
+// One corpus line in the peer's spelling.
+std::string PeerLine(const Peer& peer, const std::string& line) {
+    size_t tab = line.find('\t', 1);
+    if (tab == std::string::npos) return line;
+    std::string mnemonic = line.substr(1, tab - 1), operand = line.substr(tab + 1);
+    bool bit_op = mnemonic == "BBR" || mnemonic == "BBS" || mnemonic == "RMB" || mnemonic == "SMB";
+    if (peer.bit_number_in_mnemonic && bit_op) return "\t" + mnemonic + operand.substr(0, 1) + "\t" + operand.substr(2);
+    if (peer.bare_accumulator && operand == "A") return "\t" + mnemonic;
+    return line;
+}
+
+bool PeerInstalled(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Every line of the corpus, WAI and STP among them, gives the same bytes from
+// tvx6502 and from each peer that is installed.
+TEST(OpcodeTable, AgreesWithPeerAssemblers) {
+    std::vector<Case> cases = all_cases();
+    std::string source;
+    for (const Case& c : cases) source += c.line + "\n";
+    std::string out;
+    std::vector<uint8_t> ours = assemble_bytes(source, &out);
+    ASSERT_EQ(out.find("Error"), std::string::npos) << out;
+    int compared = 0;
+    for (const Peer& peer : kPeers) {
+        if (!PeerInstalled(peer.program)) continue;
+        AsmFolder folder;
+        std::string text = peer.prelude;
+        for (const Case& c : cases) text += PeerLine(peer, c.line) + "\n";
+        folder.Write("peer.s", text);
+        std::string command = "cd '" + folder.path("") + "' && " + peer.command + " >peer.log 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << peer.program << " failed; see " << folder.path("peer.log");
+        EXPECT_EQ(hex(folder.Read("peer.bin")), hex(ours)) << peer.program;
+        ++compared;
+    }
+    if (compared == 0) GTEST_SKIP() << "neither 64tass nor acme is installed";
 }
 
 TEST(OpcodeTable, ReservedWordsInAnyCase) {
