@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "asm/error_tables.h"
-#include "asm/name_index.h"
 #include "asm/options.h"
+#include "asm/symbol_table.h"
 #include "asm/reserved_words.h"
 #include "asm/syntax_network.h"
 #include "host/console.h"
@@ -24,22 +24,6 @@
 
 namespace tvx {
 
-// Symbol flags.
-inline constexpr uint16_t SymReserved = 0x0001;
-inline constexpr uint16_t SymUndefined = 0x0002;
-inline constexpr uint16_t SymFixed = 0x0004;
-inline constexpr uint16_t SymMacro = 0x0008;
-inline constexpr uint16_t SymExternal = 0x0010;
-inline constexpr uint16_t SymPublic = 0x0020;
-inline constexpr uint16_t SymCode = 0x0040;
-inline constexpr uint16_t SymData = 0x0080;
-inline constexpr uint16_t SymPass2 = 0x0100;
-inline constexpr uint16_t SymHigh = 0x0200;
-inline constexpr uint16_t SymLow = 0x0400;
-inline constexpr uint16_t SymSegment = SymCode | SymData;
-inline constexpr uint16_t SymRelocatable = SymExternal | SymCode | SymData;
-
-inline constexpr unsigned kHashChains = 201;
 // 131 characters of an expanded line, its new-line and the NUL (file lines keep 130).
 inline constexpr size_t kLineBufferSize = 133;
 inline constexpr size_t kLineTextMax = 130;
@@ -49,15 +33,6 @@ inline constexpr size_t kCodeBufferSize = 132;
 inline constexpr unsigned kMaxPendingErrors = 11;
 inline constexpr size_t kReadBufferSize = 1 << 14;  // per open source file
 
-// One name the assembler knows; records never move while the run lasts.
-struct SymbolRecord {
-    std::string name;
-    int32_t value = 0;
-    uint16_t flags = 0;
-    ReservedId id = ReservedId::None;
-    SymbolRecord* next = nullptr;  // next record of the same hash chain
-};
-
 // One TokenStack entry: a token (null for a call marker) with copies of its
 // flags and value taken when it arrived.
 struct StackEntry {
@@ -65,9 +40,6 @@ struct StackEntry {
     uint16_t flags = 0;
     int32_t value = 0;
 };
-
-// The unsigned 16-bit pair sum of a name, modulo 201.
-unsigned SymbolHash(std::string_view name);
 
 // An unsigned 16-bit value in a base: digits 0 = as few as needed, else exactly that many.
 std::string FormatNumber(uint32_t value, unsigned base, unsigned digits);
@@ -248,21 +220,8 @@ public:
     void WriteListingTables();
     void WriteFileChar(host::File& f, char c);
 
-    // ---- symbols.cpp
-    SymbolRecord* LookupName(std::string_view text);
-    SymbolRecord* FindExact(std::string_view text);
-    SymbolRecord* CreateSymbol(std::string_view text);
-    SymbolRecord* InsertRecord(std::string_view text, ReservedId id, uint32_t value, uint16_t flags,
-                               bool in_table);
-    void DefineLabel(SymbolRecord* label, uint16_t first_flags);
-    void ExtractSymbols(uint16_t kind);
-    void SortSymbols(bool by_value);
-    template <class F> void ForEachSymbol(F&& f) const {
-        for (SymbolRecord* head : chains_)
-            for (SymbolRecord* r = head; r; r = r->next) f(*r);
-    }
-
     // ---- lexer.cpp
+    SymbolRecord* CreateSymbol(std::string_view text);
     SymbolRecord* NextToken();
     SymbolRecord* ScanName();
     SymbolRecord* ScanNumber(int first);
@@ -274,6 +233,7 @@ public:
     // ---- statement.cpp
     void Recognize(SymbolRecord* token);
     void EndStatement();
+    void DefineLabel(SymbolRecord* label, uint16_t first_flags);
     void StoreEntry(size_t index, StackEntry e);
     StackEntry& Entry(size_t index);
     StackEntry EntryOf(SymbolRecord* t) const;
@@ -457,15 +417,8 @@ public:
     bool collecting_macro_ = false;
 
     // symbols
-    std::deque<SymbolRecord> records_;
-    std::array<SymbolRecord*, kHashChains> chains_{};
-    std::array<SymbolRecord*, kHashChains> reserved_tail_{};
-    NameIndex index_;
-    std::string upper_;
-    std::vector<SymbolRecord*> symbol_list_;
-    int last_extracted_kind_ = -1;
-    std::array<SymbolRecord*, static_cast<size_t>(ReservedId::Count)> rec_{};
-    SymbolRecord number_token_;
+    SymbolTable symbols_;
+    SymbolRecord number_token_;  // the token of every number and string character
     SymbolRecord* location_ = nullptr;
 
     // recognizer

@@ -35,11 +35,11 @@ unsigned digit_value(char c) {
 void Assembler::CreateReservedRecords() {
     number_token_.flags = SymFixed;
     number_token_.id = ReservedId::NumberToken;
-    rec_[static_cast<size_t>(ReservedId::NumberToken)] = &number_token_;
+    symbols_.SetReserved(ReservedId::NumberToken, &number_token_);
     auto add = [&](std::string_view name, ReservedId id, uint32_t value, uint16_t flags) {
         AllocZeroed(sizeof(SymbolRecord) + name.size() + 1, true);
-        SymbolRecord* r = InsertRecord(name, id, value, flags, true);
-        if (!rec_[static_cast<size_t>(id)]) rec_[static_cast<size_t>(id)] = r;
+        SymbolRecord* r = symbols_.InsertRecord(name, id, value, flags, true);
+        if (!symbols_.Reserved(id)) symbols_.SetReserved(id, r);
         return r;
     };
     location_ = add("$", ReservedId::LocationCounter, 0, SymFixed);
@@ -48,6 +48,13 @@ void Assembler::CreateReservedRecords() {
         add(m.name, m.name == "STA" ? ReservedId::STA : ReservedId::Mnemonic, m.word, SymReserved | SymFixed);
     stack_.reserve(2 * kTokenStackSize);
     code_.reserve(2 * kCodeBufferSize);
+}
+
+// Creates an undefined user symbol, or yields "$" while nothing is assembled.
+SymbolRecord* Assembler::CreateSymbol(std::string_view text) {
+    if (!assembling_) return location_;
+    AllocZeroed(sizeof(SymbolRecord) + text.size() + 1, true);
+    return symbols_.InsertRecord(text, ReservedId::None, 0, SymUndefined, true);
 }
 
 // Sets a token aside, with the value it carried, to be delivered next.
@@ -118,7 +125,7 @@ SymbolRecord* Assembler::ScanName() {
     int c = NextChar();  // the character after the name goes back
     if (c >= 0) UngetChar(c);
     std::string_view text(line_.data() + token_start_, scan_pos_ - token_start_);
-    if (SymbolRecord* r = LookupName(text)) return r;
+    if (SymbolRecord* r = symbols_.LookupName(text)) return r;
     return CreateSymbol(text);
 }
 
@@ -170,23 +177,23 @@ SymbolRecord* Assembler::ScanNumber(int first) {
 
 // Scans an operator or punctuation mark of one or two characters; null when none fits.
 SymbolRecord* Assembler::ScanOperator(int first) {
-    if (first == '\n') return rec_[static_cast<size_t>(ReservedId::Newline)];
+    if (first == '\n') return symbols_.Reserved(ReservedId::Newline);
     int next = PeekChar();
     if (next >= 0 && next != '\n') {
         char two[2] = {static_cast<char>(first), static_cast<char>(next)};
-        if (SymbolRecord* r = FindExact(std::string_view(two, 2))) {
+        if (SymbolRecord* r = symbols_.FindExact(std::string_view(two, 2))) {
             NextChar();
             return r;
         }
     }
     char one = static_cast<char>(first);
-    return FindExact(std::string_view(&one, 1));
+    return symbols_.FindExact(std::string_view(&one, 1));
 }
 
 // The unary-or-binary and location-counter rule, applied to every token returned.
 SymbolRecord* Assembler::ApplyContext(SymbolRecord* t) {
     bool prefix = !previous_token_ || (previous_token_->flags & SymReserved);
-    auto rec = [&](ReservedId id) { return rec_[static_cast<size_t>(id)]; };
+    auto rec = [&](ReservedId id) { return symbols_.Reserved(id); };
     switch (t->id) {
     case ReservedId::Plus:
     case ReservedId::UnaryPlus: t = prefix ? rec(ReservedId::UnaryPlus) : rec(ReservedId::Plus); break;

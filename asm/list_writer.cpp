@@ -198,22 +198,22 @@ void Assembler::FinishListing() {
 // The macro table on a new page, then the symbol table: after the macros
 // under its caption, or on a new page of its own when there are none.
 void Assembler::WriteListingTables() {
-    ExtractSymbols(SymMacro);
-    const bool macros = !symbol_list_.empty();
+    symbols_.ExtractSymbols(SymMacro, *location_);
+    const bool macros = !symbols_.Extracted().empty();
     if (macros) {
         NewPage();
         ListText("     Macros:\n\n", false);
-        SortSymbols(false);
+        symbols_.SortSymbols(false);
         PrintSymbolTable(true);
     }
-    ExtractSymbols(0);
-    if (symbol_list_.empty()) return;
+    symbols_.ExtractSymbols(0, *location_);
+    if (symbols_.Extracted().empty()) return;
     if (macros) {
         ListText("\n\n     Symbols:\n\n", false);
     } else {
         NewPage();
     }
-    SortSymbols(false);
+    symbols_.SortSymbols(false);
     PrintSymbolTable(false);
 }
 
@@ -221,7 +221,7 @@ void Assembler::WriteListingTables() {
 // names alone, symbols with a type letter and their value.
 void Assembler::PrintSymbolTable(bool macro_form) {
     size_t written = 0;
-    for (const SymbolRecord* r : symbol_list_) {
+    for (const SymbolRecord* r : symbols_.Extracted()) {
         while (list_column_ % 23 != 0) ListChar(' ', false);
         std::string_view name = std::string_view(r->name).substr(0, 15);
         if (macro_form) {
@@ -237,7 +237,7 @@ void Assembler::PrintSymbolTable(bool macro_form) {
         }
         ListText(name, false);
         ++written;
-        if (written % 3 == 0 || written == symbol_list_.size()) ListChar('\n', false);
+        if (written % 3 == 0 || written == symbols_.Extracted().size()) ListChar('\n', false);
     }
     ListChar('\n', false);
 }

@@ -171,7 +171,7 @@ void Assembler::SubstituteValues() {
         }
         size_t end = in.find('.', i + 1);
         std::string_view name = in.substr(i + 1, (end == std::string_view::npos ? in.size() : end) - i - 1);
-        const SymbolRecord* r = FindExact(name);
+        const SymbolRecord* r = symbols_.FindExact(name);
         uint32_t value = r && !(r->flags & (SymReserved | SymExternal)) ? static_cast<uint32_t>(r->value) : 0;
         for (char d : FormatNumber(value, default_radix_, 0)) put(d);
         if (end == std::string_view::npos) break;

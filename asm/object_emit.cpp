@@ -66,7 +66,7 @@ void Assembler::BeginObjectModule() {
     location_written_ = true;
     RelItemStart();
     rel_items_->NameItem(LinkItemCode::ProgramName, module_name_, 7);
-    ForEachSymbol([&](const SymbolRecord& r) {
+    symbols_.ForEachSymbol([&](const SymbolRecord& r) {
         if (r.flags & SymPublic) rel_items_->NameItem(LinkItemCode::EntrySymbol, r.name, 6);
     });
     rel_items_->AddressItem(LinkItemCode::DefineDataSize, AddressType::Absolute, static_cast<uint16_t>(data_size_));
@@ -141,7 +141,7 @@ void Assembler::EmitWord(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
 // the file, and closes it.
 void Assembler::EndObjectModule() {
     if (!rel_items_) return;
-    ForEachSymbol([&](const SymbolRecord& r) {
+    symbols_.ForEachSymbol([&](const SymbolRecord& r) {
         if (r.flags & SymExternal) {
             uint32_t head = static_cast<uint32_t>(r.value);
             RelItemStart();

@@ -105,6 +105,29 @@ void Assembler::EndStatement() {
     current_node_ = first_node(State::Start);
 }
 
+// Gives a statement's label its value and flags, with the redefinition and
+// phase checks of the second pass.
+void Assembler::DefineLabel(SymbolRecord* label, uint16_t first_flags) {
+    int32_t v = label_value_;
+    uint16_t lf = label_flags_;
+    if (!pass_two_ || (first_flags & SymUndefined)) {
+        label->value = v;
+    } else if (first_flags & SymFixed) {
+        ReportError(kErrRedefined);
+    } else if (!(lf & SymFixed)) {
+        label->value = v;
+    } else if (v != label->value) {
+        ReportError(kErrPhase);
+    }
+    uint16_t flags = static_cast<uint16_t>((first_flags & 0x0134) | lf);
+    if (pass_two_) {
+        flags |= SymPass2;
+    } else {
+        flags &= static_cast<uint16_t>(~SymFixed);
+    }
+    label->flags = flags;
+}
+
 // Accepts a user symbol or "$".
 int Assembler::MatchName(int32_t) {
     return (current_token_->flags & SymReserved) || current_token_ == &number_token_ ? 1 : 0;
@@ -120,7 +143,7 @@ int Assembler::MatchToken(int32_t token) {
 // inserts it and sets the current token aside for the next step.
 int Assembler::ExpectToken(int32_t token) {
     if (IsToken(current_token_, token)) return 0;
-    SymbolRecord* expected = rec_[static_cast<size_t>(token)];
+    SymbolRecord* expected = symbols_.Reserved(static_cast<ReservedId>(token));
     ReportError(kErrMissingInserted, expected->name);
     const StackEntry& here = Entry(token_index_);
     PushBack(current_token_, here.value, here.flags);

@@ -11,13 +11,13 @@ void Assembler::WriteSymbolFile() {
         opts_.s = false;
         return;
     }
-    ExtractSymbols(0);
-    SortSymbols(true);
+    symbols_.ExtractSymbols(0, *location_);
+    symbols_.SortSymbols(true);
     if (!module_name_.empty()) {
         module_name_[0] = static_cast<char>(static_cast<unsigned char>(module_name_[0]) | 0x80);
         file->WriteText(Concat({"FFFF ", module_name_, "\n"}));
     }
-    for (const SymbolRecord* r : symbol_list_) {
+    for (const SymbolRecord* r : symbols_.Extracted()) {
         if (!(r->flags & SymFixed) || (r->flags & SymRelocatable)) continue;
         std::string_view name = std::string_view(r->name).substr(0, 15);
         file->WriteText(Concat({FormatNumber(static_cast<uint32_t>(r->value), 16, 4), " ", name, "\n"}));

@@ -194,9 +194,9 @@ TEST(Listing, MacroTableThenSymbolsUnderTheirCaption) {
     host::Console console = host::Console::captured();
     Assembler a(console, RunSettings{});
     a.CreateReservedRecords();
-    a.InsertRecord("MOVE", ReservedId::None, 0, SymReserved | SymMacro, true);
-    a.InsertRecord("ADD2", ReservedId::None, 0, SymReserved | SymMacro, true);
-    a.InsertRecord("ALPHA", ReservedId::None, 5, SymFixed, true);
+    a.symbols_.InsertRecord("MOVE", ReservedId::None, 0, SymReserved | SymMacro, true);
+    a.symbols_.InsertRecord("ADD2", ReservedId::None, 0, SymReserved | SymMacro, true);
+    a.symbols_.InsertRecord("ALPHA", ReservedId::None, 5, SymFixed, true);
     a.opts_.c = true;
     a.pass_two_ = true;
     a.line_on_page_ = a.page_length_;

@@ -165,7 +165,7 @@ TEST(Macros, HeaderLongerThanOneBlockIsReadWhole) {
     // 50 formal names P0..P49 take 190 bytes: the header runs on into the second block.
     host::Console console = host::Console::captured();
     Assembler a(console, RunSettings{});
-    SymbolRecord* m = a.InsertRecord("LONG", ReservedId::None, 0, SymReserved | SymMacro, true);
+    SymbolRecord* m = a.symbols_.InsertRecord("LONG", ReservedId::None, 0, SymReserved | SymMacro, true);
     uint32_t first = a.NewMacroBlock();
     m->value = static_cast<int32_t>(first);
     a.definition_stored_ = true;

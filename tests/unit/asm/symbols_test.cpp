@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "asm/assembler.h"
+#include "asm/symbol_table.h"
 
 namespace tvx {
 namespace {
@@ -24,61 +25,86 @@ TEST(Symbols, HashOfTheExamples) {
     EXPECT_EQ(SymbolHash("PUTC"), 163u);
 }
 
+// A table holding every reserved word, as a run starts.
+void AddReservedWords(SymbolTable& t) {
+    for (const ReservedWord& w : reserved_words()) t.InsertRecord(w.name, w.id, w.value, SymReserved | SymFixed, true);
+    for (const Mnemonic& m : mnemonics()) t.InsertRecord(m.name, ReservedId::Mnemonic, m.word, SymReserved | SymFixed, true);
+}
+
+SymbolRecord* AddUser(SymbolTable& t, std::string_view name) {
+    return t.InsertRecord(name, ReservedId::None, 0, SymUndefined, true);
+}
+
 TEST(Symbols, ChainsHoldReservedRecordsFirstThenNewestUserRecords) {
-    host::Console console = host::Console::captured();
-    Assembler a(console, RunSettings{});
-    a.CreateReservedRecords();
-    SymbolRecord* ab = a.CreateSymbol("AB");
-    SymbolRecord* ba = a.CreateSymbol("BA");  // 0x42*16+0x41 = 1121, chain 116
-    SymbolRecord* ab2 = a.CreateSymbol("A\x52");  // "AR": 0x41*16+0x52 = 1122, chain 117
-    (void)ab2;
-    SymbolRecord* second = a.CreateSymbol("Ab");  // 0x41*16+0x62 = 1138, chain 133
-    (void)second;
+    SymbolTable t;
+    AddReservedWords(t);
+    SymbolRecord* ab = AddUser(t, "AB");
+    SymbolRecord* ba = AddUser(t, "BA");  // 0x42*16+0x41 = 1121, chain 116
+    AddUser(t, "A\x52");                  // "AR": 0x41*16+0x52 = 1122, chain 117
+    AddUser(t, "Ab");                     // 0x41*16+0x62 = 1138, chain 133
     // Chain 101: the reserved "," first, then AB.
-    SymbolRecord* head = a.chains_[101];
+    SymbolRecord* head = t.ChainHead(101);
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->name, ",");
     EXPECT_EQ(head->next, ab);
     // A second user record of chain 101 goes in front of AB, behind the reserved run.
-    SymbolRecord* newer = a.CreateSymbol(std::string("\x40\x52", 2));  // "@R": 0x40*16+0x52 = 1106
+    SymbolRecord* newer = AddUser(t, std::string("\x40\x52", 2));  // "@R": 0x40*16+0x52 = 1106
     EXPECT_EQ(head->next, newer);
     EXPECT_EQ(newer->next, ab);
     EXPECT_EQ(ba->flags, SymUndefined);
+    // A later reserved record of the chain still goes in front of every user record.
+    SymbolRecord* late = t.InsertRecord("AB", ReservedId::None, 0, SymReserved | SymMacro, true);
+    EXPECT_EQ(head->next, late);
+    EXPECT_EQ(late->next, newer);
+    EXPECT_EQ(t.FindExact("AB"), ab);  // the index keeps the first record of a name
 
     // Reserved words in any case; user symbols only as written.
-    EXPECT_EQ(a.LookupName("lda"), a.LookupName("LDA"));
-    EXPECT_NE(a.LookupName("LdA"), nullptr);
-    SymbolRecord* loop = a.CreateSymbol("Loop");
-    EXPECT_EQ(a.LookupName("Loop"), loop);
-    EXPECT_EQ(a.LookupName("LOOP"), nullptr);
-    EXPECT_EQ(a.LookupName("+")->id, ReservedId::Plus);
-
-    // No symbol is created while nothing is assembled.
-    a.assembling_ = false;
-    EXPECT_EQ(a.CreateSymbol("SKIPPED"), a.location_);
-    a.assembling_ = true;
+    EXPECT_EQ(t.LookupName("lda"), t.LookupName("LDA"));
+    EXPECT_NE(t.LookupName("LdA"), nullptr);
+    SymbolRecord* loop = AddUser(t, "Loop");
+    EXPECT_EQ(t.LookupName("Loop"), loop);
+    EXPECT_EQ(t.LookupName("LOOP"), nullptr);
+    EXPECT_EQ(t.LookupName("+")->id, ReservedId::Plus);
+    // A record kept out of the table is found by nobody.
+    t.InsertRecord("HIDDEN", ReservedId::None, 0, SymFixed, false);
+    EXPECT_EQ(t.FindExact("HIDDEN"), nullptr);
 }
 
-TEST(Symbols, ExtractionAndStableSorts) {
+TEST(Symbols, NoSymbolIsCreatedWhileNothingIsAssembled) {
     host::Console console = host::Console::captured();
     Assembler a(console, RunSettings{});
     a.CreateReservedRecords();
+    a.assembling_ = false;
+    EXPECT_EQ(a.CreateSymbol("SKIPPED"), a.location_);
+    EXPECT_EQ(a.symbols_.FindExact("SKIPPED"), nullptr);
+}
+
+TEST(Symbols, ExtractionAndStableSorts) {
+    SymbolTable t;
+    SymbolRecord* location = t.InsertRecord("$", ReservedId::LocationCounter, 0, SymFixed, true);
+    AddReservedWords(t);
     const char* defs[][2] = {{"b", "2"}, {"Q", "1"}, {"S", "2"}, {"q", "1"}};
     for (auto& d : defs) {
-        SymbolRecord* r = a.CreateSymbol(d[0]);
+        SymbolRecord* r = AddUser(t, d[0]);
         r->value = 0x10000 * 3 + std::stoi(d[1]);  // high bits are cleared by the extraction
         r->flags = SymFixed;
     }
-    a.ExtractSymbols(0);
+    t.ExtractSymbols(0, *location);
     // Chain order: Q (81*16=1296, chain 90), S (1328, chain 122), b (1568, chain 161), q (1808, chain 200).
-    EXPECT_EQ(names(a.symbol_list_), (std::vector<std::string>{"Q", "S", "b", "q"}));
-    EXPECT_EQ(a.symbol_list_[0]->value, 1);
-    EXPECT_EQ(a.LookupName("Q"), nullptr);  // taken out of the table
-    a.SortSymbols(false);
-    EXPECT_EQ(names(a.symbol_list_), (std::vector<std::string>{"Q", "S", "b", "q"}));
-    a.SortSymbols(true);  // equal values keep the order by name
-    EXPECT_EQ(names(a.symbol_list_), (std::vector<std::string>{"Q", "q", "S", "b"}));
-    EXPECT_TRUE(a.location_->flags & SymReserved);
+    EXPECT_EQ(names(t.Extracted()), (std::vector<std::string>{"Q", "S", "b", "q"}));
+    EXPECT_EQ(t.Extracted()[0]->value, 1);
+    EXPECT_EQ(t.LookupName("Q"), nullptr);  // taken out of the table
+    t.SortSymbols(false);
+    EXPECT_EQ(names(t.Extracted()), (std::vector<std::string>{"Q", "S", "b", "q"}));
+    t.SortSymbols(true);  // equal values keep the order by name
+    EXPECT_EQ(names(t.Extracted()), (std::vector<std::string>{"Q", "q", "S", "b"}));
+    EXPECT_TRUE(location->flags & SymReserved);
+    EXPECT_EQ(t.FindExact("$"), location);  // "$" stays in the table
+
+    // Macro names are taken out by their flag.
+    SymbolRecord* macro = t.InsertRecord("M1", ReservedId::None, 0, SymReserved | SymMacro, true);
+    t.ExtractSymbols(SymMacro, *location);
+    EXPECT_EQ(t.Extracted(), std::vector<SymbolRecord*>{macro});
 }
 
 }  // namespace

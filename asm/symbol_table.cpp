@@ -2,7 +2,7 @@
 // the user's records, newest first, with an index for constant-time lookup.
 #include <algorithm>
 
-#include "asm/assembler.h"
+#include "asm/symbol_table.h"
 
 namespace tvx {
 
@@ -19,31 +19,26 @@ unsigned SymbolHash(std::string_view name) {
     return sum % kHashChains;
 }
 
-// The first record of this exact name in chain order, reserved or not.
-SymbolRecord* Assembler::FindExact(std::string_view text) {
-    return index_.Find(text);
-}
-
 // Finds a name: exactly as written, else a reserved word in upper case.
-SymbolRecord* Assembler::LookupName(std::string_view text) {
+SymbolRecord* SymbolTable::LookupName(std::string_view text) {
     if (SymbolRecord* r = FindExact(text)) return r;
-    upper_.assign(text);
+    upper_case_name_.assign(text);
     bool changed = false;
-    for (char& c : upper_) {
+    for (char& c : upper_case_name_) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
             changed = true;
         }
     }
     if (!changed) return nullptr;
-    SymbolRecord* r = FindExact(upper_);
+    SymbolRecord* r = FindExact(upper_case_name_);
     if (r && (r->flags & SymReserved) && !(r->flags & SymMacro)) return r;
     return nullptr;
 }
 
 // Makes a record and links it into its chain behind the leading reserved records.
-SymbolRecord* Assembler::InsertRecord(std::string_view text, ReservedId id, uint32_t value, uint16_t flags,
-                                      bool in_table) {
+SymbolRecord* SymbolTable::InsertRecord(std::string_view text, ReservedId id, uint32_t value, uint16_t flags,
+                                        bool in_table) {
     SymbolRecord& rec = records_.emplace_back();
     rec.name.assign(text);
     rec.value = static_cast<int32_t>(value);
@@ -67,41 +62,11 @@ SymbolRecord* Assembler::InsertRecord(std::string_view text, ReservedId id, uint
     return &rec;
 }
 
-// Creates an undefined user symbol, or yields "$" while nothing is assembled.
-SymbolRecord* Assembler::CreateSymbol(std::string_view text) {
-    if (!assembling_) return location_;
-    AllocZeroed(sizeof(SymbolRecord) + text.size() + 1, true);
-    return InsertRecord(text, ReservedId::None, 0, SymUndefined, true);
-}
-
-// Gives a statement's label its value and flags, with the redefinition and
-// phase checks of the second pass.
-void Assembler::DefineLabel(SymbolRecord* label, uint16_t first_flags) {
-    int32_t v = label_value_;
-    uint16_t lf = label_flags_;
-    if (!pass_two_ || (first_flags & SymUndefined)) {
-        label->value = v;
-    } else if (first_flags & SymFixed) {
-        ReportError(kErrRedefined);
-    } else if (!(lf & SymFixed)) {
-        label->value = v;
-    } else if (v != label->value) {
-        ReportError(kErrPhase);
-    }
-    uint16_t flags = static_cast<uint16_t>((first_flags & 0x0134) | lf);
-    if (pass_two_) {
-        flags |= SymPass2;
-    } else {
-        flags &= static_cast<uint16_t>(~SymFixed);
-    }
-    label->flags = flags;
-}
-
 // Takes the user symbols (kind 0) or the macro names out of the chains into the current list.
-void Assembler::ExtractSymbols(uint16_t kind) {
+void SymbolTable::ExtractSymbols(uint16_t kind, SymbolRecord& location) {
     if (static_cast<int>(kind) == last_extracted_kind_) return;
-    location_->flags |= SymReserved;
-    symbol_list_.clear();
+    location.flags |= SymReserved;
+    extracted_.clear();
     for (unsigned h = 0; h < kHashChains; ++h) {
         SymbolRecord** link = &chains_[h];
         while (*link) {
@@ -115,7 +80,7 @@ void Assembler::ExtractSymbols(uint16_t kind) {
             r->next = nullptr;
             r->value &= 0xFFFF;
             index_.EraseIfCurrent(r);
-            symbol_list_.push_back(r);
+            extracted_.push_back(r);
         }
         reserved_tail_[h] = nullptr;
     }
@@ -123,13 +88,13 @@ void Assembler::ExtractSymbols(uint16_t kind) {
 }
 
 // Sorts the current list, stably, by name (byte order) or by 16-bit value.
-void Assembler::SortSymbols(bool by_value) {
+void SymbolTable::SortSymbols(bool by_value) {
     if (by_value) {
-        std::stable_sort(symbol_list_.begin(), symbol_list_.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
+        std::stable_sort(extracted_.begin(), extracted_.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
             return (a->value & 0xFFFF) < (b->value & 0xFFFF);
         });
     } else {
-        std::stable_sort(symbol_list_.begin(), symbol_list_.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
+        std::stable_sort(extracted_.begin(), extracted_.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
             return std::lexicographical_compare(
                 a->name.begin(), a->name.end(), b->name.begin(), b->name.end(),
                 [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });

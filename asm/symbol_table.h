@@ -1,0 +1,84 @@
+// The symbol table: 201 hash chains holding reserved records first and then the
+// user's records, newest first, with a name index for constant-time lookup, and
+// the list of symbols taken out of the chains for the tables at the end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asm/name_index.h"
+#include "asm/reserved_words.h"
+
+namespace tvx {
+
+// Symbol flags.
+inline constexpr uint16_t SymReserved = 0x0001;
+inline constexpr uint16_t SymUndefined = 0x0002;
+inline constexpr uint16_t SymFixed = 0x0004;
+inline constexpr uint16_t SymMacro = 0x0008;
+inline constexpr uint16_t SymExternal = 0x0010;
+inline constexpr uint16_t SymPublic = 0x0020;
+inline constexpr uint16_t SymCode = 0x0040;
+inline constexpr uint16_t SymData = 0x0080;
+inline constexpr uint16_t SymPass2 = 0x0100;
+inline constexpr uint16_t SymHigh = 0x0200;
+inline constexpr uint16_t SymLow = 0x0400;
+inline constexpr uint16_t SymSegment = SymCode | SymData;
+inline constexpr uint16_t SymRelocatable = SymExternal | SymCode | SymData;
+
+inline constexpr unsigned kHashChains = 201;
+
+// One name the assembler knows; records never move while the run lasts.
+struct SymbolRecord {
+    std::string name;
+    int32_t value = 0;
+    uint16_t flags = 0;
+    ReservedId id = ReservedId::None;
+    SymbolRecord* next = nullptr;  // next record of the same hash chain
+};
+
+// The unsigned 16-bit pair sum of a name, modulo 201.
+unsigned SymbolHash(std::string_view name);
+
+class SymbolTable {
+public:
+    // The first record of this exact name in chain order, reserved or not.
+    SymbolRecord* FindExact(std::string_view text) const { return index_.Find(text); }
+    // A name exactly as written, else a reserved word written in another case.
+    SymbolRecord* LookupName(std::string_view text);
+    // Makes a record (the caller has charged it to the heap budget) and, when
+    // `in_table`, links it into its chain behind the chain's reserved records.
+    SymbolRecord* InsertRecord(std::string_view text, ReservedId id, uint32_t value, uint16_t flags, bool in_table);
+    // The record of a reserved identity: the first one inserted with it.
+    SymbolRecord* Reserved(ReservedId id) const { return reserved_records_[static_cast<size_t>(id)]; }
+    void SetReserved(ReservedId id, SymbolRecord* record) { reserved_records_[static_cast<size_t>(id)] = record; }
+
+    // Takes the user symbols (kind 0) or the records of a flag (SymMacro) out of
+    // the chains into the extracted list; "$" is marked reserved first so that it stays.
+    void ExtractSymbols(uint16_t kind, SymbolRecord& location);
+    // Sorts the extracted list, stably, by name (byte order) or by 16-bit value.
+    void SortSymbols(bool by_value);
+    const std::vector<SymbolRecord*>& Extracted() const { return extracted_; }
+
+    template <class F> void ForEachSymbol(F&& f) const {
+        for (SymbolRecord* head : chains_)
+            for (SymbolRecord* r = head; r; r = r->next) f(*r);
+    }
+    SymbolRecord* ChainHead(unsigned chain) const { return chains_[chain]; }
+
+private:
+    std::deque<SymbolRecord> records_;
+    std::array<SymbolRecord*, kHashChains> chains_{};
+    std::array<SymbolRecord*, kHashChains> reserved_tail_{};  // last reserved record of each chain
+    NameIndex index_;
+    std::string upper_case_name_;  // LookupName's copy of a name in upper case
+    std::vector<SymbolRecord*> extracted_;
+    int last_extracted_kind_ = -1;
+    std::array<SymbolRecord*, static_cast<size_t>(ReservedId::Count)> reserved_records_{};
+};
+
+}  // namespace tvx
