@@ -4,19 +4,22 @@
 
 #include <cerrno>
 
+#include "host/fault_hook.h"
+
 namespace host {
 namespace {
 
-// Writes all bytes to a descriptor, retrying short writes.
-void WriteFd(int fd, std::string_view bytes) {
+// Writes all bytes to a descriptor, retrying short writes; false when they could not be written.
+bool WriteFd(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return;
+            return false;
         }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
+    return true;
 }
 
 constexpr size_t kOutBuffer = 1 << 16;
@@ -39,8 +42,15 @@ void AppendCrlf(std::string& dest, std::string_view text) {
 
 Console::~Console() { Flush(); }
 
-// Buffers standard output; captured consoles keep everything.
+// Buffers standard output; captured consoles keep everything. Once a write has
+// failed, standard output takes nothing more.
 void Console::EmitOut(std::string_view bytes) {
+    if (out_failed_) return;
+    if (fault_hook_ && fault_hook_->BeforeWrite("CON", bytes.size()) != 0) {
+        out_failed_ = true;
+        if (!capture_) out_.clear();
+        return;
+    }
     out_.append(bytes);
     if (!capture_ && out_.size() >= kOutBuffer) Flush();
 }
@@ -67,7 +77,7 @@ void Console::Err(std::string_view text) {
 
 void Console::Flush() {
     if (capture_ || out_.empty()) return;
-    WriteFd(1, out_);
+    if (!WriteFd(1, out_)) out_failed_ = true;
     out_.clear();
 }
 

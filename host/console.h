@@ -6,6 +6,8 @@
 
 namespace host {
 
+class FaultHook;
+
 class Console {
 public:
     // A console on the process's standard output and standard error.
@@ -28,6 +30,13 @@ public:
     // Pushes buffered standard output to the host.
     void Flush();
 
+    // Whether a write to standard output has failed (a full disk, a closed
+    // terminal): everything sent to the console since is lost.
+    bool out_failed() const { return out_failed_; }
+    // The test hook that every output of this run consults (none by default).
+    FaultHook* fault_hook() const { return fault_hook_; }
+    void set_fault_hook(FaultHook* hook) { fault_hook_ = hook; }
+
     bool IsCaptured() const { return capture_; }
     const std::string& OutText() const { return out_; }
     const std::string& ErrText() const { return err_; }
@@ -35,6 +44,8 @@ public:
 private:
     void EmitOut(std::string_view bytes);
     bool capture_ = false;
+    bool out_failed_ = false;
+    FaultHook* fault_hook_ = nullptr;
     std::string out_;   // captured output, or pending bytes for the host
     std::string err_;   // captured error text
 };

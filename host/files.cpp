@@ -1,11 +1,16 @@
 #include "host/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include "host/devices.h"
+#include "host/fault_hook.h"
+#include "host/run_files.h"
 
 namespace host {
 
@@ -21,7 +26,19 @@ FileIdentity IdentityOf(std::string_view name) {
     return id;
 }
 
-File::~File() { Close(); }
+std::string ErrorText(int error) { return std::generic_category().message(error); }
+
+// An output that was never committed is given up, so that no partial file takes its name.
+File::~File() {
+    if (output_) Abandon();
+    else Commit();
+}
+
+// Records the first failure and its reason.
+void File::Fail(int error) {
+    if (!failed_) error_ = ErrorText(error != 0 ? error : EIO);
+    failed_ = true;
+}
 
 std::unique_ptr<File> File::make(Kind kind, std::FILE* fp, Console* console) {
     return std::unique_ptr<File>(new File(kind, fp, console));
@@ -35,16 +52,27 @@ size_t File::Read(void* buf, size_t n) {
 }
 
 bool File::Write(const void* buf, size_t n) {
+    if (failed_) return false;
     switch (kind_) {
     case Kind::Null:
         return true;
     case Kind::Console:
-        if (console_) console_->OutRaw(std::string_view(static_cast<const char*>(buf), n));
-        return true;
+        // The console asks the fault hook itself and keeps its own failure.
+        if (!console_) return false;
+        console_->OutRaw(std::string_view(static_cast<const char*>(buf), n));
+        if (console_->out_failed()) Fail(EIO);
+        return !failed_;
     case Kind::Disk:
     case Kind::Printer:
         if (!fp_) return false;
-        if (n != 0 && std::fwrite(buf, 1, n, fp_) != n) failed_ = true;
+        if (hook_ && n != 0) {
+            int e = hook_->BeforeWrite(name_, n);
+            if (e != 0) {
+                Fail(e);
+                return false;
+            }
+        }
+        if (n != 0 && std::fwrite(buf, 1, n, fp_) != n) Fail(errno);
         return !failed_;
     }
     return false;
@@ -68,23 +96,62 @@ bool File::Seek(int64_t pos) {
 
 bool File::Sync() {
     if (kind_ != Kind::Disk || !fp_) return !failed_;
-    if (std::fflush(fp_) != 0) failed_ = true;
-    if (::fsync(::fileno(fp_)) != 0) failed_ = true;
+    if (failed_) return false;
+    if (std::fflush(fp_) != 0) Fail(errno);
+    else if (::fsync(::fileno(fp_)) != 0 && errno != EINVAL) Fail(errno);  // EINVAL: a device or pipe
     return !failed_;
 }
 
-bool File::Close() {
-    bool ok = !failed_;
+// Flushes and closes the stream; false when anything written was lost.
+bool File::Finish() {
+    if (kind_ == Kind::Console && console_) {
+        console_->Flush();
+        if (console_->out_failed()) Fail(EIO);
+    }
     if (fp_) {
         if (kind_ == Kind::Printer) {
-            if (::pclose(fp_) != 0) ok = false;
+            if (::pclose(fp_) != 0) Fail(EIO);
         } else if (std::fclose(fp_) != 0) {
-            ok = false;
+            Fail(errno);
         }
         fp_ = nullptr;
     }
-    failed_ = false;
+    return !failed_;
+}
+
+bool File::Commit() {
+    if (done_) return !failed_;
+    done_ = true;
+    bool ok = Finish();
+    if (!temp_path_.empty()) {
+        if (ok && !final_path_.empty()) {
+            int e = hook_ ? hook_->BeforeRename(temp_path_, name_) : 0;
+            if (e == 0 && std::rename(temp_path_.c_str(), final_path_.c_str()) != 0) e = errno;
+            if (e != 0) {
+                Fail(e);
+                ok = false;
+            }
+        }
+        if (!ok) ::unlink(temp_path_.c_str());
+        temp_path_.clear();
+    }
+    console_ = nullptr;  // closed: later writes to the console are refused
     return ok;
+}
+
+void File::Abandon() {
+    if (done_) return;
+    done_ = true;
+    if (output_) failed_ = true;  // nothing of it was kept
+    if (kind_ == Kind::Console && console_) console_->Flush();
+    if (fp_) {
+        if (kind_ == Kind::Printer) ::pclose(fp_);
+        else std::fclose(fp_);
+        fp_ = nullptr;
+    }
+    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+    temp_path_.clear();
+    console_ = nullptr;
 }
 
 FileIdentity File::identity() const {
@@ -116,32 +183,152 @@ std::unique_ptr<File> OpenRead(std::string_view name) {
     return File::make(File::Kind::Disk, fp, nullptr);
 }
 
-std::unique_ptr<File> CreateFile(Console& console, std::string_view name,
-                                 const std::vector<FileIdentity>* inputs) {
+namespace {
+
+// Opens a new file exclusively, never through a link, with the mode an ordinary
+// create gives (the umask applies); -1 with errno on failure.
+int OpenExclusive(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+// Sets the reason when the caller wants it.
+void SetReason(std::string* reason, std::string_view text) {
+    if (reason) *reason = std::string(text);
+}
+
+// The temporary beside a final host path: "<name>.<pid>-<n>.tmp", or a short
+// ".tvkit<pid>-<n>.tmp" in the same folder when the long one is too long.
+std::string TemporaryPath(const std::string& path, unsigned n, bool short_form) {
+    std::string tail = std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+    if (!short_form) return path + "." + tail;
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return folder + ".tvkit" + tail;
+}
+
+// Creates a fresh temporary beside `path`; -1 with errno on failure.
+int CreateTemporary(const std::string& path, std::string& temp) {
+    bool short_form = false;
+    for (unsigned n = 0; n < 1000; ++n) {
+        temp = TemporaryPath(path, n, short_form);
+        int fd = OpenExclusive(temp);
+        if (fd >= 0) return fd;
+        if (errno == ENAMETOOLONG && !short_form) {
+            short_form = true;
+            continue;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+std::unique_ptr<File> File::Output(std::FILE* fp, Kind kind, std::string_view name, Console& console) {
+    auto f = make(kind, fp, nullptr);
+    f->output_ = true;
+    f->name_ = std::string(name);
+    f->hook_ = console.fault_hook();
+    return f;
+}
+
+std::unique_ptr<File> File::Output(int fd, Kind kind, std::string_view name, Console& console,
+                                   const std::string& temp, const std::string& final_path,
+                                   std::string* reason) {
+    std::FILE* fp = ::fdopen(fd, "wb");
+    if (!fp) {
+        SetReason(reason, ErrorText(errno));
+        ::close(fd);
+        if (!temp.empty()) ::unlink(temp.c_str());
+        return nullptr;
+    }
+    auto f = Output(fp, kind, name, console);
+    f->temp_path_ = temp;
+    f->final_path_ = final_path;
+    return f;
+}
+
+std::unique_ptr<File> CreateFile(Console& console, std::string_view name, RunFiles* run_files,
+                                 std::string* reason) {
     switch (DeviceOf(name)) {
     case Device::Null:
         return File::make(File::Kind::Null, nullptr, nullptr);
     case Device::Console:
         return File::make(File::Kind::Console, nullptr, &console);
     case Device::Printer: {
-        if (!ProgramOnPath("lpr")) return nullptr;
+        if (!ProgramOnPath("lpr")) {
+            SetReason(reason, "No printer on this host");
+            return nullptr;
+        }
         console.Flush();
         std::FILE* fp = ::popen("lpr", "w");
-        if (!fp) return nullptr;
-        return File::make(File::Kind::Printer, fp, nullptr);
+        if (!fp) {
+            SetReason(reason, ErrorText(errno));
+            return nullptr;
+        }
+        return File::Output(fp, File::Kind::Printer, name, console);
     }
     case Device::None:
         break;
     }
-    if (inputs) {
-        FileIdentity id = IdentityOf(name);
-        for (const FileIdentity& in : *inputs)
-            if (id == in) return nullptr;
-    }
     std::string path = HostPath(name);
-    std::FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return nullptr;
-    return File::make(File::Kind::Disk, fp, nullptr);
+    struct stat st;
+    bool direct = false;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            SetReason(reason, ErrorText(EISDIR));
+            return nullptr;
+        }
+        // A host device or pipe is written as it is; a regular file is replaced
+        // only where an ordinary create could write it.
+        direct = !S_ISREG(st.st_mode);
+        if (!direct && ::access(path.c_str(), W_OK) != 0) {
+            SetReason(reason, ErrorText(errno));
+            return nullptr;
+        }
+    } else if (errno != ENOENT) {
+        SetReason(reason, ErrorText(errno));
+        return nullptr;
+    }
+    if (run_files && !direct && run_files->Meets(name)) {
+        SetReason(reason, RunFiles::kSameFile);
+        return nullptr;
+    }
+    std::string temp;
+    int fd;
+    if (direct) {
+        console.Flush();  // opening a pipe can wait for its reader
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    } else {
+        fd = CreateTemporary(path, temp);
+    }
+    if (fd < 0) {
+        SetReason(reason, ErrorText(errno));
+        return nullptr;
+    }
+    auto f = File::Output(fd, File::Kind::Disk, name, console, temp, direct ? std::string() : path, reason);
+    if (f && run_files && !direct) run_files->AddOutput(name);
+    return f;
+}
+
+std::unique_ptr<File> CreateFile(Console& console, std::string_view name,
+                                 const std::vector<FileIdentity>* inputs) {
+    if (!inputs) return CreateFile(console, name, static_cast<RunFiles*>(nullptr));
+    RunFiles files;
+    for (const FileIdentity& id : *inputs) files.AddInput(id);
+    return CreateFile(console, name, &files);
+}
+
+std::unique_ptr<File> CreateExclusive(Console& console, std::string_view name, std::string* reason) {
+    std::string path = HostPath(name);
+    int fd = OpenExclusive(path);
+    if (fd < 0) {
+        SetReason(reason, ErrorText(errno));
+        return nullptr;
+    }
+    // Kept under its own name by Commit, removed when given up.
+    return File::Output(fd, File::Kind::Disk, name, console, path, std::string(), reason);
 }
 
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {

@@ -133,11 +133,11 @@ def tvk_full_disk():
           TVK_BANNER + "\nReading main.rel\nWriting full.map\n" + MAIN_SUMMARY,
           tvk_error(3, "Close error on:  full.map"))
     # The HEX file already holds the module's records when the cross-reference
-    # file fails to close; it is left as it is, without its end record.
+    # file fails to close; being unfinished, it is removed and leaves no file.
     c.run("tvk main -h part -ns -x full", 1,
           tvk_main_until_pass_two() + "Writing full.xrf\nWriting part.hex\n",
           tvk_error(3, "Close error on:  full.xrf"))
-    c.finish({"part.hex": MAIN_HEX_DATA}, ["main.hex", "main.sym", "main.map"])
+    c.finish({}, ["main.hex", "main.sym", "main.map", "part.hex"])
 
 
 def tvk_unwritable_folder():
