@@ -28,10 +28,7 @@ link_sizes=(500 1000)
 lib_sizes=(500 1000)
 
 # --- build --------------------------------------------------------------------
-# GCC 12 at -O3 reports a false -Wrestrict overlap inside std::string concatenation;
-# it stays a warning here so that the Release tree builds.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTVKIT_TESTS=OFF -DTVKIT_SANITIZE=OFF \
-  -DCMAKE_CXX_FLAGS="-Wno-error=restrict" >/dev/null ||
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTVKIT_TESTS=OFF -DTVKIT_SANITIZE=OFF >/dev/null ||
   { echo "configure failed" >&2; exit 1; }
 have=()
 for t in bench_gen_asm bench_gen_link bench_hex_compare tvx6502 tvk tvr; do
