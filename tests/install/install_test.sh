@@ -24,7 +24,7 @@ for program in "${programs[@]}"; do
 done
 doc=$prefix/share/doc/tvkit
 for f in README.md docs/programs.md docs/assembler.md docs/errors.md docs/example.md docs/rel-format.md \
-         examples/main.asm examples/defs.lib; do
+         examples/main.asm examples/defs.lib editors/README.md editors/vim/compiler/tvx6502.vim; do
   [ -f "$doc/$f" ] || bad "share/doc/tvkit/$f is not installed"
 done
 [ -x "$doc/examples/build.sh" ] || bad "share/doc/tvkit/examples/build.sh is not installed as a program"

@@ -1,0 +1,32 @@
+" Vim compiler plugin for tvx6502, the 65C02 assembler of tvkit.
+"
+" The assembler reports each error as
+"   file: Line n: Error e:  message
+" under the listing line and a caret line; its lines end with CR LF.
+" Install: copy this file to ~/.vim/compiler/ (or a compiler/ folder on
+" 'runtimepath'), then ':compiler tvx6502' and ':make', or read a saved
+" output with ':cfile prog.err'. With a Makefile, ':compiler tvx6502' and
+" ':setlocal makeprg=make' read the errors of the whole build.
+
+if exists("current_compiler")
+  finish
+endif
+let current_compiler = "tvx6502"
+
+if exists(":CompilerSet") != 2
+  command -nargs=* CompilerSet setlocal <args>
+endif
+
+let s:cpo_save = &cpo
+set cpo&vim
+
+CompilerSet makeprg=tvx6502\ %:S
+
+" The first form takes the line with its carriage return, the second without
+" one; every other line (banner, listing, caret lines) is left out.
+CompilerSet errorformat=%f:\ Line\ %l:\ Error\ %n:\ \ %m%\\r,
+                       \%f:\ Line\ %l:\ Error\ %n:\ \ %m,
+                       \%-G%.%#
+
+let &cpo = s:cpo_save
+unlet s:cpo_save

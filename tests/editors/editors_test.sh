@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs the assembler on a source with errors in the main file and in an
+# INCLUDE file, then lets one editor read the output with the kit's editor
+# file and jump from error to error: each error must land on its file and
+# line (expected.txt, worked out from the sources by hand). Both the console
+# output (with banner, listing and caret lines, CR LF) and the error file of
+# -e are read, the latter also with its carriage returns removed.
+#   editors_test.sh <bin> <source folder> <work folder> vim|emacs|vscode
+# Exits 77 (skipped) when the editor is not installed.
+set -u
+bin=$1 src=$2 work=$3 editor=$4
+here=$src/tests/editors
+editors=$src/editors
+case $editor in
+  vim) tool=vim ;;
+  emacs) tool=emacs ;;
+  vscode) tool=node ;;
+  *) echo "unknown editor $editor"; exit 2 ;;
+esac
+command -v "$tool" >/dev/null 2>&1 || { echo "$tool not found: the $editor test is skipped"; exit 77; }
+rm -rf "$work" && mkdir -p "$work" && cp -a "$here/src/." "$work/" || exit 1
+cd "$work" || exit 1
+
+"$bin/tvx6502" prog >console.txt 2>/dev/null
+[ $? -eq 255 ] || { echo "tvx6502 prog did not end with status 255"; exit 1; }
+"$bin/tvx6502" prog -e >/dev/null 2>&1
+[ -f prog.err ] || { echo "tvx6502 prog -e wrote no prog.err"; exit 1; }
+tr -d '\r' <prog.err >prog-lf.err
+
+# jumps OUTPUT RESULT: the editor's landing places for the errors in OUTPUT.
+jumps() {
+  case $editor in
+    vim)
+      vim -u NONE -i NONE -N -es --cmd "let g:editors='$editors'" --cmd "let g:output='$1'" \
+        --cmd "let g:result='$2'" -S "$here/quickfix.vim" </dev/null >/dev/null 2>&1 ;;
+    emacs)
+      emacs --batch -Q -l "$editors/emacs/tvx6502.el" -l "$here/jumps.el" "$1" >"$2" 2>/dev/null ;;
+    vscode)
+      node "$here/problem_matcher.js" "$editors/vscode/tasks.json" "$1" . >"$2" ;;
+  esac
+}
+
+fail=0
+for output in console.txt prog.err prog-lf.err; do
+  jumps "$output" "$output.jumps"
+  # The VS Code file has two tasks with the same matcher; each must give the list.
+  if [ "$editor" = vscode ]; then
+    expected=$(cat "$here/expected.txt" "$here/expected.txt")
+  else
+    expected=$(cat "$here/expected.txt")
+  fi
+  if [ "$(cat "$output.jumps" 2>/dev/null)" != "$expected" ]; then
+    echo "--- $editor on $output: expected, then where the errors landed"
+    echo "$expected"
+    echo "---"
+    cat "$output.jumps" 2>/dev/null
+    fail=1
+  fi
+done
+exit $fail

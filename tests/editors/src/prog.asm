@@ -1,0 +1,6 @@
+; Errors in the main file and in an INCLUDE file, for the editor tests.
+start:	lda #1
+	ldaa #5
+	INCLUDE 'lib/inc'
+	jmp nowhere
+	END
