@@ -8,12 +8,16 @@
 namespace host {
 
 Device DeviceOf(std::string_view name) {
+    // As on the system these names come from, an extension after a device name
+    // (CON.err, PRN.prn) still means the device.
+    if (name.find_first_of("/\\") != std::string_view::npos) return Device::None;  // in a folder
+    std::string_view stem = name.substr(0, name.find('.'));
+    if (!stem.empty() && stem.back() == ':') stem.remove_suffix(1);
     std::string up;
-    for (char c : name) up.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    if (up == "CON" || up == "CON:") return Device::Console;
-    if (up == "NUL" || up == "NUL:") return Device::Null;
-    if (up == "PRN" || up == "PRN:" || up == "LPT1:" || up == "LPT2:" || up == "LPT3:")
-        return Device::Printer;
+    for (char c : stem) up.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (up == "CON") return Device::Console;
+    if (up == "NUL") return Device::Null;
+    if (up == "PRN" || up == "LPT1" || up == "LPT2" || up == "LPT3") return Device::Printer;
     return Device::None;
 }
 

@@ -8,8 +8,10 @@ namespace host {
 
 enum class Device { None, Console, Null, Printer };
 
-// CON/CON: is the console, NUL/NUL: discards, PRN/PRN:/LPT1:-LPT3: is the
-// printer; case does not matter. Any other name is an ordinary file.
+// CON is the console, NUL discards, PRN and LPT1-LPT3 are the printer, each
+// with or without a colon and with or without an extension after it (CON.err,
+// NUL:.x); case does not matter. Any other name, and any name in a folder, is an
+// ordinary file.
 Device DeviceOf(std::string_view name);
 
 // The host path of a kit file name: each '\' becomes a directory separator.

@@ -80,7 +80,8 @@ void OpenCommandFile(Librarian& lib) {
     // The files that lead here, taken while the one holding the -f is still open.
     std::vector<host::FileIdentity> chain;
     if (!lib.input.nested_command_files.empty()) chain = lib.input.nested_command_files.back().chain;
-    std::string name = FileNameWithExtension(ReadWord(lib), kCommandFileExtension, false);
+    std::string name =
+        FileNameWithExtension(ReadWord(lib), kCommandFileExtension, host::ExtensionRule::KeepTyped);
 
     std::unique_ptr<host::File> file = host::OpenRead(name);
     if (!file) ReportError(lib, LibrarianError::CannotOpen, name);

@@ -48,7 +48,8 @@ void TakeName(Librarian& lib, const std::string& word) {
     switch (lib.mode) {
     case CommandMode::None: ReportError(lib, LibrarianError::NoSwitch, word);
     case CommandMode::Add:
-        LoadRelFile(lib, FileNameWithExtension(word, kRelExtension, false), false);
+        LoadRelFile(lib, FileNameWithExtension(word, kRelExtension, host::ExtensionRule::KeepTyped),
+                    false);
         return;
     case CommandMode::Delete: DeleteModule(lib, word); return;
     case CommandMode::Extract:

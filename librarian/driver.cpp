@@ -19,9 +19,11 @@ constexpr int kUsageStatus = 255;
 
 // Builds the library, temporary and backup names from the library argument.
 void BuildLibraryNames(Librarian& lib, const std::string& argument) {
-    lib.names.library = FileNameWithExtension(argument, kRelExtension, false);
-    lib.names.temporary = FileNameWithExtension(lib.names.library, kTemporaryExtension, true);
-    lib.names.backup = FileNameWithExtension(lib.names.library, kBackupExtension, true);
+    using host::ExtensionRule;
+    lib.names.library = FileNameWithExtension(argument, kRelExtension, ExtensionRule::KeepTyped);
+    lib.names.temporary =
+        FileNameWithExtension(lib.names.library, kTemporaryExtension, ExtensionRule::Replace);
+    lib.names.backup = FileNameWithExtension(lib.names.library, kBackupExtension, ExtensionRule::Replace);
     lib.console.Out("\n");
 }
 

@@ -124,7 +124,8 @@ void CheckExtractName(Librarian& lib, const LibraryEntry& entry) {
 // Writes one module file: the module's bytes, then EndFile.
 void ExtractModule(Librarian& lib, const LibraryEntry& entry) {
     CheckExtractName(lib, entry);
-    std::string name = FileNameWithExtension(entry.name, kRelExtension, true);
+    std::string name =
+        FileNameWithExtension(entry.name, kRelExtension, host::ExtensionRule::Replace);
     std::unique_ptr<PendingOutput> out = CreateOutput(lib, name);
     CopyModule(lib, entry, *out);
     FinishRelOutput(lib, *out, false);

@@ -18,7 +18,7 @@ bool IsSpace(uint8_t c) {
 // again and nest without end, so it cannot be opened a second time.
 void PushCommandFile(Context& ctx, std::string_view name) {
     CommandFile file;
-    file.name = MakeFileName(ctx, name, ".tvk", false);
+    file.name = MakeFileName(ctx, name, ".tvk", host::ExtensionRule::KeepTyped);
     file.identity = host::IdentityOf(file.name);
     for (const CommandFile& open : ctx.command_files)
         if (file.identity == open.identity) FatalError(ctx, kCannotOpen, {file.name});

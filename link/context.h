@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/console.h"
+#include "host/file_names.h"
 #include "host/files.h"
 #include "host/heap_budget.h"
 #include "objfmt/bit_reader.h"
@@ -238,7 +239,7 @@ void PrintBanner(Context& ctx);
 
 // file_names.cpp
 std::string MakeFileName(const Context& ctx, std::string_view name, std::string_view ext,
-                         bool force);
+                         host::ExtensionRule rule);
 void AddInputFile(Context& ctx, std::string_view name, InputKind kind);
 
 // command_files.cpp

@@ -103,7 +103,8 @@ private:
             expect_ = Expect::None;
             if (!dash) {
                 size_t slot = static_cast<size_t>(slot_);
-                opt_.output_names[slot] = MakeFileName(ctx_, token, kSlotExtensions[slot], false);
+                opt_.output_names[slot] = MakeFileName(ctx_, token, kSlotExtensions[slot],
+                                                           host::ExtensionRule::KeepTyped);
                 return;
             }
         }

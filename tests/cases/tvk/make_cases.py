@@ -143,6 +143,22 @@ def basic():
          })
 
 
+def devices():
+    # A device name keeps meaning its device with the extension the linker adds:
+    # NUL.map discards the map, CON.xrf is the console, and neither is a file.
+    main, io = main_and_io()
+    summary = "\nSegments used:\n\n\t CSEG  base: 0x0000  size: 0x0007\n\t DSEG  base: 0x0007  size: 0x0002\n"
+    xref = "M MAIN\t0000\t0007\ng PUTC\t0001\nG START\t0000\nM IO\t0006\t0009\nG PUTC\t0006\n"
+    case("devices", "tvk main io -m NUL -x CON", {"main.rel": main, "io.rel": io}, 0,
+         stdout=BANNER + "\nReading main.rel\nReading io.rel\nWriting NUL.map\n" + summary +
+         "\nReading files for pass 2\nWriting CON.xrf\nWriting main.hex\n" + xref + "Writing main.sym\n",
+         files={
+             "main.hex": hex_record(0, [0x20, 0x06, 0x00, 0x4C, 0x00, 0x00]) + hex_record(6, [0x60]) + end_record(3),
+             "main.sym": crlf("FFFF \xCDAIN\n0000 START\nFFFF \xC9O\n0006 PUTC\n"),
+         },
+         absent=["NUL.map", "CON.xrf", "main.map", "main.xrf"])
+
+
 def command_file():
     main, io = main_and_io()
     case("command_file", "tvk -f build", {"main.rel": main, "io.rel": io, "build.tvk": "main\r\n-nh -s out\r\n-f more"},
@@ -228,6 +244,7 @@ def divide_by_zero():
 
 if __name__ == "__main__":
     basic()
+    devices()
     command_file()
     usage()
     libraries()

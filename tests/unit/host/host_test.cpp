@@ -51,6 +51,11 @@ TEST(Devices, NamesMapToDevices) {
         {"nul:", Device::Null},    {"PRN", Device::Printer},  {"PRN:", Device::Printer},
         {"LPT1:", Device::Printer}, {"lpt3:", Device::Printer}, {"LPT4:", Device::None},
         {"CONX", Device::None},    {"prog.asm", Device::None}, {"a:CON", Device::None},
+        // An extension after a device name still means the device; a folder does not.
+        {"CON.err", Device::Console}, {"nul.map", Device::Null}, {"PRN.prn", Device::Printer},
+        {"NUL:.x", Device::Null},     {"CON.", Device::Console}, {"lpt1", Device::Printer},
+        {"LPT3.prn", Device::Printer}, {"lpt4.prn", Device::None}, {"dir/CON.err", Device::None},
+        {"con.d/x", Device::None},    {"CONSOLE.err", Device::None}, {".CON", Device::None},
     };
     for (auto [name, dev] : cases) EXPECT_EQ(host::DeviceOf(name), dev) << name;
     EXPECT_EQ(host::HostPath("lib\\defs.lib"), "lib/defs.lib");

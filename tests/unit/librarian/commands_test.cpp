@@ -112,6 +112,17 @@ TEST_F(CommandTest, DeleteThenExtract) {
     EXPECT_EQ(ReadFile("lib.rel"), library({"B", "C"}));
 }
 
+// A module named after a device is extracted to the device: NUL.rel discards it
+// and no file of that name appears.
+TEST_F(CommandTest, AModuleNamedAfterADeviceIsExtractedToTheDevice) {
+    WriteFile("dev.rel", RelFile({ModuleBytes("NUL", {1, 2})}));
+    RunResult r = tvr({"dev", "-e", "NUL"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kBanner + "\r\nReading dev.rel\r\nExtracting NUL\r\n");
+    EXPECT_FALSE(exists("NUL.rel"));
+    EXPECT_FALSE(exists("nul.rel"));
+}
+
 struct ErrorCase {
     std::vector<std::string> args;
     std::string err;

@@ -33,7 +33,10 @@ TEST(FileNameWithExtension, FollowsTheNameRules) {
         {"", ".tvr", false, ".tvr"},
     };
     for (const NameCase& c : cases)
-        EXPECT_EQ(tvr::FileNameWithExtension(c.name, c.extension, c.replace), c.expected)
+        EXPECT_EQ(tvr::FileNameWithExtension(
+                      c.name, c.extension,
+                      c.replace ? host::ExtensionRule::Replace : host::ExtensionRule::KeepTyped),
+                  c.expected)
             << c.name << " " << c.extension;
 }
 
