@@ -1,5 +1,6 @@
 // The driver of TVX6502: banner, options, two passes over the source, the
 // outputs and the summary, one call per phase.
+#include <new>
 #include <string>
 
 #include "asm/assembler.h"
@@ -14,15 +15,20 @@ Assembler::Assembler(host::Console& console, const RunSettings& settings)
 // The whole run; a fatal error ends it with its status.
 int Assembler::Run(const std::vector<std::string>& args) {
     try {
-        PrintBanner();
-        CreateReservedRecords();  // every reserved word is known before the first line
-        ReadCommandLine(args);
-        OpenSource();
-        FirstPass();
-        BetweenPasses();  // the order of its steps matters: sizes first, then the default outputs
-        SecondPass();
-        FinishOutputs();
-        return Summary();
+        try {
+            PrintBanner();
+            CreateReservedRecords();  // every reserved word is known before the first line
+            ReadCommandLine(args);
+            OpenSource();
+            FirstPass();
+            BetweenPasses();  // the order of its steps matters: sizes first, then the default outputs
+            SecondPass();
+            FinishOutputs();
+            return Summary();
+        } catch (const std::bad_alloc&) {
+            // The host itself ran out of memory: the same fatal error as the budget's.
+            FatalError(kErrOutOfMemory);
+        }
     } catch (const host::FatalExit& exit) {
         console_.Flush();
         return exit.status();

@@ -2,40 +2,41 @@
 
 #include <array>
 
+#include "host/messages.h"
+
 namespace tvx {
 namespace {
 
-// Indexed by error number; numbers 0, 19 and 23 have no text.
-constexpr std::array<std::string_view, 28> kErrorMessages = {
-    "",
-    "** Out of Memory **\a",
-    "Control character in file",
-    "Illegal digit in integer constant",
-    "Extraneous characters on line",
-    "Invalid operator",
-    "Invalid or missing operand",
-    "Missing \"%s\" - Inserted",
-    "Operand out of range",
-    "Illegal operand value",
-    "Illegal relocatable or external argument",
-    "Missing label - \"$\" assumed",
-    "Undefined label",
-    "Attempt to redefine label",
-    "Label value differs on Pass 2",
-    "Missing label",
-    "Empty string",
-    "Attempted division by zero - ignored",
-    "ELSE/ENDIF without preceding IF",
-    "",
-    "Missing parameter",
-    "Illegal placement of macro operator",
-    "\"%s\" used outside of macro call",
-    "",
-    "More than %u errors on this line",
-    "Illegal use of external argument",
-    "No local labels defined",
-    "Only one LOCAL is allowed per macro",
+// Every numbered message; numbers 0, 19 and 23 have no text.
+constexpr host::NumberedMessage<ErrorNumber> kErrorMessages[] = {
+    {kErrOutOfMemory, "** Out of Memory **\a"},
+    {kErrControlChar, "Control character in file"},
+    {kErrIllegalDigit, "Illegal digit in integer constant"},
+    {kErrExtraneous, "Extraneous characters on line"},
+    {kErrInvalidOperator, "Invalid operator"},
+    {kErrBadOperand, "Invalid or missing operand"},
+    {kErrMissingInserted, "Missing \"%s\" - Inserted"},
+    {kErrOutOfRange, "Operand out of range"},
+    {kErrIllegalOperandValue, "Illegal operand value"},
+    {kErrRelocatable, "Illegal relocatable or external argument"},
+    {kErrMissingLabelDollar, "Missing label - \"$\" assumed"},
+    {kErrUndefinedLabel, "Undefined label"},
+    {kErrRedefined, "Attempt to redefine label"},
+    {kErrPhase, "Label value differs on Pass 2"},
+    {kErrMissingLabel, "Missing label"},
+    {kErrEmptyString, "Empty string"},
+    {kErrDivideByZero, "Attempted division by zero - ignored"},
+    {kErrElseEndif, "ELSE/ENDIF without preceding IF"},
+    {kErrMissingParameter, "Missing parameter"},
+    {kErrMacroOperator, "Illegal placement of macro operator"},
+    {kErrOutsideMacro, "\"%s\" used outside of macro call"},
+    {kErrTooManyOnLine, "More than %u errors on this line"},
+    {kErrExternalStart, "Illegal use of external argument"},
+    {kErrNoLocals, "No local labels defined"},
+    {kErrOneLocal, "Only one LOCAL is allowed per macro"},
 };
+
+static_assert(host::NumbersRise(kErrorMessages));
 
 // Indexed by Descriptor.
 constexpr std::array<ErrorDescriptor, 21> kDescriptors = {{
@@ -66,7 +67,7 @@ constexpr std::array<ErrorDescriptor, 21> kDescriptors = {{
 
 // The table text of an error number, or empty.
 std::string_view error_message(unsigned number) {
-    return number < kErrorMessages.size() ? kErrorMessages[number] : std::string_view();
+    return host::MessageText(kErrorMessages, number);
 }
 
 // The descriptor record of a descriptor name.

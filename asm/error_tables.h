@@ -6,7 +6,7 @@
 
 namespace tvx {
 
-// Error numbers raised by name in the code.
+// The error numbers; the texts stand beside them in one table (error_tables.cpp).
 enum ErrorNumber : uint16_t {
     kErrOutOfMemory = 1,
     kErrControlChar = 2,
@@ -16,6 +16,7 @@ enum ErrorNumber : uint16_t {
     kErrBadOperand = 6,
     kErrMissingInserted = 7,
     kErrOutOfRange = 8,
+    kErrIllegalOperandValue = 9,  // no check raises it; the number keeps its place
     kErrRelocatable = 10,
     kErrMissingLabelDollar = 11,
     kErrUndefinedLabel = 12,

@@ -4,20 +4,13 @@
 
 #include "asm/assembler.h"
 #include "host/fatal.h"
+#include "host/messages.h"
 
 namespace tvx {
 namespace {
 
 bool is_white(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Replaces the first "%s" or "%u" of a table text.
-std::string fill(std::string_view text, std::string_view marker, std::string_view value) {
-    std::string out(text);
-    size_t at = out.find(marker);
-    if (at != std::string::npos) out.replace(at, marker.size(), value);
-    return out;
 }
 
 }  // namespace
@@ -71,10 +64,10 @@ std::string Assembler::MessageLine(unsigned number, std::string_view argument) c
     std::string_view text = error_message(number);
     std::string message;
     if (number == kErrMissingInserted || number == kErrOutsideMacro) {
-        message = fill(text, "%s", argument);
+        message = host::FillMessage(text, {argument});
         argument = {};
     } else if (number == kErrTooManyOnLine) {
-        message = fill(text, "%u", "10");
+        message = host::FillMessage(text, {"10"});
     } else {
         message = std::string(text);
     }

@@ -3,42 +3,34 @@
 #include <string>
 
 #include "host/fatal.h"
+#include "host/messages.h"
 #include "librarian/usage.h"
 
 namespace tvr {
 namespace {
 
-struct ErrorMessage {
-    unsigned number;
-    const char* text;  // "%s" or "%c" stands for the argument
+// The numbered messages of the librarian; "%s" or "%c" stands for the argument.
+constexpr host::NumberedMessage<LibrarianError> kErrorMessages[] = {
+    {LibrarianError::OutOfMemory, "** Out of Memory **\a"},
+    {LibrarianError::CannotOpen, "Cannot open:  %s"},
+    {LibrarianError::CloseError, "Close error on:  %s"},
+    {LibrarianError::CannotRename, "Cannot rename:  %s"},
+    {LibrarianError::NotProperRel, "%s is not a proper .REL file"},
+    {LibrarianError::ModuleNotInLibrary, "Module \"%s\" is not in the library"},
+    {LibrarianError::UnknownSwitch, "Unknown switch:  '%c'"},
+    {LibrarianError::NoSwitch, "No switch preceding \"%s\""},
+    {LibrarianError::UnsafeModuleName, "Module name \"%s\" is not a safe file name"},
 };
 
-// The numbered messages of the librarian.
-constexpr ErrorMessage kErrorMessages[] = {
-    {1, "** Out of Memory **\a"},
-    {2, "Cannot open:  %s"},
-    {3, "Close error on:  %s"},
-    {4, "Cannot rename:  %s"},
-    {5, "%s is not a proper .REL file"},
-    {6, "Module \"%s\" is not in the library"},
-    {7, "Unknown switch:  '%c'"},
-    {8, "No switch preceding \"%s\""},
-    {9, "Module name \"%s\" is not a safe file name"},
-};
+static_assert(host::NumbersRise(kErrorMessages));
 
 constexpr const char* kConfused = "TVR is confused";
 constexpr int kFailureStatus = 255;
 
 // The message of an error number with its argument filled in.
 std::string MessageFor(unsigned number, std::string_view arg) {
-    for (const ErrorMessage& m : kErrorMessages) {
-        if (m.number != number) continue;
-        std::string text = m.text;
-        size_t at = text.find('%');
-        if (at != std::string::npos) text.replace(at, 2, arg);
-        return text;
-    }
-    return kConfused;
+    std::string_view text = host::MessageText(kErrorMessages, number);
+    return text.empty() ? std::string(kConfused) : host::FillMessage(text, {arg});
 }
 
 }  // namespace

@@ -2,34 +2,32 @@
 #include <string>
 
 #include "host/fatal.h"
+#include "host/messages.h"
 #include "link/context.h"
 
 namespace tvk {
 namespace {
 
-struct NumberedMessage {
-    unsigned number;
-    const char* text;
+// Every numbered message of the linker; "%s" are filled in order.
+constexpr host::NumberedMessage<LinkerError> kMessages[] = {
+    {kOutOfMemory, "** Out of Memory **\a"},
+    {kCannotOpen, "Cannot open:  %s"},
+    {kCloseError, "Close error on:  %s"},
+    {kNoFiles, "No file(s) to link"},
+    {kNotProperRel, "%s is not a proper .REL file"},
+    {kUnimplementedItem, "Unimplemented link item in %s"},
+    {kMultipleStart, "Multiple start addresses"},
+    {kAreasOverlap, "%s areas overlap"},
+    {kUndefinedLabels, "Undefined or Multi-defined labels"},
+    {kNothingLinked, "Nothing linked"},
+    {kInvalidRpn, "Invalid link item (RPN)%s"},
+    {kUnwritableSegment, "Unwritable segment (%s) accessed in File:  %s"},
+    {kBrokenChain, "Broken chain in File:  %s"},
+    {kDifferentOnPass2, "File:  %s different on pass 2"},
+    {kSpaceOverflow, "%s space overflow"},
 };
 
-// Every numbered message of the linker; "%s" are filled in order.
-constexpr NumberedMessage kMessages[] = {
-    {1, "** Out of Memory **\a"},
-    {2, "Cannot open:  %s"},
-    {3, "Close error on:  %s"},
-    {4, "No file(s) to link"},
-    {5, "%s is not a proper .REL file"},
-    {6, "Unimplemented link item in %s"},
-    {7, "Multiple start addresses"},
-    {8, "%s areas overlap"},
-    {9, "Undefined or Multi-defined labels"},
-    {10, "Nothing linked"},
-    {11, "Invalid link item (RPN)%s"},
-    {13, "Unwritable segment (%s) accessed in File:  %s"},
-    {14, "Broken chain in File:  %s"},
-    {15, "File:  %s different on pass 2"},
-    {16, "%s space overflow"},
-};
+static_assert(host::NumbersRise(kMessages));
 
 constexpr const char* kConfused = "TVK is confused";
 
@@ -54,21 +52,6 @@ constexpr const char* kUsage[] = {
     "\t  -f\t[d:]filename[.ext]\n",
 };
 
-// Fills each "%s" of a message with the next argument.
-std::string fill(std::string_view text, std::initializer_list<std::string_view> args) {
-    std::string out;
-    auto arg = args.begin();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's') {
-            if (arg != args.end()) out.append(*arg++);
-            ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 // Writes "Error n -- " or "Warning n -- " and the message; a fatal error ends the run.
@@ -79,10 +62,8 @@ void ReportLinkerError(Context& ctx, unsigned number, bool fatal,
     line += ' ';
     line += std::to_string(number);
     line += " -- ";
-    const char* text = kConfused;
-    for (const NumberedMessage& m : kMessages)
-        if (m.number == number) text = m.text;
-    line += fill(text, args);
+    std::string_view text = host::MessageText(kMessages, number);
+    line += text.empty() ? kConfused : host::FillMessage(text, args);
     line += '\n';
     ctx.console.Err(line);
     if (fatal) throw host::FatalExit(1);
@@ -116,7 +97,8 @@ void GiveHeap(Context& ctx, uint64_t bytes) { ctx.heap.Give(bytes); }
 // Prints the banner on standard output.
 void PrintBanner(Context& ctx) {
     ctx.console.Out("\nTalvane Linker\n");
-    ctx.console.Out(fill("Universal %s for %s (TVK %s)\n", {"cross linker", "PC-DOS v2.0", "v2.02L"}));
+    ctx.console.Out(
+        host::FillMessage("Universal %s for %s (TVK %s)\n", {"cross linker", "PC-DOS v2.0", "v2.02L"}));
 }
 
 }  // namespace tvk
