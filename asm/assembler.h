@@ -19,6 +19,7 @@
 #include "host/console.h"
 #include "host/files.h"
 #include "host/heap_budget.h"
+#include "host/run_files.h"
 #include "objfmt/bit_writer.h"
 #include "objfmt/item_writer.h"
 
@@ -388,7 +389,8 @@ public:
     bool program_is_absolute_ = true;
     std::string module_name_;
     std::string main_source_name_;
-    std::vector<host::FileIdentity> inputs_;
+    host::RunFiles run_files_;  // every file read and written, so that no output replaces one
+    bool output_lost_ = false;  // an output the run meant to write was not written
 
     // source input
     std::array<char, kLineBufferSize> line_{};

@@ -162,11 +162,14 @@ void Assembler::FinishOutputs() {
     if (opts_.s) WriteSymbolFile();
 }
 
-// Prints the error total and gives the exit status.
+// Prints the error total and gives the exit status: 255 after an error or
+// when an output the run meant to write was not written.
 int Assembler::Summary() {
     console_.Err(Concat({"\n", ErrorCount(error_total_), "\n"}));
     console_.Flush();
-    return error_total_ != 0 || errors_unflushed_ ? 255 : 0;
+    // A console listing that could not be written is an output lost too.
+    if (opts_.c && console_.out_failed()) output_lost_ = true;
+    return error_total_ != 0 || errors_unflushed_ || output_lost_ ? 255 : 0;
 }
 
 // Runs TVX6502 in a fresh context.

@@ -7,19 +7,22 @@
 namespace tvx {
 
 // Opens a file for reading or creates one for writing, with the standard
-// messages; a fatal failure ends the run with status 255.
+// messages; a fatal failure ends the run with status 255. An output that
+// cannot be created shows the host's reason and makes the exit status 255.
 std::unique_ptr<host::File> Assembler::OpenFile(std::string_view name, bool write, bool fatal,
                                                 bool printer) {
+    std::string reason;
     std::unique_ptr<host::File> f =
-        write ? host::CreateFile(console_, name, &inputs_) : host::OpenRead(name);
+        write ? host::CreateFile(console_, name, &run_files_, &reason) : host::OpenRead(name);
     if (!f) {
         std::string msg = "\nCannot open:  ";
         msg.append(name);
-        if (write) msg.append(" -- Too many open files");
+        if (write) msg.append(Concat({" -- ", reason}));
         msg.append("\n");
         console_.Err(msg);
         if (fatal) throw host::FatalExit(255);
         console_.Err("Continuing without this file...\n");
+        if (write) output_lost_ = true;
         return nullptr;
     }
     if (write && !printer) console_.Out(Concat({"Writing ", name, "\n"}));
@@ -28,16 +31,18 @@ std::unique_ptr<host::File> Assembler::OpenFile(std::string_view name, bool writ
 }
 
 // Remembers an input file so that no output of the run replaces it.
-void Assembler::NoteInput(const host::File& file) {
-    host::FileIdentity id = file.identity();
-    if (id.valid) inputs_.push_back(id);
-}
+void Assembler::NoteInput(const host::File& file) { run_files_.AddInput(file); }
 
-// Closes a file; reports a failed close and, when asked, relocatable contents.
+// Closes a file, which puts an output in place; reports a failed close (a
+// failed write shows here too, and the output is then not kept) and, when
+// asked, relocatable contents.
 bool Assembler::CloseFile(std::unique_ptr<host::File>& file, std::string_view name, bool warn) {
-    bool ok = file ? file->Close() : true;
+    bool ok = file ? file->Commit() : true;
     file.reset();
-    if (!ok) console_.Err(Concat({"Close error on:  ", name, "\n"}));
+    if (!ok) {
+        console_.Err(Concat({"Close error on:  ", name, "\n"}));
+        output_lost_ = true;
+    }
     if (warn && !program_is_absolute_)
         console_.Out(Concat({"\nWarning - ", name, " contains relocatable values\n\n"}));
     return ok;

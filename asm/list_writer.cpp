@@ -191,8 +191,7 @@ void Assembler::FinishListing() {
     }
     if (listing_file_) CloseFile(listing_file_, opts_.listing_name, false);
     if (error_file_) CloseFile(error_file_, opts_.error_name, false);
-    if (printer_) printer_->Close();
-    printer_.reset();
+    if (printer_) CloseFile(printer_, "PRN", false);
 }
 
 // The macro table on a new page, then the symbol table: after the macros

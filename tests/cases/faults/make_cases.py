@@ -324,8 +324,9 @@ def asm_reading(name):
     return ASM_BANNER + "\nReading %s\n" % name
 
 
-def cannot_create(name):
-    return "\nCannot open:  %s -- Too many open files\nContinuing without this file...\n" % name
+def cannot_create(name, reason="Not a directory"):
+    """The lines of an output that cannot be created, with the host's reason."""
+    return "\nCannot open:  %s -- %s\nContinuing without this file...\n" % (name, reason)
 
 
 def tvx_full_disk():
@@ -335,8 +336,8 @@ def tvx_full_disk():
     for ext in ("rel", "xrf", "prn", "hex", "sym", "err"):
         c.full_disk("full." + ext)
     # Every output fails as it is closed; the run goes on and the count of
-    # errors does not change.
-    c.run("tvx6502 prog -r full -x full -p full -h full -s full", 0,
+    # errors does not change, but the outputs it meant to write make the status 255.
+    c.run("tvx6502 prog -r full -x full -p full -h full -s full", 255,
           asm_reading("prog.asm") + "Starting Pass Two\nWriting full.rel\nWriting full.xrf\n"
           "Writing full.prn\nWriting full.hex\nWriting full.sym\n",
           "".join("Close error on:  full.%s\n" % e for e in ("rel", "xrf", "prn", "hex", "sym"))
@@ -352,12 +353,12 @@ def tvx_unwritable_folder():
     c = Case("tvx6502-unwritable-folder")
     c.file("prog.asm", PROG)
     c.file("notadir", "a file, not a folder\n")
-    c.run("tvx6502 prog -r notadir/a -x notadir/a -p notadir/a -h notadir/a -s notadir/a", 0,
+    c.run("tvx6502 prog -r notadir/a -x notadir/a -p notadir/a -h notadir/a -s notadir/a", 255,
           asm_reading("prog.asm") + "Starting Pass Two\n",
           "".join(cannot_create("notadir/a." + e) for e in ("rel", "xrf", "prn", "hex", "sym"))
           + "\n0 errors\n")
     # An output that cannot be created does not keep the others from being written.
-    c.run("tvx6502 prog -p notadir/a", 0,
+    c.run("tvx6502 prog -p notadir/a", 255,
           asm_reading("prog.asm") + "Starting Pass Two\nWriting prog.hex\nWriting prog.sym\n",
           cannot_create("notadir/a.prn") + "\n0 errors\n")
     c.finish({"prog.hex": PROG_HEX, "prog.sym": symbol_file("prog", [(0, "START")])},

@@ -145,8 +145,9 @@ TEST(Driver, AnOutputNeverReplacesAnInput) {
     folder.Write("p.asm", source);
     folder.Write("defs.lib", "\tRTS\n");
     RunResult r = folder.run("p.asm", {"-r" + folder.path("p.asm")});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("Cannot open:  " + folder.path("p.asm") + " -- Too many open files\r\n"
+    EXPECT_EQ(r.status, 255);  // the REL module the run meant to write is not written
+    EXPECT_NE(r.err.find("Cannot open:  " + folder.path("p.asm") +
+                         " -- Same file as another file of this run\r\n"
                          "Continuing without this file...\r\n"),
               std::string::npos);
     EXPECT_EQ(folder.Read("p.asm").size(), source.size());

@@ -62,9 +62,9 @@ TEST(HexFile, CannotReplaceTheSource) {
     AsmFolder folder;
     folder.Write("s.asm", "\tNOP\n");
     RunResult r = folder.run("s.asm", {"-h" + folder.path("s.asm"), "-ns"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.err.find("\r\nCannot open:  " + folder.path("s.asm") +
-                         " -- Too many open files\r\nContinuing without this file...\r\n"),
+                         " -- Same file as another file of this run\r\nContinuing without this file...\r\n"),
               std::string::npos);
     EXPECT_EQ(text_of(folder.Read("s.asm")), "\tNOP\n");
 }

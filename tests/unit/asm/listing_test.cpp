@@ -217,9 +217,9 @@ TEST(Listing, UnavailableDestinationsAreReportedAndSkipped) {
     AsmFolder folder;
     folder.Write("t.asm", "\tNOP\n");
     RunResult own = folder.run("t.asm", {"-p" + folder.path("t.asm"), "-nh", "-ns"});
-    EXPECT_EQ(own.status, 0);
+    EXPECT_EQ(own.status, 255);
     EXPECT_NE(own.err.find("\r\nCannot open:  " + folder.path("t.asm") +
-                           " -- Too many open files\r\nContinuing without this file...\r\n"),
+                           " -- Same file as another file of this run\r\nContinuing without this file...\r\n"),
               std::string::npos);
     std::vector<uint8_t> source = folder.Read("t.asm");
     EXPECT_EQ(std::string(source.begin(), source.end()), "\tNOP\n");
@@ -230,8 +230,8 @@ TEST(Listing, UnavailableDestinationsAreReportedAndSkipped) {
         has_lpr = has_lpr || (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "lpr"));
     if (has_lpr) GTEST_SKIP() << "a printer is reachable through lpr; nothing is sent to it";
     RunResult printer = folder.run("t.asm", {"-l", "-nh", "-ns"});
-    EXPECT_EQ(printer.status, 0);
-    EXPECT_NE(printer.err.find("\r\nCannot open:  PRN -- Too many open files\r\nContinuing without this file...\r\n"),
+    EXPECT_EQ(printer.status, 255);
+    EXPECT_NE(printer.err.find("\r\nCannot open:  PRN -- No printer on this host\r\nContinuing without this file...\r\n"),
               std::string::npos);
     EXPECT_EQ(printer.out.find("Writing PRN"), std::string::npos);
 }
