@@ -220,6 +220,7 @@ public:
     bool ListingWanted() const;
     void WriteListingTables();
     void WriteFileChar(host::File& f, char c);
+    void FlushListingFile();
 
     // ---- lexer.cpp
     SymbolRecord* CreateSymbol(std::string_view text);
@@ -472,6 +473,14 @@ public:
     bool line_start_pending_ = true;
     bool force_destinations_ = false;  // the error count line is written even under XLIST
     std::unique_ptr<host::File> listing_file_, printer_;
+    // A disk listing file's bytes not yet written (empty: the listing is not a
+    // disk file, and every character goes straight to it).
+    std::vector<char> listing_block_;
+    size_t listing_used_ = 0;
+    void PutListingByte(char c) {
+        listing_block_[listing_used_++] = c;
+        if (listing_used_ == listing_block_.size()) FlushListingFile();
+    }
 
     // ---- outputs' state: pending HEX records, the HEX and cross-reference files
     HexRecord hex_static_;                                 // the first record, always there

@@ -30,6 +30,7 @@ int Assembler::Run(const std::vector<std::string>& args) {
             FatalError(kErrOutOfMemory);
         }
     } catch (const host::FatalExit& exit) {
+        FlushListingFile();  // what was listed before the end reaches the file, as unbuffered it would
         console_.Flush();
         return exit.status();
     }

@@ -1,6 +1,7 @@
 // The listing's character writer: every character of a listed line, and all
 // error text, passes through ListChar to the listing destinations and the
 // error stream.
+#include <cstring>
 #include <string>
 
 #include "asm/assembler.h"
@@ -8,18 +9,34 @@
 namespace tvx {
 namespace {
 
+constexpr size_t kListingBlockSize = 1 << 16;
+
 constexpr std::string_view kPageHeader =
     "Talvane Macro Assembler  65C02 cross assembler for PC-DOS 2.0  v1.85L  Page ";
 
 }  // namespace
 
-// Writes one character to a text file, a newline as CR LF.
+// Writes one character to a text file, a newline as CR LF. A disk listing
+// file gathers its bytes and takes them in large blocks; a device (the
+// console, the printer) gets each character at once, in its order with the
+// other output to it.
 void Assembler::WriteFileChar(host::File& f, char c) {
+    if (&f == listing_file_.get() && !listing_block_.empty()) {
+        if (c == '\n') PutListingByte('\r');
+        PutListingByte(c);
+        return;
+    }
     if (c == '\n') {
         f.Write("\r\n", 2);
     } else {
         f.Write(&c, 1);
     }
+}
+
+// Writes the gathered bytes of a disk listing file.
+void Assembler::FlushListingFile() {
+    if (listing_file_ && listing_used_ > 0) listing_file_->Write(listing_block_.data(), listing_used_);
+    listing_used_ = 0;
 }
 
 // Whether any of the console, printer and listing file is on.
@@ -91,9 +108,31 @@ bool Assembler::LineFromInclude() const {
     return frames_when_read > 0;
 }
 
-// Writes a text through ListChar.
+// Writes a text through ListChar. While nothing but a disk listing file
+// takes the characters (no console, printer or error copy, no page to start),
+// a run of printable characters goes into its block directly, with the column
+// counted as ListChar counts it.
 void Assembler::ListText(std::string_view text, bool error_flag) {
-    for (char c : text) ListChar(c, error_flag);
+    const bool copy = error_flag && !(opts_.c && !opts_.e);
+    const bool direct = !copy && !opts_.c && !printer_ && (!listing_file_ || !listing_block_.empty());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (direct && !line_start_pending_) {
+            const bool to_listing = (listing_on_ || pending_count_ > 0 || force_destinations_) && listing_file_;
+            while (i < text.size()) {
+                unsigned char uc = static_cast<unsigned char>(text[i]);
+                if (uc < 0x20 || uc >= 0x7F) break;
+                if (to_listing) PutListingByte(text[i]);
+                ++i;
+                if (++list_column_ >= page_width_) {
+                    ListChar('\n', error_flag);
+                    break;
+                }
+            }
+            if (i == text.size()) break;
+        }
+        ListChar(text[i++], error_flag);
+    }
 }
 
 // Lists the statement's line: address, mark, up to five bytes, the source
@@ -117,7 +156,7 @@ void Assembler::ListLine(bool eject) {
         for (size_t i = 0; i < 5; ++i) ListText(i < code_.size() ? FormatNumber(code_[i], 16, 2) : "  ", f);
         ListChar(' ', f);
     }
-    for (size_t i = 0; i < kLineBufferSize && line_[i]; ++i) ListChar(line_[i], f);
+    ListText(std::string_view(line_.data(), strnlen(line_.data(), kLineBufferSize)), f);
     for (size_t i = 5; i < code_.size(); i += 5) {
         ListText("     ", f);
         for (size_t k = i; k < i + 5 && k < code_.size(); ++k) ListText(FormatNumber(code_[k], 16, 2), f);
@@ -165,6 +204,7 @@ void Assembler::OpenListingOutputs() {
     if (opts_.p) {
         listing_file_ = OpenFile(opts_.listing_name, true, false);
         if (!listing_file_) opts_.p = false;
+        if (listing_file_ && listing_file_->kind() == host::File::Kind::Disk) listing_block_.resize(kListingBlockSize);
     }
     if (opts_.l) {
         printer_ = OpenFile("PRN", true, false, true);
@@ -189,6 +229,7 @@ void Assembler::FinishListing() {
             ++line_on_page_;
         }
     }
+    FlushListingFile();
     if (listing_file_) CloseFile(listing_file_, opts_.listing_name, false);
     if (error_file_) CloseFile(error_file_, opts_.error_name, false);
     if (printer_) CloseFile(printer_, "PRN", false);

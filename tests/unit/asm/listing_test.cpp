@@ -2,6 +2,7 @@
 // count line, XLIST with errors, the tables and the destinations.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -118,6 +119,24 @@ TEST(Listing, PagesHoldFiftyEightLinesThenEightBlankOnes) {
     EXPECT_EQ(lines[69], "0037 EA         \tNOP");
     EXPECT_EQ(lines[74], "");
     EXPECT_EQ(lines[75], "     0 errors");
+}
+
+TEST(Listing, ALongListingKeepsEveryLineInPlace) {
+    // Several blocks of the listing file's buffer: every line where the page layout puts it.
+    AsmFolder folder;
+    const int count = 6000;
+    std::string source;
+    for (int i = 0; i < count; ++i) source += "\tNOP\n";
+    std::vector<std::string> lines = lines_of(listing_of(folder, source));
+    const int pages = (count + 54) / 55;
+    ASSERT_EQ(lines.size(), static_cast<size_t>(66 * pages));
+    for (int i = 0; i < count; ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%04X EA         \tNOP", i);
+        ASSERT_EQ(lines[66 * (i / 55) + 3 + i % 55], expected) << i;
+    }
+    for (int p = 0; p < pages; ++p)
+        EXPECT_EQ(lines[66 * p] + "\r\n", kHeader1.substr(0, kHeader1.size() - 3) + std::to_string(p + 1) + "\r\n");
 }
 
 TEST(Listing, PageDirectiveEjectsAfterItsLine) {
