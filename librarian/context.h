@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <set>
@@ -9,9 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/budget_allocator.h"
 #include "host/console.h"
+#include "host/file_locks.h"
 #include "host/files.h"
 #include "host/heap_budget.h"
+#include "librarian/librarian.h"
 
 namespace tvr {
 
@@ -41,50 +45,86 @@ struct CommandInput {
     std::vector<CommandFile> nested_command_files;
 };
 
+// Bytes held under the run's heap budget.
+using ByteBuffer = std::vector<uint8_t, host::BudgetAllocator<uint8_t>>;
+
+// One REL file, read once in whole; its modules are copied from these bytes,
+// never from the file opened again by its name.
+struct SourceFile {
+    std::string name;
+    ByteBuffer bytes;
+};
+
 // One module of the list: where its bytes lie in which REL file.
 struct LibraryEntry {
     std::string name;     // from its ProgramName, at most 7 characters
-    size_t source = 0;    // index into Librarian::source_names
+    size_t source = 0;    // index into Librarian::sources
     uint32_t offset = 0;  // first byte of the module in that file
     uint32_t length = 0;  // bytes up to and including the end of EndModule
     uint64_t order = 0;   // increases along the list; orders modules of one name
 };
 
-using EntryRef = std::list<LibraryEntry>::iterator;
+using EntryList = std::list<LibraryEntry, host::BudgetAllocator<LibraryEntry>>;
+using EntryRef = EntryList::iterator;
 
 // Orders entries of one name by their place in the list.
 struct ByListOrder {
     bool operator()(const EntryRef& a, const EntryRef& b) const { return a->order < b->order; }
 };
 
+// The entries of one name, first in list order first.
+using NamedEntries = std::set<EntryRef, ByListOrder, host::BudgetAllocator<EntryRef>>;
+using NameIndex =
+    std::unordered_map<std::string, NamedEntries, std::hash<std::string>, std::equal_to<std::string>,
+                       host::BudgetAllocator<std::pair<const std::string, NamedEntries>>>;
+
 // The modules in library order, with an index by name and the insertion point.
+// Every node of both is counted against the run's heap budget.
 struct ModuleList {
-    std::list<LibraryEntry> entries;
-    std::unordered_map<std::string, std::set<EntryRef, ByListOrder>> by_name;
+    explicit ModuleList(host::HeapBudget& budget)
+        : entries(host::BudgetAllocator<LibraryEntry>(budget)),
+          by_name(0, std::hash<std::string>(), std::equal_to<std::string>(),
+                  NameIndex::allocator_type(budget)) {}
+
+    EntryList entries;
+    NameIndex by_name;
     // The entry after which the next module is inserted; entries.end() means
     // that it goes to the head of the list.
     EntryRef insertion_point = entries.end();
+    // Order keys written when a stretch of the list got fresh keys (the work
+    // that keeps insertion at one point cheap; read by tests).
+    uint64_t keys_rewritten = 0;
 };
 
 // Everything one run of the librarian owns.
 struct Librarian {
-    Librarian(host::Console& c, uint64_t heap_limit) : console(c), budget(heap_limit) {}
+    Librarian(host::Console& c, const RunOptions& options)
+        : console(c),
+          budget(options.heap_limit),
+          step_hook(options.step_hook),
+          modules(budget),
+          sources(host::BudgetAllocator<SourceFile>(budget)) {}
 
     host::Console& console;
     host::HeapBudget budget;
+    std::function<void(RunStep)> step_hook;
     LibraryNames names;
     bool new_library = false;      // the library could not be opened at start
     bool library_changed = false;  // a command changed the module list
     CommandMode mode = CommandMode::None;
     CommandInput input;
     ModuleList modules;
-    // Names of the REL files modules were read from; entries share them by index.
-    std::vector<std::string> source_names;
+    // The REL files modules were read from; entries refer to them by index.
+    std::vector<SourceFile, host::BudgetAllocator<SourceFile>> sources;
     // Every file the run reads from; no output may replace one of them.
     std::vector<host::FileIdentity> inputs;
-    // The one REL file open for copying, by index into source_names.
-    size_t open_source = SIZE_MAX;
-    std::unique_ptr<host::File> open_input;
+    uint64_t inputs_charged = 0;  // bytes of `inputs` taken from the budget
+    // The temporary file, created at start: while it is held, no other run
+    // works on this library; the new library is written into it.
+    std::unique_ptr<host::LockedFile> temporary;
+    // Whether the temporary file is left in place when the run ends (it holds
+    // a new library that could not be put in place).
+    bool keep_temporary = false;
 };
 
 }  // namespace tvr

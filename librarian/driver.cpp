@@ -8,6 +8,7 @@
 #include "librarian/commands.h"
 #include "librarian/context.h"
 #include "librarian/file_names.h"
+#include "librarian/library_guard.h"
 #include "librarian/module_list.h"
 #include "librarian/rebuild.h"
 #include "librarian/usage.h"
@@ -41,28 +42,33 @@ void RunLibrarian(Librarian& lib, const std::vector<std::string>& args) {
         throw host::FatalExit(kUsageStatus);
     }
     BuildLibraryNames(lib, args[0]);
+    // Held from before the load to the last rename, so that no other run
+    // changes the library in between.
+    HoldLibrary(lib);
     LoadLibrary(lib);
+    if (lib.step_hook) lib.step_hook(RunStep::LibraryLoaded);
     set_argument_stream(lib.input, args);
     CarryOutCommands(lib);
     // Nothing reaches the library file before every command has been carried out.
     if (lib.library_changed) WriteLibrary(lib);
-    CloseOpenInput(lib);
+    ReleaseLibrary(lib);
 }
 
 }  // namespace
 
 // Runs the librarian once; fatal errors come back as the exit status.
 int run(host::Console& console, const std::vector<std::string>& args, const RunOptions& options) {
-    Librarian lib(console, options.heap_limit);
+    Librarian lib(console, options);
     try {
         RunLibrarian(lib, args);
     } catch (const host::FatalExit& e) {
-        CloseOpenInput(lib);
+        ReleaseLibrary(lib);
         console.Flush();
         return e.status();
     } catch (const std::bad_alloc&) {
-        // The host itself ran out of memory: the same error as the budget's.
-        CloseOpenInput(lib);
+        // The host itself ran out of memory (or the budget, counted by the
+        // containers): the same error as the budget's.
+        ReleaseLibrary(lib);
         try {
             ReportError(lib, LibrarianError::OutOfMemory);
         } catch (const host::FatalExit& e) {

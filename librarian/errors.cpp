@@ -20,6 +20,8 @@ constexpr host::NumberedMessage<LibrarianError> kErrorMessages[] = {
     {LibrarianError::UnknownSwitch, "Unknown switch:  '%c'"},
     {LibrarianError::NoSwitch, "No switch preceding \"%s\""},
     {LibrarianError::UnsafeModuleName, "Module name \"%s\" is not a safe file name"},
+    {LibrarianError::LibraryMissing, "Library not found; recover it from:  %s"},
+    {LibrarianError::LibraryInUse, "Library in use by another run:  %s"},
 };
 
 static_assert(host::NumbersRise(kErrorMessages));

@@ -18,6 +18,8 @@ enum class LibrarianError : unsigned {
     UnknownSwitch = 7,
     NoSwitch = 8,
     UnsafeModuleName = 9,
+    LibraryMissing = 10,
+    LibraryInUse = 11,
 };
 
 // Prints "\nError n -- " and the message with `arg` in its place, then ends

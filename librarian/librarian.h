@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,20 @@
 
 namespace tvr {
 
+// The points of a run at which a test may stop it as a kill would.
+enum class RunStep {
+    LibraryLoaded,     // the temporary file is held and the library read
+    TemporaryWritten,  // the new library is complete and synced under the temporary name
+    BackupMade,        // the backup name holds the old library
+    LibraryReplaced,   // the new library is under the library's name
+};
+
 struct RunOptions {
     // Budget for the module entries, names and command files of one run.
     uint64_t heap_limit = host::HeapBudget::kDefaultLimit;
+    // Called at each step of the run (tests only); whatever it throws, other
+    // than the run's own errors, leaves the run there, as a kill would.
+    std::function<void(RunStep)> step_hook;
 };
 
 // Runs TVR with the arguments that follow the program name; returns the exit

@@ -5,101 +5,93 @@
 
 #include "librarian/errors.h"
 #include "librarian/file_names.h"
+#include "librarian/list_order.h"
+#include "host/links.h"
 #include "objfmt/module_scan.h"
 
 namespace tvr {
 namespace {
 
-// Room left between the order keys of neighbours when the keys are renewed.
-constexpr uint64_t kOrderGap = uint64_t{1} << 32;
 constexpr size_t kNamesPerRow = 9;
 constexpr size_t kNameColumn = 8;
-
-// Memory an entry counts against the budget.
-uint64_t EntrySize(const LibraryEntry& e) { return sizeof(LibraryEntry) + e.name.size() + 1; }
-
-// Gives every entry a fresh order key, evenly spaced, keeping their order.
-void RenewOrderKeys(ModuleList& list) {
-    uint64_t key = 0;
-    for (LibraryEntry& e : list.entries) e.order = key += kOrderGap;
-}
-
-// An order key between the insertion point and the entry after it.
-uint64_t OrderKeyAtInsertionPoint(ModuleList& list) {
-    for (;;) {
-        EntryRef next = list.insertion_point == list.entries.end()
-                            ? list.entries.begin()
-                            : std::next(list.insertion_point);
-        uint64_t low = list.insertion_point == list.entries.end() ? 0 : list.insertion_point->order;
-        if (next == list.entries.end()) {
-            if (low <= UINT64_MAX - kOrderGap) return low + kOrderGap;
-        } else if (next->order - low >= 2) {
-            return low + (next->order - low) / 2;
-        }
-        RenewOrderKeys(list);
-    }
-}
+constexpr size_t kReadChunk = 65536;
 
 // Inserts an entry after the insertion point and makes it the insertion point.
 void InsertModule(Librarian& lib, LibraryEntry entry) {
-    charge(lib, EntrySize(entry));
     ModuleList& list = lib.modules;
-    entry.order = OrderKeyAtInsertionPoint(list);
     EntryRef before = list.insertion_point == list.entries.end() ? list.entries.begin()
                                                                   : std::next(list.insertion_point);
     EntryRef added = list.entries.insert(before, std::move(entry));
-    list.by_name[added->name].insert(added);
+    GiveOrderKey(list, added);
+    auto named = list.by_name.find(added->name);
+    if (named == list.by_name.end())
+        named = list.by_name
+                    .try_emplace(added->name, ByListOrder(),
+                                 NamedEntries::allocator_type(lib.budget))
+                    .first;
+    named->second.insert(added);
     list.insertion_point = added;
     lib.library_changed = true;
 }
 
-// Reads a whole file through the budget; false when reading fails.
-bool ReadRelBytes(Librarian& lib, host::File& file, std::vector<uint8_t>& bytes,
-                  uint64_t& charged) {
-    uint8_t buf[65536];
+// Reads a whole file into bytes counted against the budget; false when
+// reading fails. A regular file is read into a buffer of its own size.
+bool ReadRelBytes(host::File& file, uint64_t expected_size, ByteBuffer& bytes) {
+    if (expected_size < UINT32_MAX) bytes.reserve(static_cast<size_t>(expected_size));
+    uint8_t buf[kReadChunk];
     for (;;) {
         size_t n = file.Read(buf, sizeof buf);
         if (n == 0) break;
-        charge(lib, n);
-        charged += n;
         bytes.insert(bytes.end(), buf, buf + n);
     }
     return !file.failed();
 }
 
+// Remembers a file the run reads, so that no output replaces it.
+void RecordInput(Librarian& lib, const host::FileIdentity& identity) {
+    lib.inputs.push_back(identity);
+    uint64_t now = host::HeapBlockSize(lib.inputs.capacity() * sizeof(host::FileIdentity));
+    if (now > lib.inputs_charged) {
+        charge(lib, now - lib.inputs_charged);
+        lib.inputs_charged = now;
+    }
+}
+
 }  // namespace
 
-// Opens, scans and closes one REL file, adding its modules to the list.
+// Reads one REL file in whole and adds its modules to the list. The bytes
+// stay with the run: modules are copied from them.
 void LoadRelFile(Librarian& lib, const std::string& name, bool is_library) {
+    host::EntryStatus status = host::StatusOf(name, true);
+    // A pipe or device may keep the open waiting: the line is on the screen first.
+    bool may_wait = status.kind == host::EntryKind::Other;
+    if (may_wait) {
+        lib.console.Out("Reading " + name + "\n");
+        lib.console.Flush();
+    }
     std::unique_ptr<host::File> file = host::OpenRead(name);
     if (!file) {
         if (!is_library) ReportError(lib, LibrarianError::CannotOpen, name);
         // A library that exists but cannot be read is never written over.
-        host::FileIdentity existing = host::IdentityOf(name);
-        if (existing.valid) lib.inputs.push_back(existing);
+        if (status.identity.valid) RecordInput(lib, status.identity);
         lib.console.Out("New library:  " + name + "\n");
         lib.new_library = true;
         return;
     }
-    lib.console.Out("Reading " + name + "\n");
-    lib.inputs.push_back(file->identity());
+    if (!may_wait) lib.console.Out("Reading " + name + "\n");
+    if (host::FileIdentity identity = file->identity(); identity.valid) RecordInput(lib, identity);
 
-    // The bytes are held only while the boundaries are found.
-    std::vector<uint8_t> bytes;
-    uint64_t charged = 0;
-    bool read_ok = ReadRelBytes(lib, *file, bytes, charged);
+    charge(lib, host::HeapBlockSize(name.size() + 1));
+    lib.sources.push_back(SourceFile{name, ByteBuffer(host::BudgetAllocator<uint8_t>(lib.budget))});
+    size_t source = lib.sources.size() - 1;
+    ByteBuffer& bytes = lib.sources[source].bytes;
+    uint64_t size = status.kind == host::EntryKind::Regular ? status.size : UINT64_MAX;
+    bool read_ok = ReadRelBytes(*file, size, bytes);
     file->Close();
-    std::vector<objfmt::ModuleBounds> bounds;
-    if (!read_ok || objfmt::ScanModules(bytes, bounds) != objfmt::ScanStatus::Ok)
-        ReportError(lib, LibrarianError::NotProperRel, name);
-    refund(lib, charged);
-    bytes = {};
 
-    charge(lib, name.size() + 1);
-    size_t source = lib.source_names.size();
-    lib.source_names.push_back(name);
+    if (!read_ok) ReportError(lib, LibrarianError::NotProperRel, name);
     bool name_read = false;
-    for (objfmt::ModuleBounds& m : bounds) {
+    auto add = [&](objfmt::ModuleBounds& m) {
         name_read = name_read || m.has_program_name;
         LibraryEntry entry;
         // A module with no ProgramName before any was read is named after its file.
@@ -108,7 +100,9 @@ void LoadRelFile(Librarian& lib, const std::string& name, bool is_library) {
         entry.offset = m.start;
         entry.length = m.length;
         InsertModule(lib, std::move(entry));
-    }
+    };
+    if (objfmt::ScanModulesEach(bytes, add) != objfmt::ScanStatus::Ok)
+        ReportError(lib, LibrarianError::NotProperRel, name);
 }
 
 // Looks a module up by name and puts the insertion point before it.
@@ -134,7 +128,6 @@ void DeleteModule(Librarian& lib, std::string_view name) {
     auto named = list.by_name.find(found->name);
     named->second.erase(found);
     if (named->second.empty()) list.by_name.erase(named);
-    refund(lib, EntrySize(*found));
     list.entries.erase(found);
     lib.library_changed = true;
 }

@@ -1,8 +1,11 @@
 #include "librarian/rebuild.h"
 
-#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
+
+#include "host/devices.h"
+#include "host/links.h"
 
 #include "librarian/errors.h"
 #include "librarian/file_names.h"
@@ -50,33 +53,17 @@ std::unique_ptr<PendingOutput> CreateOutput(Librarian& lib, const std::string& n
     return std::make_unique<PendingOutput>(name, std::move(file));
 }
 
-// Opens the REL file an entry was read from, unless it is the open one.
-host::File& InputFor(Librarian& lib, size_t source) {
-    if (lib.open_source != source || !lib.open_input) {
-        CloseOpenInput(lib);
-        const std::string& name = lib.source_names[source];
-        lib.open_input = host::OpenRead(name);
-        if (!lib.open_input) ReportError(lib, LibrarianError::CannotOpen, name);
-        lib.open_source = source;
-    }
-    return *lib.open_input;
+// The bytes of a module as they lie in the file it was read from.
+std::span<const uint8_t> BytesOf(const Librarian& lib, const LibraryEntry& entry) {
+    const ByteBuffer& bytes = lib.sources[entry.source].bytes;
+    return std::span<const uint8_t>(bytes).subspan(entry.offset, entry.length);
 }
 
-// Appends a module's bytes, exactly as they lie in its file, to an output.
+// Appends a module's bytes, exactly as they were read, to an output.
 void CopyModule(Librarian& lib, const LibraryEntry& entry, PendingOutput& out) {
-    host::File& in = InputFor(lib, entry.source);
-    const std::string& source_name = lib.source_names[entry.source];
-    // A file that no longer holds the module's bytes is not the REL file that was read.
-    if (!in.Seek(entry.offset)) ReportError(lib, LibrarianError::NotProperRel, source_name);
-    uint8_t buf[65536];
-    uint32_t left = entry.length;
-    while (left > 0) {
-        size_t want = std::min<size_t>(left, sizeof buf);
-        size_t got = in.Read(buf, want);
-        if (got != want) ReportError(lib, LibrarianError::NotProperRel, source_name);
-        if (!out.file().Write(buf, got)) ReportError(lib, LibrarianError::CloseError, out.name());
-        left -= static_cast<uint32_t>(got);
-    }
+    std::span<const uint8_t> bytes = BytesOf(lib, entry);
+    if (!out.file().Write(bytes.data(), bytes.size()))
+        ReportError(lib, LibrarianError::CloseError, out.name());
 }
 
 // Writes the closing EndFile byte and closes the output (error 3); a file
@@ -131,22 +118,66 @@ void ExtractModule(Librarian& lib, const LibraryEntry& entry) {
     FinishRelOutput(lib, *out, false);
 }
 
-// Renames one file to another name; error 4 with the first name on failure.
-void RenameOrFail(Librarian& lib, const std::string& from, const std::string& to) {
-    if (!host::RenameFile(from, to)) ReportError(lib, LibrarianError::CannotRename, from);
+// Tells a test that the run has reached a step.
+void Step(Librarian& lib, RunStep step) {
+    if (lib.step_hook) lib.step_hook(step);
 }
 
-// Puts the finished temporary file in the library's place, the old library
-// under the backup name.
-void ReplaceLibrary(Librarian& lib) {
+// Whether a file is one the run reads.
+bool IsInput(const Librarian& lib, const host::FileIdentity& id) {
+    for (const host::FileIdentity& in : lib.inputs)
+        if (in == id) return true;
+    return false;
+}
+
+// Ends the run with an error after which the new library stays under the
+// temporary name.
+[[noreturn]] void FailKeepingNewLibrary(Librarian& lib, LibrarianError error,
+                                        const std::string& name) {
+    lib.keep_temporary = true;
+    ReportError(lib, error, name);
+}
+
+// The held temporary file, created now when it could not be at start (error 2).
+host::LockedFile& TemporaryForWriting(Librarian& lib, const std::string& shown_name) {
+    if (!lib.temporary) {
+        if (IsInput(lib, host::IdentityOf(lib.names.temporary)) ||
+            host::LockedFile::Create(lib.names.temporary, lib.temporary) !=
+                host::LockedFile::Outcome::Held)
+            ReportError(lib, LibrarianError::CannotOpen, shown_name);
+    }
+    return *lib.temporary;
+}
+
+// Gives the backup name the old library: a second name of the library's file,
+// or where a file cannot have two, a copy of the bytes loaded. The library's
+// own name is never without a complete library meanwhile (error 4 with the
+// library's name when neither can be made).
+void MakeBackup(Librarian& lib) {
     const LibraryNames& n = lib.names;
-    // When the backup name reaches the library's own file (the same name, or a
-    // link to it), deleting "the backup" could delete the library, so it is kept;
-    // the rename below then replaces a link by the library, and is a no-op for
-    // one file under two names.
-    if (!(host::IdentityOf(n.backup) == host::IdentityOf(n.library))) host::RemoveFile(n.backup);
-    RenameOrFail(lib, n.library, n.backup);
-    RenameOrFail(lib, n.temporary, n.library);
+    // A library named like its backup is replaced in one step and keeps none.
+    if (n.backup == n.library) return;
+    host::EntryStatus backup = host::StatusOf(n.backup, false);
+    // The backup name that already holds the library's file (a second name of
+    // it, or the file the library's name leads to) keeps it when the library's
+    // name gets the new file.
+    if (backup.kind == host::EntryKind::Regular && backup.identity == host::IdentityOf(n.library))
+        return;
+    if (backup.kind != host::EntryKind::Missing && !host::UnlinkName(n.backup))
+        FailKeepingNewLibrary(lib, LibrarianError::CannotRename, n.library);
+    if (host::LinkFile(n.library, n.backup)) return;
+    // The library is the first file loaded, so its bytes are the first source.
+    if (!host::WriteNewFile(n.backup, lib.sources.front().bytes))
+        FailKeepingNewLibrary(lib, LibrarianError::CannotRename, n.library);
+}
+
+// Writes the list to a device named as the library, directly.
+void WriteLibraryToDevice(Librarian& lib) {
+    std::unique_ptr<PendingOutput> out = CreateOutput(lib, lib.names.library);
+    lib.console.Out(std::string(lib.new_library ? "C" : "Rec") + "onstructing " +
+                    lib.names.library + "\n");
+    for (const LibraryEntry& e : lib.modules.entries) CopyModule(lib, e, *out);
+    FinishRelOutput(lib, *out, false);
 }
 
 }  // namespace
@@ -166,24 +197,38 @@ void ExtractAllModules(Librarian& lib) {
     for (const LibraryEntry& e : lib.modules.entries) ExtractModule(lib, e);
 }
 
-// Closes the input held for copying.
-void CloseOpenInput(Librarian& lib) {
-    if (lib.open_input) lib.open_input->Close();
-    lib.open_input.reset();
-    lib.open_source = SIZE_MAX;
-}
-
-// Writes the new library and puts it in place.
+// Writes the new library under the temporary name and puts it in place in
+// one rename, the old library kept under the backup name.
 void WriteLibrary(Librarian& lib) {
-    const std::string& out_name = lib.new_library ? lib.names.library : lib.names.temporary;
-    std::unique_ptr<PendingOutput> out = CreateOutput(lib, out_name);
-    lib.console.Out(std::string(lib.new_library ? "C" : "Rec") + "onstructing " +
-                    lib.names.library + "\n");
-    for (const LibraryEntry& e : lib.modules.entries) CopyModule(lib, e, *out);
-    CloseOpenInput(lib);
-    // The new file is on disk before any rename touches the old library.
-    FinishRelOutput(lib, *out, true);
-    if (!lib.new_library) ReplaceLibrary(lib);
+    const LibraryNames& n = lib.names;
+    if (host::DeviceOf(n.library) != host::Device::None) {
+        WriteLibraryToDevice(lib);
+        return;
+    }
+    // A new library is named after itself in messages, as it is what the user asked for.
+    const std::string& shown_name = lib.new_library ? n.library : n.temporary;
+    // A library that is there but could not be read is never written over.
+    if (lib.new_library && IsInput(lib, host::IdentityOf(n.library)))
+        ReportError(lib, LibrarianError::CannotOpen, n.library);
+    host::LockedFile& out = TemporaryForWriting(lib, shown_name);
+    lib.console.Out(std::string(lib.new_library ? "C" : "Rec") + "onstructing " + n.library +
+                    "\n");
+    for (const LibraryEntry& e : lib.modules.entries) {
+        std::span<const uint8_t> bytes = BytesOf(lib, e);
+        if (!out.Write(bytes.data(), bytes.size()))
+            ReportError(lib, LibrarianError::CloseError, shown_name);
+    }
+    // The new file is on disk before any name changes.
+    const uint8_t end_file = objfmt::kEndFileByte;
+    if (!out.Write(&end_file, 1) || !out.Sync())
+        ReportError(lib, LibrarianError::CloseError, shown_name);
+    Step(lib, RunStep::TemporaryWritten);
+    if (!lib.new_library) MakeBackup(lib);
+    Step(lib, RunStep::BackupMade);
+    if (!host::RenameFile(n.temporary, n.library))
+        FailKeepingNewLibrary(lib, LibrarianError::CannotRename, n.temporary);
+    host::SyncFolderOf(n.library);
+    Step(lib, RunStep::LibraryReplaced);
 }
 
 }  // namespace tvr

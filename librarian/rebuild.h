@@ -12,11 +12,8 @@ void ExtractNamedModule(Librarian& lib, std::string_view name);
 // Writes every module of the list to a file of its own ("Extracting all modules").
 void ExtractAllModules(Librarian& lib);
 
-// Writes the list as the new library, synced to disk, and puts it in place,
-// keeping the old library under the backup name.
+// Writes the list as the new library into the temporary file, synced to
+// disk, and renames it over the library, the old one kept under the backup name.
 void WriteLibrary(Librarian& lib);
-
-// Closes the REL file held open for copying.
-void CloseOpenInput(Librarian& lib);
 
 }  // namespace tvr

@@ -5,7 +5,8 @@
 namespace objfmt {
 
 // Walks module after module: record the start, skip items up to EndModule, record the end.
-ScanStatus ScanModules(std::span<const uint8_t> file, std::vector<ModuleBounds>& modules) {
+ScanStatus ScanModulesEach(std::span<const uint8_t> file,
+                           const std::function<void(ModuleBounds&)>& found) {
     BitReader bits(file);
     LinkItem item;
     std::string last_name;
@@ -31,8 +32,13 @@ ScanStatus ScanModules(std::span<const uint8_t> file, std::vector<ModuleBounds>&
         m.length = static_cast<uint32_t>(bits.Tell() - start);
         m.name = last_name;
         m.has_program_name = named;
-        modules.push_back(std::move(m));
+        found(m);
     }
+}
+
+// Collects the modules of the scan in a list.
+ScanStatus ScanModules(std::span<const uint8_t> file, std::vector<ModuleBounds>& modules) {
+    return ScanModulesEach(file, [&modules](ModuleBounds& m) { modules.push_back(std::move(m)); });
 }
 
 }  // namespace objfmt

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,5 +24,9 @@ enum class ScanStatus : uint8_t {
 // Scans modules until EndFile at a module start. Items are read only to be
 // skipped; bytes after the EndFile byte are never read.
 ScanStatus ScanModules(std::span<const uint8_t> file, std::vector<ModuleBounds>& modules);
+// The same scan, handing each module to `found` as soon as its end is read,
+// so that nothing grows with the number of modules.
+ScanStatus ScanModulesEach(std::span<const uint8_t> file,
+                           const std::function<void(ModuleBounds&)>& found);
 
 }  // namespace objfmt

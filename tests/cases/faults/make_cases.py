@@ -208,13 +208,15 @@ def tvr_full_disk():
     c.file("c.rel", C_REL)
     c.full_disk("lib.$$$")
     c.full_disk("B.rel")
-    c.run("tvr lib -a c", 255, TVR_BANNER + "Reading lib.rel\nReading c.rel\nReconstructing lib.rel\n",
-          tvr_error(3, "Close error on:  lib.$$$"))
+    # A link left under the temporary name is never written through: it is
+    # removed, and the library written into a file of its own.
+    c.run("tvr lib -a c", 0, TVR_BANNER + "Reading lib.rel\nReading c.rel\nReconstructing lib.rel\n")
     # A is extracted before B fails; the file of A remains.
     c.run("tvr lib -e *", 255, TVR_BANNER + "Reading lib.rel\nExtracting all modules\n",
           tvr_error(3, "Close error on:  B.rel"))
-    # The library is untouched; the unfinished files are not left behind.
-    c.finish({"lib.rel": LIB_AB, "A.rel": MOD_A + END_FILE}, ["lib.bak", "lib.$$$", "B.rel"])
+    # The unfinished files are not left behind.
+    c.finish({"lib.rel": LIB_ABC, "lib.bak": LIB_AB, "A.rel": MOD_A + END_FILE},
+             ["lib.$$$", "B.rel"])
 
 
 def tvr_unwritable_folder():
@@ -252,19 +254,18 @@ def tvr_rename_fails():
 
 def tvr_interrupted_rebuild():
     c = Case("tvr-interrupted-rebuild")
-    # A rewrite that stopped between its two renames: the old library is the
-    # backup, the new one is the temporary file, and the library name is free.
+    # What a rewrite that stopped between two renames left: the old library
+    # as the backup, the new one as the temporary file, no library. No run
+    # takes that for a new library; each one names the copies and stops, and
+    # neither copy is touched.
     c.file("lib.bak", LIB_AB)
     c.file("lib.$$$", LIB_ABC)
-    c.run("tvr lib -m", 0, TVR_BANNER + "New library:  lib.rel\n\nModules in library:\n\nNo modules.\n\n")
-    # The new library is taken back from the temporary file; as a new library it
-    # is written under its own name, and neither the backup nor the temporary
-    # file is touched.
-    c.run("tvr lib -a lib.$$$", 0,
-          TVR_BANNER + "New library:  lib.rel\nReading lib.$$$\nConstructing lib.rel\n")
-    # The next rewrite replaces the stale temporary file and the earlier backup.
-    c.run("tvr lib -d C", 0, TVR_BANNER + "Reading lib.rel\nReconstructing lib.rel\n")
-    c.finish({"lib.rel": LIB_AB, "lib.bak": LIB_ABC}, ["lib.$$$"])
+    c.file("c.rel", C_REL)
+    lost = tvr_error(10, "Library not found; recover it from:  lib.$$$ or lib.bak")
+    c.run("tvr lib -m", 255, TVR_BANNER, lost)
+    c.run("tvr lib -a c", 255, TVR_BANNER, lost)
+    c.run("tvr lib -d C", 255, TVR_BANNER, lost)
+    c.finish({"lib.bak": LIB_AB, "lib.$$$": LIB_ABC}, ["lib.rel"])
 
 
 def tvr_bad_inputs():

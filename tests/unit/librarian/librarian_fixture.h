@@ -88,9 +88,13 @@ protected:
     // Runs TVR with these arguments after the program name.
     RunResult tvr(const std::vector<std::string>& args,
                   uint64_t heap_limit = host::HeapBudget::kDefaultLimit) {
-        host::Console console = host::Console::captured();
         tvr::RunOptions options;
         options.heap_limit = heap_limit;
+        return tvr(args, options);
+    }
+    // The same with the run options given in full.
+    RunResult tvr(const std::vector<std::string>& args, const tvr::RunOptions& options) {
+        host::Console console = host::Console::captured();
         RunResult r;
         r.status = tvr::run(console, args, options);
         r.out = console.OutText();

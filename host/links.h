@@ -1,0 +1,40 @@
+// What a name holds, second names of a file, and renames that last.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "host/files.h"
+
+namespace host {
+
+enum class EntryKind { Missing, Regular, Directory, SymbolicLink, Other };
+
+// What a kit file name holds now: its kind, size and identity.
+struct EntryStatus {
+    EntryKind kind = EntryKind::Missing;
+    uint64_t size = 0;
+    FileIdentity identity;
+};
+
+// The status of a name; with `follow_links` false a symbolic link is
+// described itself rather than the file it leads to.
+EntryStatus StatusOf(std::string_view name, bool follow_links);
+
+// Makes `to` a second name of the file `from` names (of a symbolic link
+// itself, not of its target). False when it cannot, `to` existing included.
+bool LinkFile(std::string_view from, std::string_view to);
+
+// Removes one name (never a folder); false on failure.
+bool UnlinkName(std::string_view name);
+
+// Writes bytes to a file that must not exist yet, created exclusively and
+// never through a link, and syncs it to disk. False on failure, after which
+// nothing is left under the name.
+bool WriteNewFile(std::string_view name, std::span<const uint8_t> bytes);
+
+// Syncs the folder that holds a name, so that renames in it reach the disk.
+bool SyncFolderOf(std::string_view name);
+
+}  // namespace host

@@ -1,0 +1,268 @@
+// A library that no kill, second run, planted link or full disk can lose.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "host/file_locks.h"
+#include "librarian_fixture.h"
+
+namespace tvr_test {
+namespace {
+
+// What a test hook throws to leave a run where it is, as a kill would.
+struct Killed {};
+
+class SafeRewriteTest : public LibrarianTest {
+protected:
+    // A library of `count` modules M000, M001, ..., each with a byte of its own.
+    static std::vector<Bytes> Modules(int count) {
+        std::vector<Bytes> mods;
+        for (int i = 0; i < count; ++i) {
+            char name[8];
+            std::snprintf(name, sizeof name, "M%03d", i);
+            mods.push_back(ModuleBytes(name, {static_cast<uint8_t>(i)}));
+        }
+        return mods;
+    }
+    static Bytes Library(const std::vector<Bytes>& mods, size_t from = 0) {
+        Bytes out;
+        for (size_t i = from; i < mods.size(); ++i) out.insert(out.end(), mods[i].begin(), mods[i].end());
+        out.push_back(0x9E);
+        return out;
+    }
+    static bool IsLink(const std::string& name) { return std::filesystem::is_symlink(name); }
+};
+
+const std::string kLostLibrary = "\r\nError 10 -- Library not found; recover it from:  ";
+const std::string kInUse = "\r\nError 11 -- Library in use by another run:  lib.rel\r\n";
+
+struct LostCase {
+    const char* temporary;  // contents of lib.$$$, nullptr for none
+    const char* backup;     // contents of lib.bak, nullptr for none
+    const char* copies;     // the names error 10 gives
+};
+
+// A missing library with a copy left under the temporary or backup name is
+// never taken for a new one: every run stops and leaves the copies alone.
+TEST_F(SafeRewriteTest, AMissingLibraryWithACopyLeftStopsEveryRun) {
+    const LostCase cases[] = {
+        {"new library", "old library", "lib.$$$ or lib.bak"},
+        {"new library", nullptr, "lib.$$$"},
+        {nullptr, "old library", "lib.bak"},
+        {"", "old library", "lib.bak"},  // an empty temporary holds nothing
+    };
+    WriteFile("new.rel", RelFile({ModuleBytes("NEW")}));
+    const std::vector<std::vector<std::string>> runs = {
+        {"lib", "-m"}, {"lib", "-a", "new"}, {"lib", "-d", "NEW"}, {"lib", "-e", "*"}};
+    for (const LostCase& c : cases) {
+        std::filesystem::remove("lib.$$$");
+        std::filesystem::remove("lib.bak");
+        if (c.temporary) WriteText("lib.$$$", c.temporary);
+        if (c.backup) WriteText("lib.bak", c.backup);
+        for (const std::vector<std::string>& args : runs) {
+            RunResult r = tvr(args);
+            EXPECT_EQ(r.status, 255) << c.copies << " " << args[1];
+            EXPECT_EQ(r.out, kBanner + "\r\n");
+            EXPECT_EQ(r.err, kLostLibrary + c.copies + "\r\n");
+            EXPECT_FALSE(exists("lib.rel"));
+            if (c.backup) {
+                EXPECT_EQ(ReadFile("lib.bak"), Bytes(c.backup, c.backup + strlen(c.backup)));
+            }
+            if (c.temporary && *c.temporary) {
+                EXPECT_EQ(ReadFile("lib.$$$"), Bytes(c.temporary, c.temporary + strlen(c.temporary)));
+            }
+        }
+    }
+    // An empty temporary file and nothing else: a new library after all.
+    std::filesystem::remove("lib.bak");
+    WriteText("lib.$$$", "");
+    RunResult r = tvr({"lib", "-a", "new"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile("lib.rel"), RelFile({ModuleBytes("NEW")}));
+    EXPECT_FALSE(exists("lib.$$$"));
+}
+
+// A run killed at any step of its rewrite leaves a complete library under the
+// library's name, and the ordinary runs after it lose no module.
+TEST_F(SafeRewriteTest, AKillAtAnyStepOfTheRewriteLosesNoModule) {
+    const std::vector<Bytes> mods = Modules(30);
+    const Bytes before = Library(mods), after = Library(mods, 1);
+    const tvr::RunStep steps[] = {tvr::RunStep::LibraryLoaded, tvr::RunStep::TemporaryWritten,
+                                  tvr::RunStep::BackupMade, tvr::RunStep::LibraryReplaced};
+    WriteFile("new.rel", RelFile({ModuleBytes("NEW", {0xAA})}));
+    for (tvr::RunStep step : steps) {
+        WriteFile("lib.rel", before);
+        std::filesystem::remove("lib.bak");
+        tvr::RunOptions kill;
+        kill.step_hook = [step](tvr::RunStep at) {
+            if (at == step) throw Killed();
+        };
+        EXPECT_THROW(tvr({"lib", "-d", "M000"}, kill), Killed);
+        const bool replaced = step == tvr::RunStep::LibraryReplaced;
+        const Bytes& now = replaced ? after : before;
+        EXPECT_EQ(ReadFile("lib.rel"), now) << static_cast<int>(step);
+        if (step == tvr::RunStep::BackupMade || replaced) {
+            EXPECT_EQ(ReadFile("lib.bak"), before);
+        }
+
+        RunResult add = tvr({"lib", "-a", "new"});
+        EXPECT_EQ(add.status, 0) << add.err;
+        RunResult del = tvr({"lib", "-d", "NEW"});
+        EXPECT_EQ(del.status, 0) << del.err;
+        EXPECT_EQ(ReadFile("lib.rel"), now) << static_cast<int>(step);
+        EXPECT_FALSE(exists("lib.$$$"));
+    }
+}
+
+// While one run works on a library, a second one stops at once and changes nothing.
+TEST_F(SafeRewriteTest, ASecondRunOnTheLibraryFailsAtOnce) {
+    Bytes a = ModuleBytes("A"), b = ModuleBytes("B"), c = ModuleBytes("C");
+    WriteFile("lib.rel", RelFile({a, b, c}));
+    RunResult second;
+    tvr::RunOptions first;
+    first.step_hook = [&](tvr::RunStep at) {
+        if (at == tvr::RunStep::LibraryLoaded) second = tvr({"lib", "-d", "B"});
+    };
+    RunResult r = tvr({"lib", "-d", "A"}, first);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(second.status, 255);
+    EXPECT_EQ(second.out, kBanner + "\r\n");
+    EXPECT_EQ(second.err, kInUse);
+    EXPECT_EQ(ReadFile("lib.rel"), RelFile({b, c}));
+    EXPECT_EQ(ReadFile("lib.bak"), RelFile({a, b, c}));
+    EXPECT_FALSE(exists("lib.$$$"));
+
+    // A temporary file held by another process's run stops a run just the same.
+    std::unique_ptr<host::LockedFile> held;
+    ASSERT_EQ(host::LockedFile::Create("lib.$$$", held), host::LockedFile::Outcome::Held);
+    r = tvr({"lib", "-m"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, kInUse);
+    EXPECT_TRUE(exists("lib.$$$"));
+    held.reset();
+    // Once given up, the file is stale: the next run removes it and goes on.
+    r = tvr({"lib", "-d", "B"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile("lib.rel"), RelFile({c}));
+    EXPECT_FALSE(exists("lib.$$$"));
+}
+
+// Two runs at once, the first one waiting on a pipe it reads after loading
+// the library: the second stops with error 11, the first one's change is kept.
+TEST_F(SafeRewriteTest, ARunWaitingOnAPipeHoldsTheLibrary) {
+    Bytes a = ModuleBytes("A"), b = ModuleBytes("B"), p = ModuleBytes("P", {7});
+    WriteFile("lib.rel", RelFile({a, b}));
+    ASSERT_EQ(::mkfifo("pipe.rel", 0600), 0);
+    RunResult first;
+    std::atomic<bool> done = false;
+    std::thread waiting([&] {
+        first = tvr({"lib", "-d", "A", "-a", "pipe"});
+        done = true;
+    });
+    // The first run holds the library from before it opens the pipe; wait
+    // until its temporary file is there.
+    for (int i = 0; i < 5000 && !exists("lib.$$$"); ++i) ::usleep(1000);
+    RunResult second = tvr({"lib", "-d", "B"});
+    // Writing the pipe's end lets the first run go on.
+    int fd = ::open("pipe.rel", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    Bytes rel = RelFile({p});
+    ASSERT_EQ(::write(fd, rel.data(), rel.size()), static_cast<ssize_t>(rel.size()));
+    ::close(fd);
+    // A run that opened the pipe a second time would wait for ever: an empty
+    // write end lets it go on to fail.
+    for (int i = 0; i < 10000 && !done; ++i) ::usleep(1000);
+    if (!done) {
+        fd = ::open("pipe.rel", O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    waiting.join();
+    EXPECT_EQ(second.status, 255);
+    EXPECT_EQ(second.err, kInUse);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, kBanner + "\r\nReading lib.rel\r\nReading pipe.rel\r\nReconstructing lib.rel\r\n");
+    // The pipe's module comes from the bytes read once: it is not opened again.
+    EXPECT_EQ(ReadFile("lib.rel"), RelFile({b, p}));
+}
+
+// Whatever is found under the temporary name is never written through: a
+// link to another file is removed, and that file stays as it was.
+TEST_F(SafeRewriteTest, ALinkPlantedAsTheTemporaryIsNeverWrittenThrough) {
+    Bytes a = ModuleBytes("A"), mb = ModuleBytes("MB", {1});
+    WriteFile("mb.rel", RelFile({mb}));
+    const std::string notes = "someone's notes\n";
+    enum class Plant { Symbolic, Hard, Dangling };
+    for (Plant plant : {Plant::Symbolic, Plant::Hard, Plant::Dangling}) {
+        WriteFile("lib.rel", RelFile({a}));
+        WriteText("notes.txt", notes);
+        std::filesystem::remove("gone.txt");
+        if (plant == Plant::Symbolic) std::filesystem::create_symlink("notes.txt", "lib.$$$");
+        if (plant == Plant::Hard) std::filesystem::create_hard_link("notes.txt", "lib.$$$");
+        if (plant == Plant::Dangling) std::filesystem::create_symlink("gone.txt", "lib.$$$");
+        RunResult r = tvr({"lib", "-a", "mb"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile("notes.txt"), Bytes(notes.begin(), notes.end()));
+        EXPECT_FALSE(exists("gone.txt"));
+        EXPECT_FALSE(IsLink("lib.rel"));
+        EXPECT_FALSE(std::filesystem::equivalent("lib.rel", "notes.txt"));
+        EXPECT_EQ(ReadFile("lib.rel"), RelFile({a, mb}));
+        EXPECT_EQ(ReadFile("lib.bak"), RelFile({a}));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("lib.$$$")));
+    }
+}
+
+// The library's modules come from the bytes loaded at start, whatever
+// happens to the file under its name afterwards.
+TEST_F(SafeRewriteTest, ModulesAreCopiedFromTheBytesLoaded) {
+    Bytes a = ModuleBytes("A", {1}), b = ModuleBytes("B", {2, 3});
+    WriteFile("lib.rel", RelFile({a, b}));
+    tvr::RunOptions overwrite;
+    overwrite.step_hook = [](tvr::RunStep at) {
+        if (at == tvr::RunStep::LibraryLoaded) WriteText("lib.rel", "changed in place");
+    };
+    RunResult r = tvr({"lib", "-e", "B", "-d", "A"}, overwrite);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile("B.rel"), RelFile({b}));
+    EXPECT_EQ(ReadFile("lib.rel"), RelFile({b}));
+}
+
+// A disk that fills while the new library is written: error 3, the library
+// as it was, no temporary and no backup left.
+TEST_F(SafeRewriteTest, AFullDiskLeavesTheLibraryAsItWas) {
+    Bytes a = ModuleBytes("A");
+    WriteFile("lib.rel", RelFile({a}));
+    Bytes many;
+    for (int i = 0; i < 200; ++i) {
+        Bytes one = ModuleBytes("BIG", {static_cast<uint8_t>(i), 1, 2, 3});
+        many.insert(many.end(), one.begin(), one.end());
+    }
+    many.push_back(0x9E);
+    WriteFile("big.rel", many);
+    // Writes past 256 bytes fail as on a full disk.
+    struct rlimit old_limit;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct sigaction ignore = {}, old_action;
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    RunResult r = tvr({"lib", "-a", "big"});
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    ::sigaction(SIGXFSZ, &old_action, nullptr);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "\r\nError 3 -- Close error on:  lib.$$$\r\n");
+    EXPECT_EQ(ReadFile("lib.rel"), RelFile({a}));
+    EXPECT_FALSE(exists("lib.$$$"));
+    EXPECT_FALSE(exists("lib.bak"));
+}
+
+}  // namespace
+}  // namespace tvr_test
