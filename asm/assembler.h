@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "asm/error_tables.h"
@@ -163,8 +165,10 @@ public:
 
     // ---- driver.cpp
     void PrintBanner();
+    int PrintHelp(std::string_view word);
+    void Progress(std::string_view text);
     [[noreturn]] void Usage();
-    void ReadCommandLine(const std::vector<std::string>& args);
+    bool ReadCommandLine(const std::vector<std::string>& args);
     void OpenSource();
     void FirstPass();
     void BetweenPasses();
@@ -178,6 +182,15 @@ public:
                                          bool printer = false);
     bool CloseFile(std::unique_ptr<host::File>& file, std::string_view name, bool warn);
     void NoteInput(const host::File& file);
+
+    // ---- include_search.cpp
+    std::unique_ptr<host::File> OpenIncludeFile(std::string& name);
+    std::string IncludeFoundAs(const std::string& typed) const;
+
+    // ---- dependency_file.cpp
+    void NoteOutput(std::string_view name);
+    void NoteIncludeRead(const std::string& name);
+    void WriteDependencyFile();
 
     // ---- source_input.cpp
     bool AllocZeroed(uint64_t size, bool must_succeed);
@@ -392,6 +405,12 @@ public:
     std::string main_source_name_;
     host::RunFiles run_files_;  // every file read and written, so that no output replaces one
     bool output_lost_ = false;  // an output the run meant to write was not written
+    // INCLUDE names found by the search in the first pass, by including file and
+    // typed name, so that the replayed second pass names them the same way.
+    std::unordered_map<std::string, std::string> include_found_as_;
+    // For -d: the outputs written and the INCLUDE files read, each once, in order.
+    std::vector<std::string> outputs_written_, includes_read_;
+    std::unordered_set<std::string> includes_seen_;
 
     // source input
     std::array<char, kLineBufferSize> line_{};
@@ -467,6 +486,7 @@ public:
     bool errors_unflushed_ = false;
     std::unique_ptr<host::File> error_file_;
     bool error_stream_tried_ = false;
+    std::string quiet_error_line_;  // -q: the error line being collected for standard error
 
     // listing
     uint16_t line_on_page_ = 0, list_column_ = 0, page_number_ = 0;

@@ -5,6 +5,7 @@
 
 #include "asm/assembler.h"
 #include "host/fatal.h"
+#include "host/version.h"
 
 namespace tvx {
 
@@ -16,9 +17,11 @@ Assembler::Assembler(host::Console& console, const RunSettings& settings)
 int Assembler::Run(const std::vector<std::string>& args) {
     try {
         try {
-            PrintBanner();
+            if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) return PrintHelp(args[0]);
+            bool usable = ReadCommandLine(args);
+            if (!opts_.q || !usable) PrintBanner();  // -q holds the banner back; a usage error shows it
+            if (!usable) Usage();
             CreateReservedRecords();  // every reserved word is known before the first line
-            ReadCommandLine(args);
             OpenSource();
             FirstPass();
             BetweenPasses();  // the order of its steps matters: sizes first, then the default outputs
@@ -42,6 +45,18 @@ void Assembler::PrintBanner() {
     console_.Out("Relocatable 65C02 cross assembler for PC-DOS 2.0  (TVX6502 v1.85L)\n");
 }
 
+// Prints the text of --help or the line of --version on standard output; status 0.
+int Assembler::PrintHelp(std::string_view word) {
+    console_.Out(word == "--help" ? std::string(HelpText()) : host::VersionLine("tvx6502", "TVX6502 v1.85L"));
+    console_.Flush();
+    return 0;
+}
+
+// Prints a progress line ("Reading", "Starting Pass Two", "Writing") unless -q is on.
+void Assembler::Progress(std::string_view text) {
+    if (!opts_.q) console_.Out(text);
+}
+
 // Prints the usage text and ends the run with status 255.
 void Assembler::Usage() {
     console_.Err(
@@ -61,9 +76,10 @@ void Assembler::Usage() {
     throw host::FatalExit(255);
 }
 
-// Derives every file name from the first argument and reads the options.
-void Assembler::ReadCommandLine(const std::vector<std::string>& args) {
-    if (args.empty()) Usage();
+// Derives every file name from the first argument and reads the options;
+// false when the command line is wrong (the usage text follows).
+bool Assembler::ReadCommandLine(const std::vector<std::string>& args) {
+    if (args.empty()) return false;
     const std::string& first = args[0];
     main_source_name_ = BuildFileName(first, ".asm", false, "");
     source_name_ = main_source_name_;
@@ -74,14 +90,14 @@ void Assembler::ReadCommandLine(const std::vector<std::string>& args) {
         if (i > 1) joined.push_back(' ');
         joined.append(args[i]);
     }
-    if (!ParseOptions(joined, opts_, source_name_)) Usage();
+    return ParseOptions(joined, opts_, source_name_);
 }
 
 // Opens the source file (fatal when it cannot be opened).
 void Assembler::OpenSource() {
     stream_ = std::make_unique<SourceStream>();
     stream_->file = OpenFile(source_name_, false, true);
-    console_.Out(Concat({"\nReading ", source_name_, "\n"}));
+    Progress(Concat({"\nReading ", source_name_, "\n"}));
 }
 
 // Hands every token to the recognizer until the main file ends.
@@ -143,7 +159,7 @@ void Assembler::BetweenPasses() {
         stream_ = std::make_unique<SourceStream>();
         stream_->file = OpenFile(main_source_name_, false, true);
     }
-    console_.Out("Starting Pass Two\n");
+    Progress("Starting Pass Two\n");
 }
 
 // The second pass: the outputs are started, then the source is assembled again.
@@ -161,12 +177,14 @@ void Assembler::FinishOutputs() {
     FinishListing();
     if (opts_.h) FinishHex();
     if (opts_.s) WriteSymbolFile();
+    if (opts_.d) WriteDependencyFile();  // last: its targets are the outputs written before it
 }
 
 // Prints the error total and gives the exit status: 255 after an error or
 // when an output the run meant to write was not written.
 int Assembler::Summary() {
-    console_.Err(Concat({"\n", ErrorCount(error_total_), "\n"}));
+    // Quiet, a run without errors ends silently.
+    if (!opts_.q || error_total_ != 0) console_.Err(Concat({"\n", ErrorCount(error_total_), "\n"}));
     console_.Flush();
     // A console listing that could not be written is an output lost too.
     if (opts_.c && console_.out_failed()) output_lost_ = true;

@@ -119,6 +119,12 @@ void Assembler::WriteErrorStream(char c) {
     std::string_view bytes = c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
     if (error_file_) {
         error_file_->Write(bytes);
+    } else if (opts_.q) {  // quiet: error lines on standard error, a line at a time
+        quiet_error_line_.push_back(c);
+        if (c == '\n') {
+            console_.Err(quiet_error_line_);
+            quiet_error_line_.clear();
+        }
     } else {
         console_.OutRaw(bytes);
     }

@@ -25,7 +25,10 @@ std::unique_ptr<host::File> Assembler::OpenFile(std::string_view name, bool writ
         if (write) output_lost_ = true;
         return nullptr;
     }
-    if (write && !printer) console_.Out(Concat({"Writing ", name, "\n"}));
+    if (write && !printer) {
+        Progress(Concat({"Writing ", name, "\n"}));
+        NoteOutput(name);
+    }
     if (!write) NoteInput(*f);
     return f;
 }

@@ -55,7 +55,8 @@ void Assembler::WriteDirect(char c) { WriteDestinations(c); }
 // Writes one character of the listing; with the error flag it is error text
 // and is copied to the error stream as well.
 void Assembler::ListChar(char c, bool error_flag) {
-    bool copy = error_flag && !(opts_.c && !opts_.e);
+    // With the console listing the errors stand in it, unless -q sends them to standard error too.
+    bool copy = error_flag && (opts_.e || !opts_.c || opts_.q);
     if (copy && !error_stream_tried_) PrepareErrorStream();
     if (line_start_pending_) {
         if (static_cast<int>(line_on_page_) > static_cast<int>(page_length_) - 9) NewPage();

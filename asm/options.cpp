@@ -18,9 +18,22 @@ constexpr OptionRow kOptions[] = {
     {'c', &O::c, nullptr, {}},
     {'l', &O::l, nullptr, {}},
     {'w', &O::w, nullptr, {}},
+    {'q', &O::q, nullptr, {}},
+    {'d', &O::d, &O::dependency_name, ".d"},
 };
 
+// The letter of -i folder, which has a folder instead of a switch and may repeat.
+constexpr char kIncludeFolder = 'i';
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// Adds a folder of -i, its double quotes dropped as in every name of the kit.
+void AddIncludeFolder(std::string_view word, OptionSwitches& options) {
+    std::string folder;
+    for (char c : word)
+        if (c != '"') folder.push_back(c);
+    if (!folder.empty()) options.include_folders.push_back(std::move(folder));
+}
 
 }  // namespace
 
@@ -42,6 +55,7 @@ void DeriveFileNames(std::string_view first_argument, std::string_view source_na
 bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_view source_name) {
     size_t i = 0;
     const OptionRow* pending = nullptr;  // file option waiting for its name in the next word
+    bool folder_pending = false;         // -i waiting for its folder in the next word
     while (true) {
         while (i < text.size() && IsBlank(text[i])) ++i;
         if (i >= text.size()) break;
@@ -50,6 +64,12 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
         std::string_view word = text.substr(i, end - i);
         i = end;
 
+        if (folder_pending) {
+            if (word[0] == '-') return false;
+            AddIncludeFolder(word, options);
+            folder_pending = false;
+            continue;
+        }
         if (pending && word[0] != '-') {
             options.*pending->file_name = BuildFileName(word, pending->extension, false, source_name);
             pending = nullptr;
@@ -66,6 +86,15 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
                 off = !off;
                 continue;
             }
+            if (letter == kIncludeFolder) {
+                if (off) return false;  // -ni has no meaning
+                if (k + 1 < word.size()) {
+                    AddIncludeFolder(word.substr(k + 1), options);
+                } else {
+                    folder_pending = true;
+                }
+                break;
+            }
             const OptionRow* row = FindOption(letter);
             if (!row) return false;
             options.*row->on = !off;
@@ -79,7 +108,7 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
             pending = row;
         }
     }
-    return true;
+    return !folder_pending;  // -i needs its folder
 }
 
 }  // namespace tvx

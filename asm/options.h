@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tvx {
 
@@ -12,7 +13,12 @@ namespace tvx {
 struct OptionSwitches {
     bool e = false, h = true, p = false, r = false, s = true, x = false;
     bool c = false, l = false, w = true;
-    std::string error_name, hex_name, symbol_name, listing_name, object_name, xref_name;
+    bool q = false;  // quiet: no banner, no progress lines; error lines on standard error
+    bool d = false;  // a make rule of the run's outputs and the files it read
+    std::string error_name, hex_name, symbol_name, listing_name, object_name, xref_name, dependency_name;
+    // The folders of -i, in order: where an INCLUDE name is looked up after the
+    // working folder and the folder of the including file.
+    std::vector<std::string> include_folders;
     // Whether the command line named h, r or s: a relocatable program changes only
     // the defaults of those it did not name.
     bool given_h = false, given_r = false, given_s = false;
@@ -46,6 +52,9 @@ void DeriveFileNames(std::string_view first_argument, std::string_view source_na
 // from the source name, the default extension added (or forced when derived).
 std::string BuildFileName(std::string_view name, std::string_view default_ext, bool derived,
                           std::string_view source_name);
+
+// The text of --help: the command line and one line per option (help_text.cpp).
+std::string_view HelpText();
 
 // The module name derived from a source file name.
 std::string ModuleNameOf(std::string_view source_name);

@@ -228,12 +228,19 @@ void Assembler::CloseStream(std::unique_ptr<SourceStream>& stream) {
 }
 
 // Starts reading an INCLUDE file; the rest of the current line is still scanned.
-void Assembler::PushInclude(const std::string& name) {
+// A name not found as it stands is looked up in the folders of the search
+// (include_search.cpp) and from then on goes by the name it was found under.
+void Assembler::PushInclude(const std::string& typed) {
+    std::string name = typed;
     std::unique_ptr<SourceStream> opened;
     if (!replaying_) {
         opened = std::make_unique<SourceStream>();
-        opened->file = OpenFile(name, false, true);
-        if (opts_.w) console_.Out(Concat({"Reading ", name, "\n"}));
+        opened->file = OpenIncludeFile(name);
+        if (!opened->file) opened->file = OpenFile(name, false, true);  // "Cannot open", fatal
+        if (opts_.w) Progress(Concat({"Reading ", name, "\n"}));
+        NoteIncludeRead(name);
+    } else {
+        name = IncludeFoundAs(name);
     }
     AllocZeroed(frame_cost(source_name_.size()), true);
     IncludeFrame frame;

@@ -84,7 +84,7 @@ TEST(Options, SwitchesAndFileNames) {
 
     OptionSwitches e;
     EXPECT_FALSE(ParseOptions("x", e, "p.asm"));
-    EXPECT_FALSE(ParseOptions("-q", e, "p.asm"));
+    EXPECT_FALSE(ParseOptions("-z", e, "p.asm"));
     EXPECT_FALSE(ParseOptions("-r x", e, "p.asm") && false);
     EXPECT_TRUE(ParseOptions("", e, "p.asm"));
 }
@@ -97,7 +97,7 @@ TEST(Options, TableOfLetters) {
         EXPECT_EQ(row.file_name == nullptr, row.extension.empty()) << row.letter;
         letters.push_back(row.letter);
     }
-    EXPECT_EQ(letters, "ehprsxclw");
+    EXPECT_EQ(letters, "ehprsxclwqd");
     EXPECT_EQ(FindOption('n'), nullptr);  // "n" turns an option off and is no option itself
 
     OptionSwitches o;
@@ -108,6 +108,7 @@ TEST(Options, TableOfLetters) {
     EXPECT_EQ(o.object_name, "b:src\\prog.rel");
     EXPECT_EQ(o.symbol_name, "b:src\\prog.sym");
     EXPECT_EQ(o.xref_name, "b:src\\prog.xrf");
+    EXPECT_EQ(o.dependency_name, "b:src\\prog.d");
 }
 
 TEST(Driver, UsageAndMissingSource) {
@@ -119,7 +120,7 @@ TEST(Driver, UsageAndMissingSource) {
     AsmFolder folder;
     folder.Write("p.asm", "\tNOP\n");
     EXPECT_EQ(folder.run("p.asm", {"x"}).status, 255);
-    EXPECT_EQ(folder.run("p.asm", {"-nq"}).status, 255);
+    EXPECT_EQ(folder.run("p.asm", {"-nz"}).status, 255);
     RunResult missing = folder.run("none.asm");
     EXPECT_EQ(missing.status, 255);
     EXPECT_EQ(missing.err, "\r\nCannot open:  " + folder.path("none.asm") + "\r\n");

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs real make on a two-file project whose rule uses the assembler's -d:
+# the first make builds, a second one does nothing, touching the INCLUDE file
+# or the source rebuilds, and an INCLUDE file that is removed together with its
+# INCLUDE line does not stop make (its empty rule in the .d file).
+#   deps_test.sh <bin> <work folder>
+# Exits 77 (skipped) when make is not installed.
+set -u
+bin=$1 work=$2
+command -v make >/dev/null 2>&1 || { echo "make not found: skipped"; exit 77; }
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+fail=0
+bad() { echo "$*"; fail=1; }
+
+printf "\tINCLUDE 'defs'\n\tLDA #VALUE\n\tEND\n" >prog.asm
+printf 'VALUE\tEQU\t7\n' >defs.lib
+printf 'prog.hex: prog.asm\n\t%s/tvx6502 prog -q -ns -d\n\n-include prog.d\n' "$bin" >Makefile
+
+# Old times for the inputs, a later one for the outputs, so that every step
+# below sees a clear order without waiting for the clock.
+age() { touch -d "2020-01-01 00:0$1:00" "${@:2}"; }
+built() { make -s >make.log 2>&1 || { cat make.log; bad "make failed: $1"; }; }
+up_to_date() { make -q 2>/dev/null; }
+
+built "first build"
+[ -f prog.hex ] || bad "the first make wrote no prog.hex"
+[ "$(tr -d '\r' <prog.d)" = "$(printf 'prog.hex: prog.asm defs.lib\ndefs.lib:')" ] ||
+  { cat -A prog.d; bad "prog.d is not the expected rule"; }
+grep -q ':02000000A907' prog.hex || bad "prog.hex does not hold LDA #7"
+
+age 0 prog.asm defs.lib; age 1 prog.hex prog.d
+up_to_date || bad "make would rebuild although nothing changed"
+built "second build"
+[ "$(stat -c %Y prog.hex)" = "$(date -d '2020-01-01 00:01:00' +%s)" ] || bad "the second make rebuilt prog.hex"
+
+age 2 defs.lib
+up_to_date && bad "make does not see the touched INCLUDE file"
+built "after touching defs.lib"
+[ "$(stat -c %Y prog.hex)" -gt "$(date -d '2020-01-01 00:02:00' +%s)" ] || bad "touching defs.lib did not rebuild"
+
+age 0 prog.asm defs.lib; age 1 prog.hex prog.d
+age 2 prog.asm
+up_to_date && bad "make does not see the touched source"
+
+# The INCLUDE file goes away with its INCLUDE line: the empty rule for it lets
+# make go on, and the new prog.d no longer names it.
+printf "\tLDA #9\n\tEND\n" >prog.asm
+rm defs.lib
+built "after removing defs.lib"
+grep -q ':02000000A909' prog.hex || bad "prog.hex was not rebuilt without defs.lib"
+[ "$(tr -d '\r' <prog.d)" = "prog.hex: prog.asm" ] || { cat -A prog.d; bad "prog.d still names defs.lib"; }
+exit $fail
