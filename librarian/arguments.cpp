@@ -2,6 +2,7 @@
 
 #include "librarian/errors.h"
 #include "librarian/file_names.h"
+#include "librarian/module_list.h"
 
 namespace tvr {
 
@@ -88,7 +89,7 @@ void OpenCommandFile(Librarian& lib) {
     host::FileIdentity identity = file->identity();
     for (const host::FileIdentity& id : chain)
         if (id == identity) ReportError(lib, LibrarianError::CannotOpen, name);
-    lib.inputs.push_back(identity);
+    RecordInput(lib, identity);
 
     CommandFile frame;
     chain.push_back(identity);

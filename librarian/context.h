@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/budget_allocator.h"
@@ -96,6 +97,17 @@ struct ModuleList {
     uint64_t keys_rewritten = 0;
 };
 
+// Hashes a file identity (device and inode).
+struct IdentityHash {
+    size_t operator()(const host::FileIdentity& id) const {
+        return std::hash<uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+    }
+};
+using IdentitySet = std::unordered_set<host::FileIdentity, IdentityHash, std::equal_to<host::FileIdentity>,
+                                       host::BudgetAllocator<host::FileIdentity>>;
+using NameSet = std::unordered_set<std::string, std::hash<std::string>, std::equal_to<std::string>,
+                                   host::BudgetAllocator<std::string>>;
+
 // Everything one run of the librarian owns.
 struct Librarian {
     Librarian(host::Console& c, const RunOptions& options)
@@ -103,7 +115,11 @@ struct Librarian {
           budget(options.heap_limit),
           step_hook(options.step_hook),
           modules(budget),
-          sources(host::BudgetAllocator<SourceFile>(budget)) {}
+          sources(host::BudgetAllocator<SourceFile>(budget)),
+          inputs(0, IdentityHash(), std::equal_to<host::FileIdentity>(),
+                 IdentitySet::allocator_type(budget)),
+          outputs(0, std::hash<std::string>(), std::equal_to<std::string>(),
+                  NameSet::allocator_type(budget)) {}
 
     host::Console& console;
     host::HeapBudget budget;
@@ -117,8 +133,9 @@ struct Librarian {
     // The REL files modules were read from; entries refer to them by index.
     std::vector<SourceFile, host::BudgetAllocator<SourceFile>> sources;
     // Every file the run reads from; no output may replace one of them.
-    std::vector<host::FileIdentity> inputs;
-    uint64_t inputs_charged = 0;  // bytes of `inputs` taken from the budget
+    IdentitySet inputs;
+    // The names of the module files written so far; no two outputs share a name.
+    NameSet outputs;
     // The temporary file, created at start: while it is held, no other run
     // works on this library; the new library is written into it.
     std::unique_ptr<host::LockedFile> temporary;

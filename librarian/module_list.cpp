@@ -47,17 +47,17 @@ bool ReadRelBytes(host::File& file, uint64_t expected_size, ByteBuffer& bytes) {
     return !file.failed();
 }
 
-// Remembers a file the run reads, so that no output replaces it.
+}  // namespace
+
+// Remembers a file the run reads.
 void RecordInput(Librarian& lib, const host::FileIdentity& identity) {
-    lib.inputs.push_back(identity);
-    uint64_t now = host::HeapBlockSize(lib.inputs.capacity() * sizeof(host::FileIdentity));
-    if (now > lib.inputs_charged) {
-        charge(lib, now - lib.inputs_charged);
-        lib.inputs_charged = now;
-    }
+    if (identity.valid) lib.inputs.insert(identity);
 }
 
-}  // namespace
+// Whether a file is one the run reads.
+bool IsInput(const Librarian& lib, const host::FileIdentity& identity) {
+    return identity.valid && lib.inputs.contains(identity);
+}
 
 // Reads one REL file in whole and adds its modules to the list. The bytes
 // stay with the run: modules are copied from them.
@@ -73,13 +73,13 @@ void LoadRelFile(Librarian& lib, const std::string& name, bool is_library) {
     if (!file) {
         if (!is_library) ReportError(lib, LibrarianError::CannotOpen, name);
         // A library that exists but cannot be read is never written over.
-        if (status.identity.valid) RecordInput(lib, status.identity);
+        RecordInput(lib, status.identity);
         lib.console.Out("New library:  " + name + "\n");
         lib.new_library = true;
         return;
     }
     if (!may_wait) lib.console.Out("Reading " + name + "\n");
-    if (host::FileIdentity identity = file->identity(); identity.valid) RecordInput(lib, identity);
+    RecordInput(lib, file->identity());
 
     charge(lib, host::HeapBlockSize(name.size() + 1));
     lib.sources.push_back(SourceFile{name, ByteBuffer(host::BudgetAllocator<uint8_t>(lib.budget))});

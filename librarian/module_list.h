@@ -8,6 +8,11 @@
 
 namespace tvr {
 
+// Remembers a file the run reads, so that no output replaces it.
+void RecordInput(Librarian& lib, const host::FileIdentity& identity);
+// Whether a file is one the run reads.
+bool IsInput(const Librarian& lib, const host::FileIdentity& identity);
+
 // Reads a REL file's module boundaries and inserts its modules at the
 // insertion point. A library that cannot be opened is a new library; any other
 // file that cannot be opened is error 2.

@@ -15,42 +15,17 @@
 namespace tvr {
 namespace {
 
-// An output file being written; a file left unfinished by an error is removed.
-class PendingOutput {
-public:
-    // Takes charge of a freshly created output file.
-    PendingOutput(std::string name, std::unique_ptr<host::File> file)
-        : name_(std::move(name)), file_(std::move(file)) {}
-    // Removes a disk file that was never finished.
-    ~PendingOutput() {
-        if (!file_) return;
-        bool on_disk = file_->kind() == host::File::Kind::Disk;
-        file_->Close();
-        if (on_disk) host::RemoveFile(name_);
-    }
-    PendingOutput(const PendingOutput&) = delete;
-    PendingOutput& operator=(const PendingOutput&) = delete;
-
-    // The open file and the name it was created under.
-    host::File& file() { return *file_; }
-    const std::string& name() const { return name_; }
-    // Closes the finished file; false when the close fails.
-    bool finish() {
-        bool ok = file_->Close();
-        if (ok) file_.reset();
-        return ok;
-    }
-
-private:
-    std::string name_;
-    std::unique_ptr<host::File> file_;
-};
-
-// Creates an output that must not replace any file this run reads (error 2).
-std::unique_ptr<PendingOutput> CreateOutput(Librarian& lib, const std::string& name) {
-    std::unique_ptr<host::File> file = host::CreateFile(lib.console, name, &lib.inputs);
+// Creates an output that must not replace a file this run reads or share a
+// name with an earlier output of the run (error 2). On disk it is written
+// under a temporary name and takes its own only when complete: an output
+// given up leaves the file that had the name as it was.
+std::unique_ptr<host::File> CreateOutput(Librarian& lib, const std::string& name) {
+    if (IsInput(lib, host::IdentityOf(name)) || lib.outputs.contains(name))
+        ReportError(lib, LibrarianError::CannotOpen, name);
+    std::unique_ptr<host::File> file = host::CreateFile(lib.console, name);
     if (!file) ReportError(lib, LibrarianError::CannotOpen, name);
-    return std::make_unique<PendingOutput>(name, std::move(file));
+    lib.outputs.insert(name);
+    return file;
 }
 
 // The bytes of a module as they lie in the file it was read from.
@@ -59,19 +34,18 @@ std::span<const uint8_t> BytesOf(const Librarian& lib, const LibraryEntry& entry
     return std::span<const uint8_t>(bytes).subspan(entry.offset, entry.length);
 }
 
-// Appends a module's bytes, exactly as they were read, to an output.
-void CopyModule(Librarian& lib, const LibraryEntry& entry, PendingOutput& out) {
+// Appends a module's bytes, exactly as they were read, to an output; the
+// first failed write ends it (error 3).
+void CopyModule(Librarian& lib, const LibraryEntry& entry, host::File& out,
+                const std::string& name) {
     std::span<const uint8_t> bytes = BytesOf(lib, entry);
-    if (!out.file().Write(bytes.data(), bytes.size()))
-        ReportError(lib, LibrarianError::CloseError, out.name());
+    if (!out.Write(bytes.data(), bytes.size())) ReportError(lib, LibrarianError::CloseError, name);
 }
 
-// Writes the closing EndFile byte and closes the output (error 3); a file
-// that is to be renamed into place is synced to disk first.
-void FinishRelOutput(Librarian& lib, PendingOutput& out, bool sync_to_disk) {
-    bool ok = out.file().PutByte(objfmt::kEndFileByte);
-    if (ok && sync_to_disk) ok = out.file().Sync();
-    if (!ok || !out.finish()) ReportError(lib, LibrarianError::CloseError, out.name());
+// Writes the closing EndFile byte and puts the output in place (error 3).
+void FinishRelOutput(Librarian& lib, host::File& out, const std::string& name) {
+    if (!out.PutByte(objfmt::kEndFileByte) || !out.Commit())
+        ReportError(lib, LibrarianError::CloseError, name);
 }
 
 // Whether a module name can name a file in the current folder: not empty, and
@@ -113,21 +87,14 @@ void ExtractModule(Librarian& lib, const LibraryEntry& entry) {
     CheckExtractName(lib, entry);
     std::string name =
         FileNameWithExtension(entry.name, kRelExtension, host::ExtensionRule::Replace);
-    std::unique_ptr<PendingOutput> out = CreateOutput(lib, name);
-    CopyModule(lib, entry, *out);
-    FinishRelOutput(lib, *out, false);
+    std::unique_ptr<host::File> out = CreateOutput(lib, name);
+    CopyModule(lib, entry, *out, name);
+    FinishRelOutput(lib, *out, name);
 }
 
 // Tells a test that the run has reached a step.
 void Step(Librarian& lib, RunStep step) {
     if (lib.step_hook) lib.step_hook(step);
-}
-
-// Whether a file is one the run reads.
-bool IsInput(const Librarian& lib, const host::FileIdentity& id) {
-    for (const host::FileIdentity& in : lib.inputs)
-        if (in == id) return true;
-    return false;
 }
 
 // Ends the run with an error after which the new library stays under the
@@ -165,7 +132,10 @@ void MakeBackup(Librarian& lib) {
         return;
     if (backup.kind != host::EntryKind::Missing && !host::UnlinkName(n.backup))
         FailKeepingNewLibrary(lib, LibrarianError::CannotRename, n.library);
-    if (host::LinkFile(n.library, n.backup)) return;
+    // A pipe or device read as the library gets a copy of what was read.
+    if (host::StatusOf(n.library, true).kind == host::EntryKind::Regular &&
+        host::LinkFile(n.library, n.backup))
+        return;
     // The library is the first file loaded, so its bytes are the first source.
     if (!host::WriteNewFile(n.backup, lib.sources.front().bytes))
         FailKeepingNewLibrary(lib, LibrarianError::CannotRename, n.library);
@@ -173,11 +143,11 @@ void MakeBackup(Librarian& lib) {
 
 // Writes the list to a device named as the library, directly.
 void WriteLibraryToDevice(Librarian& lib) {
-    std::unique_ptr<PendingOutput> out = CreateOutput(lib, lib.names.library);
-    lib.console.Out(std::string(lib.new_library ? "C" : "Rec") + "onstructing " +
-                    lib.names.library + "\n");
-    for (const LibraryEntry& e : lib.modules.entries) CopyModule(lib, e, *out);
-    FinishRelOutput(lib, *out, false);
+    const std::string& name = lib.names.library;
+    std::unique_ptr<host::File> out = CreateOutput(lib, name);
+    lib.console.Out(std::string(lib.new_library ? "C" : "Rec") + "onstructing " + name + "\n");
+    for (const LibraryEntry& e : lib.modules.entries) CopyModule(lib, e, *out, name);
+    FinishRelOutput(lib, *out, name);
 }
 
 }  // namespace
@@ -207,8 +177,9 @@ void WriteLibrary(Librarian& lib) {
     }
     // A new library is named after itself in messages, as it is what the user asked for.
     const std::string& shown_name = lib.new_library ? n.library : n.temporary;
-    // A library that is there but could not be read is never written over.
-    if (lib.new_library && IsInput(lib, host::IdentityOf(n.library)))
+    // A library that is there but could not be read is never written over,
+    // nor a module file this run wrote under the library's name.
+    if (lib.new_library && (IsInput(lib, host::IdentityOf(n.library)) || lib.outputs.contains(n.library)))
         ReportError(lib, LibrarianError::CannotOpen, n.library);
     host::LockedFile& out = TemporaryForWriting(lib, shown_name);
     lib.console.Out(std::string(lib.new_library ? "C" : "Rec") + "onstructing " + n.library +

@@ -214,9 +214,9 @@ def tvr_full_disk():
     # A is extracted before B fails; the file of A remains.
     c.run("tvr lib -e *", 255, TVR_BANNER + "Reading lib.rel\nExtracting all modules\n",
           tvr_error(3, "Close error on:  B.rel"))
-    # The unfinished files are not left behind.
-    c.finish({"lib.rel": LIB_ABC, "lib.bak": LIB_AB, "A.rel": MOD_A + END_FILE},
-             ["lib.$$$", "B.rel"])
+    # B is written to the device B.rel leads to, which takes nothing; the link
+    # stays as it was.
+    c.finish({"lib.rel": LIB_ABC, "lib.bak": LIB_AB, "A.rel": MOD_A + END_FILE}, ["lib.$$$"])
 
 
 def tvr_unwritable_folder():

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fault_hook.h"
 #include "librarian/librarian.h"
 #include "objfmt/bit_writer.h"
 #include "objfmt/item_writer.h"
@@ -92,9 +93,11 @@ protected:
         options.heap_limit = heap_limit;
         return tvr(args, options);
     }
-    // The same with the run options given in full.
-    RunResult tvr(const std::vector<std::string>& args, const tvr::RunOptions& options) {
+    // The same with the run options given in full, and the host's fault hook.
+    RunResult tvr(const std::vector<std::string>& args, const tvr::RunOptions& options,
+                  host::FaultHook* fault_hook = nullptr) {
         host::Console console = host::Console::captured();
+        console.set_fault_hook(fault_hook);
         RunResult r;
         r.status = tvr::run(console, args, options);
         r.out = console.OutText();
