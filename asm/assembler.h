@@ -249,11 +249,26 @@ public:
     void Recognize(SymbolRecord* token);
     void EndStatement();
     void DefineLabel(SymbolRecord* label, uint16_t first_flags);
-    void StoreEntry(size_t index, StackEntry e);
-    StackEntry& Entry(size_t index);
-    StackEntry EntryOf(SymbolRecord* t) const;
-    void MakeCurrent(SymbolRecord* t);
-    bool IsToken(SymbolRecord* t, int32_t id) const;
+    // The entry at an index, growing the stack when a statement needs more room.
+    StackEntry& Entry(size_t index) {
+        if (index >= stack_.size()) [[unlikely]]
+            stack_.resize(index + 1);
+        return stack_[index];
+    }
+    void StoreEntry(size_t index, StackEntry e) { Entry(index) = e; }
+    // The stack entry a token gets when it arrives: its flags and value (0 for an external).
+    StackEntry EntryOf(SymbolRecord* t) const {
+        return StackEntry{t, t->flags, (t->flags & SymExternal) ? 0 : t->value};
+    }
+    // Makes a token the current token and the previous token of the lexer.
+    void MakeCurrent(SymbolRecord* t) {
+        current_token_ = t;
+        previous_token_ = t;
+    }
+    // Whether a token is the reserved record of an identity.
+    bool IsToken(SymbolRecord* t, int32_t id) const {
+        return t && t->id == static_cast<ReservedId>(id) && t->id != ReservedId::None;
+    }
     void SetJump(State s);
     // primitives
     int MatchName(int32_t);

@@ -4,31 +4,6 @@
 
 namespace tvx {
 
-// The entry at an index, growing the stack when a statement needs more room.
-StackEntry& Assembler::Entry(size_t index) {
-    if (index >= stack_.size()) stack_.resize(index + 1);
-    return stack_[index];
-}
-
-// Stores an entry at an index.
-void Assembler::StoreEntry(size_t index, StackEntry e) { Entry(index) = e; }
-
-// The stack entry a token gets when it arrives: its flags and value (0 for an external).
-StackEntry Assembler::EntryOf(SymbolRecord* t) const {
-    return StackEntry{t, t->flags, (t->flags & SymExternal) ? 0 : t->value};
-}
-
-// Makes a token the current token and the previous token of the lexer.
-void Assembler::MakeCurrent(SymbolRecord* t) {
-    current_token_ = t;
-    previous_token_ = t;
-}
-
-// Whether a token is the reserved record of an identity.
-bool Assembler::IsToken(SymbolRecord* t, int32_t id) const {
-    return t && t->id == static_cast<ReservedId>(id) && t->id != ReservedId::None;
-}
-
 // Continues the walk in a state with the same token.
 void Assembler::SetJump(State s) { jump_ = first_node(s); }
 
@@ -42,13 +17,19 @@ void Assembler::Recognize(SymbolRecord* token) {
     const auto net = syntax_network();
     const auto skips = skip_rows();
     const auto firsts = first_nodes();
+    const auto forwards = forward_nodes();
     const bool shortcut = !walk_every_node_;
     for (;;) {
-        if (current_token_ && shortcut)  // alternatives that cannot take the token are stepped over, in table order
-            current_node_ = static_cast<uint16_t>(
-                current_node_ + skips[current_node_][token_class(current_token_->id,
-                                                                 static_cast<uint32_t>(current_token_->value),
-                                                                 (current_token_->flags & SymMacro) != 0)]);
+        if (current_token_ && shortcut) {  // alternatives that cannot take the token are stepped over, in table order
+            const unsigned cls = token_class(current_token_->id, static_cast<uint32_t>(current_token_->value),
+                                             (current_token_->flags & SymMacro) != 0);
+            current_node_ = static_cast<uint16_t>(current_node_ + skips[current_node_][cls]);
+            // An alternative that only moves on to another state is that state's start.
+            while (forwards[current_node_] != kNoForward) {
+                current_node_ = forwards[current_node_];
+                current_node_ = static_cast<uint16_t>(current_node_ + skips[current_node_][cls]);
+            }
+        }
         const SyntaxNode& node = net[current_node_];
         jump_ = -1;
         if ((this->*node.routine)(node.argument) == 0) {

@@ -537,6 +537,20 @@ SkipTable ComputeSkips() {
 // time under every compiler setting) and constant from then on.
 const SkipTable kSkips = ComputeSkips();
 
+// The forward of every node (kNoForward when its routine does more than move on).
+using ForwardTable = std::array<uint16_t, kNodes>;
+ForwardTable ComputeForwards() {
+    ForwardTable forward{};
+    for (size_t i = 0; i < kNodes; ++i) {
+        const SyntaxNode& node = kNetwork[i];
+        bool moves_on = node.routine == &A::Skip && node.argument == kNull;
+        forward[i] = moves_on ? kFirstNode[static_cast<size_t>(node.successor)] : kNoForward;
+    }
+    return forward;
+}
+
+const ForwardTable kForwards = ComputeForwards();
+
 }  // namespace
 
 // The network in table order.
@@ -550,5 +564,8 @@ std::span<const uint16_t> first_nodes() { return kFirstNode; }
 
 // The rows of the walk's shortcut.
 std::span<const SkipRow> skip_rows() { return kSkips; }
+
+// The unconditional moves of the walk's shortcut.
+std::span<const uint16_t> forward_nodes() { return kForwards; }
 
 }  // namespace tvx

@@ -108,4 +108,10 @@ constexpr unsigned token_class(ReservedId id, uint32_t value, bool macro) {
 using SkipRow = std::array<uint8_t, kTokenClasses>;
 std::span<const SkipRow> skip_rows();
 
+// For every node whose routine only moves on to its successor's state with the
+// same token (an unconditional Skip), that state's first node; kNoForward for
+// every other node.
+inline constexpr uint16_t kNoForward = 0xFFFF;
+std::span<const uint16_t> forward_nodes();
+
 }  // namespace tvx
