@@ -130,7 +130,23 @@ void Assembler::SubstituteParameters() {
         if (out.size() < kExpandedLineMax) out.push_back(static_cast<char>(c));
     };
     // A stored line always ends with its new-line; the end byte is never consumed here.
-    auto next = [&]() { return PeekMacroByte(p) == 0 ? '\n' : ReadMacroByte(p); };
+    // Inside a block the byte is read in place; at a block's end the general
+    // readers follow the link.
+    const MacroBlock* block = nullptr;
+    uint32_t block_number = 0;
+    auto next = [&]() -> int {
+        if (p.block != block_number) {
+            block_number = p.block;
+            block = p.block != 0 && p.block <= macro_blocks_.size() ? &macro_blocks_[p.block - 1] : nullptr;
+        }
+        if (block && p.offset < kMacroBlockText) {
+            int c = block->text[p.offset];
+            if (c == 0) return '\n';
+            ++p.offset;
+            return c;
+        }
+        return PeekMacroByte(p) == 0 ? '\n' : ReadMacroByte(p);
+    };
     for (int c = next(); c != '\n'; c = next()) {
         if (c == '\\') {
             put(c);
