@@ -1,18 +1,30 @@
 // The lexer: turns the characters of the current line into tokens, each a
 // reference to a SymbolRecord.
+#include <array>
 #include <cctype>
+#include <string_view>
 
 #include "asm/assembler.h"
 
 namespace tvx {
 namespace {
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_name_start(int c) {
-    return is_letter(c) || c == '_' || c == '@' || c == '?' || c == '{' || c == '}' || c == '~';
-}
+// Character classes of the scanner, one table entry per byte value.
+enum : uint8_t { kBlank = 1, kDigit = 2, kLetter = 4, kNameStart = 8 };
+constexpr std::array<uint8_t, 256> kCharClass = [] {
+    std::array<uint8_t, 256> t{};
+    t[' '] = t['\t'] = t['\r'] = kBlank;
+    for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = kLetter | kNameStart;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = kLetter | kNameStart;
+    for (unsigned char c : std::string_view("_@?{}~")) t[c] = kNameStart;
+    return t;
+}();
+bool has_class(int c, uint8_t mask) { return c >= 0 && c < 256 && (kCharClass[static_cast<size_t>(c)] & mask) != 0; }
+
+bool is_blank(int c) { return has_class(c, kBlank); }
+bool is_digit(int c) { return has_class(c, kDigit); }
+bool is_name_start(int c) { return has_class(c, kNameStart); }
 
 // The position after the run of line characters from `at` that pass the test;
 // a NUL or the end of the buffer ends every run.
@@ -120,7 +132,7 @@ SymbolRecord* Assembler::NextToken() {
 SymbolRecord* Assembler::ScanName() {
     bool collecting = collecting_macro_;
     scan_pos_ = run_end(line_, scan_pos_, [collecting](int c) {
-        return collecting ? !is_blank(c) && c != '\n' : is_name_start(c) || is_digit(c);
+        return collecting ? !is_blank(c) && c != '\n' : has_class(c, kNameStart | kDigit);
     });
     int c = NextChar();  // the character after the name goes back
     if (c >= 0) UngetChar(c);
@@ -131,7 +143,7 @@ SymbolRecord* Assembler::ScanName() {
 
 // Scans a numeric constant in its radix (prefix $ or %, suffix b d h o q, or the default).
 SymbolRecord* Assembler::ScanNumber(int first) {
-    scan_pos_ = run_end(line_, scan_pos_, [](int c) { return is_letter(c) || is_digit(c); });
+    scan_pos_ = run_end(line_, scan_pos_, [](int c) { return has_class(c, kLetter | kDigit); });
     int c = NextChar();  // the character after the number goes back
     if (c >= 0) UngetChar(c);
     std::string_view text(line_.data() + token_start_, scan_pos_ - token_start_);
