@@ -26,6 +26,13 @@ FileIdentity IdentityOf(std::string_view name) {
     return id;
 }
 
+bool IsRegularFile(std::string_view name) {
+    if (DeviceOf(name) != Device::None) return false;
+    struct stat st;
+    std::string path = HostPath(name);
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string ErrorText(int error) { return std::generic_category().message(error); }
 
 // An output that was never committed is given up, so that no partial file takes its name.

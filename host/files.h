@@ -24,6 +24,9 @@ struct FileIdentity {
 
 // Identity of the file a kit name refers to now; invalid when it does not exist.
 FileIdentity IdentityOf(std::string_view name);
+// Whether a kit name is a regular file on disk now: a device, a pipe or a
+// folder is not. Asking does not open the file, so it never waits.
+bool IsRegularFile(std::string_view name);
 
 class FaultHook;
 class RunFiles;

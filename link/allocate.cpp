@@ -20,13 +20,41 @@ void PlaceSegments(Context& ctx) {
     if (!o.common_given) o.common_base = uint16_t(o.dseg_base + ctx.total_dseg);
 }
 
+// Checks that CSEG, DSEG and COMMON, placed one after the other unless their
+// options fixed them, end at 0x10000 at the latest: their sizes are summed here
+// without the 16-bit wrap, which would place two modules on the same addresses.
+// An empty segment may start at 0x10000. Error 17 otherwise.
+void CheckSegmentsFit(Context& ctx) {
+    const Options& o = ctx.options;
+    uint32_t cseg_size = 0, dseg_size = 0, common_size = 0;
+    for (const ModuleEntry& m : ctx.modules) {
+        cseg_size += m.cseg_size;
+        dseg_size += m.dseg_size;
+    }
+    for (const CommonBlock& b : ctx.common_blocks) common_size += b.size;
+    uint32_t cseg = o.cseg_given ? o.cseg_base : uint32_t(ctx.aseg_low) + ctx.aseg_extent;
+    uint32_t dseg = o.dseg_given ? o.dseg_base : o.extended ? 0 : cseg + cseg_size;
+    uint32_t common = o.common_given ? o.common_base : dseg + dseg_size;
+    const struct {
+        uint32_t base, size;
+        const char* name;
+    } segments[] = {{cseg, cseg_size, "CSEG"}, {dseg, dseg_size, "DSEG"}, {common, common_size, "COMMON"}};
+    for (const auto& s : segments)
+        if (s.size != 0 && s.base + s.size > 0x10000) FatalError(ctx, kBeyondMemory, {s.name});
+}
+
 // Places the spaces BIT, DATA and IDATA in the 256-byte space area; warns when one overflows.
 void PlaceSpaces(Context& ctx) {
     Options& o = ctx.options;
     uint16_t first_free = kBitArea;
+    // A space that would run past 0x10000 wraps onto low addresses: error 17.
+    auto fits = [&](uint16_t base, const CommonBlock& space) {
+        if (uint32_t(base) + space.size > 0x10000) FatalError(ctx, kBeyondMemory, {space.name});
+    };
     if (CommonBlock* bit = ctx.spaces[kBit].get()) {
         o.bit_base = o.bit_given ? o.bit_base : 0;
         bit->base = o.bit_base;
+        fits(o.bit_base, *bit);
         uint16_t end = uint16_t(o.bit_base + bit->size);
         first_free = uint16_t(kBitArea + uint16_t(end + 7) / 8);
         if (end > kBitLimit) warning(ctx, kSpaceOverflow, {"BIT"});
@@ -34,11 +62,14 @@ void PlaceSpaces(Context& ctx) {
     if (CommonBlock* data = ctx.spaces[kData].get()) {
         o.data_base = o.data_given ? o.data_base : first_free;
         data->base = o.data_base;
+        fits(o.data_base, *data);
         if (uint16_t(o.data_base + data->size) > kDataLimit) warning(ctx, kSpaceOverflow, {"DATA"});
     }
     if (CommonBlock* idata = ctx.spaces[kIdata].get()) {
         const CommonBlock* data = ctx.spaces[kData].get();
-        ctx.idata_base = data ? uint16_t(data->base + data->size) : first_free;
+        uint32_t idata_base = data ? uint32_t(data->base) + data->size : first_free;
+        if (idata_base + idata->size > 0x10000) FatalError(ctx, kBeyondMemory, {idata->name});
+        ctx.idata_base = uint16_t(idata_base);
         idata->base = ctx.idata_base;
         if (uint16_t(ctx.idata_base + idata->size) > kIdataLimit) warning(ctx, kSpaceOverflow, {"IDATA"});
     }
@@ -134,6 +165,7 @@ bool AreasOverlap(uint16_t base1, uint16_t size1, uint16_t base2, uint16_t size2
 // Gives every segment, module, block, space and label its address, then checks the result.
 void AllocateMemory(Context& ctx) {
     if (ctx.modules.empty()) FatalError(ctx, kNothingLinked);
+    CheckSegmentsFit(ctx);
     PlaceSegments(ctx);
     PlaceSpaces(ctx);
     PlaceModulesAndBlocks(ctx);

@@ -17,6 +17,7 @@
 #include "host/file_names.h"
 #include "host/files.h"
 #include "host/heap_budget.h"
+#include "host/run_files.h"
 #include "objfmt/bit_reader.h"
 #include "objfmt/item_reader.h"
 #include "objfmt/link_item.h"
@@ -45,6 +46,7 @@ enum LinkerError : unsigned {
     kBrokenChain = 14,
     kDifferentOnPass2 = 15,
     kSpaceOverflow = 16,
+    kBeyondMemory = 17,
 };
 
 enum class InputKind : uint8_t { Ordinary, Library, IterativeLibrary };
@@ -188,6 +190,7 @@ struct Context {
     host::Console& console;
     host::HeapBudget heap;
     Options options;
+    host::RunFiles run_files;  // every file read and written, so that no output replaces one
 
     // Command line and command files.
     std::vector<std::string> args;
@@ -255,6 +258,7 @@ void LoadRelFile(Context& ctx, RelFile& file, std::string_view name);
 void CloseRelFile(Context& ctx, RelFile& file);
 std::unique_ptr<host::File> CreateOutput(Context& ctx, const std::string& name);
 void CloseOutput(Context& ctx, std::unique_ptr<host::File>& file, const std::string& name);
+void WriteOutput(Context& ctx, host::File& file, OutputSlot slot, std::string_view text);
 objfmt::ReadStatus ReadFoldedItem(const Context& ctx, objfmt::BitReader& bits, LinkItem& item);
 
 // tables.cpp

@@ -25,6 +25,7 @@ constexpr host::NumberedMessage<LinkerError> kMessages[] = {
     {kBrokenChain, "Broken chain in File:  %s"},
     {kDifferentOnPass2, "File:  %s different on pass 2"},
     {kSpaceOverflow, "%s space overflow"},
+    {kBeyondMemory, "%s does not fit below 0x10000"},
 };
 
 static_assert(host::NumbersRise(kMessages));

@@ -10,10 +10,14 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; 
 
 }  // namespace
 
-// Reads a whole input file into bytes (error 2 when it cannot be opened, 3 when reading fails).
+// Reads a whole input file into bytes (error 2 when it cannot be opened, 3 when
+// reading fails). The progress lines reach the screen first, since opening a
+// pipe can wait; the file is remembered so that no output of the run replaces it.
 void ReadInputFile(Context& ctx, std::string_view name, std::vector<uint8_t>& bytes) {
+    ctx.console.Flush();
     std::unique_ptr<host::File> in = host::OpenRead(name);
     if (!in) FatalError(ctx, kCannotOpen, {name});
+    ctx.run_files.AddInput(*in);
     uint8_t buf[65536];
     for (;;) {
         size_t n = in->Read(buf, sizeof buf);
@@ -25,9 +29,12 @@ void ReadInputFile(Context& ctx, std::string_view name, std::vector<uint8_t>& by
     if (!in->Close() || !read_ok) FatalError(ctx, kCloseError, {name});
 }
 
-// Reads a whole REL file into memory, letting go of the one read before.
+// Reads a whole REL file into memory, letting go of the one read before. Both
+// passes read a REL file, so it must be a regular file: a pipe or a device,
+// which could not be read again, is error 2 before anything waits on it.
 void LoadRelFile(Context& ctx, RelFile& file, std::string_view name) {
     CloseRelFile(ctx, file);
+    if (!host::IsRegularFile(name)) FatalError(ctx, kCannotOpen, {name});
     file.name = std::string(name);
     ReadInputFile(ctx, name, file.bytes);
     file.open = true;
@@ -41,25 +48,28 @@ void CloseRelFile(Context& ctx, RelFile& file) {
     file.open = false;
 }
 
-// Creates an output file; a name that cannot be created or that meets an input is error 2.
+// Creates an output file, written under a temporary until it is closed; a name
+// that cannot be created, or that meets an input (named so far, command files
+// included) or another output of the run, is error 2.
 std::unique_ptr<host::File> CreateOutput(Context& ctx, const std::string& name) {
-    std::vector<host::FileIdentity> inputs;
-    inputs.reserve(ctx.inputs.size());
-    for (const InputFile& in : ctx.inputs) {
-        host::FileIdentity id = host::IdentityOf(in.name);
-        if (id.valid) inputs.push_back(id);
-    }
-    std::unique_ptr<host::File> file = host::CreateFile(ctx.console, name, &inputs);
+    for (const InputFile& in : ctx.inputs) ctx.run_files.AddInput(in.name);
+    std::unique_ptr<host::File> file = host::CreateFile(ctx.console, name, &ctx.run_files);
     if (!file) FatalError(ctx, kCannotOpen, {name});
     return file;
 }
 
-// Closes an output file; a failed write or close is error 3.
+// Closes an output file, which puts it in place; a failed write or close is error 3.
 void CloseOutput(Context& ctx, std::unique_ptr<host::File>& file, const std::string& name) {
     if (!file) return;
-    bool ok = file->Close();
+    bool ok = file->Commit();
     file.reset();
     if (!ok) FatalError(ctx, kCloseError, {name});
+}
+
+// Writes text to an output. The first failed write ends it: error 3 at once,
+// and the unfinished file is removed as the run unwinds.
+void WriteOutput(Context& ctx, host::File& file, OutputSlot slot, std::string_view text) {
+    if (!file.WriteText(text)) FatalError(ctx, kCloseError, {ctx.options.output_names[size_t(slot)]});
 }
 
 // Reads one item; with -u every name (and an RpnExternal's symbol) is folded to upper case.

@@ -27,7 +27,7 @@ void WriteSegment(Context& ctx, AddressType kind, uint16_t base, uint32_t size) 
         while (count < kMaxRecordBytes && pos + count < end && image.load_map[pos + count] <= kLoadedLimit)
             ++count;
         std::span<const uint8_t> run(image.bytes.data() + pos, count);
-        ctx.hex->WriteText(objfmt::HexDataRecord(address, run));
+        WriteOutput(ctx, *ctx.hex, OutputSlot::Hex, objfmt::HexDataRecord(address, run));
         pos += count;
         address = uint16_t(address + count);
     }
@@ -35,7 +35,7 @@ void WriteSegment(Context& ctx, AddressType kind, uint16_t base, uint32_t size) 
 
 // Writes the end record with the start address, or 0000 without one.
 void WriteEndRecord(Context& ctx) {
-    ctx.hex->WriteText(objfmt::HexEndRecord(ctx.start ? ctx.start->value : 0));
+    WriteOutput(ctx, *ctx.hex, OutputSlot::Hex, objfmt::HexEndRecord(ctx.start ? ctx.start->value : 0));
 }
 
 }  // namespace tvk

@@ -6,22 +6,24 @@
 namespace tvk {
 namespace {
 
+void ToMap(Context& ctx, std::string_view text);
+
 // Writes text on standard output and, while it is open, into the map.
 void ToReports(Context& ctx, std::string_view text) {
     ctx.console.Out(text);
-    if (ctx.reports.map) ctx.reports.map->WriteText(text);
+    ToMap(ctx, text);
 }
 
 // Writes text into the map only, while it is open.
 void ToMap(Context& ctx, std::string_view text) {
-    if (ctx.reports.map) ctx.reports.map->WriteText(text);
+    if (ctx.reports.map) WriteOutput(ctx, *ctx.reports.map, OutputSlot::Map, text);
 }
 
 // Creates the map on first use when -m is on; a map already open may get one extra line end.
 void OpenMapForReport(Context& ctx, bool extra_line_end) {
     ReportState& r = ctx.reports;
     if (r.map) {
-        if (extra_line_end) r.map->WriteText("\n");
+        if (extra_line_end) ToMap(ctx, "\n");
         return;
     }
     if (!ctx.options.map || r.map_finished) return;
@@ -174,7 +176,7 @@ void WriteSymbolFile(Context& ctx) {
         text += "\n";
         for (const Label* l : labels[i]) text += hex4(l->value) + " " + l->name + "\n";
         for (const CommonBlock* b : blocks[i]) text += hex4(b->base) + " " + b->name + "\n";
-        file->WriteText(text);
+        WriteOutput(ctx, *file, OutputSlot::Symbol, text);
     }
     CloseOutput(ctx, file, name);
 }
@@ -189,19 +191,19 @@ void XrefModuleLine(Context& ctx, const ModuleEntry& m) {
         if (ctx.spaces[0]) line += "\t" + hex4(ctx.spaces[0]->base);
     }
     line += "\n";
-    ctx.xref->WriteText(line);
+    WriteOutput(ctx, *ctx.xref, OutputSlot::CrossReference, line);
 }
 
 // A G line (a definition) or g line (a reference) for a label.
 void XrefLabelLine(Context& ctx, char tag, const Label& label, uint16_t value) {
     std::string line(1, tag);
     line += " " + label.name + "\t" + hex4(value) + "\n";
-    ctx.xref->WriteText(line);
+    WriteOutput(ctx, *ctx.xref, OutputSlot::CrossReference, line);
 }
 
 // The B line at the first DefineCommonSize of an ordinary block.
 void XrefBlockLine(Context& ctx, const CommonBlock& block) {
-    ctx.xref->WriteText("B " + block.name + "\t" + hex4(block.base) + "\n");
+    WriteOutput(ctx, *ctx.xref, OutputSlot::CrossReference, "B " + block.name + "\t" + hex4(block.base) + "\n");
 }
 
 }  // namespace tvk

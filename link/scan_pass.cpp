@@ -135,6 +135,8 @@ void DefineCommonSize(Context& ctx, ModuleScan& scan, const LinkItem& item) {
     if (block.first_module < 0) block.first_module = static_cast<int>(scan.index);
     if (block.kind != SegmentKind::COMMON) {
         block.base = block.size;
+        // A space whose parts add up past 16 bits would wrap onto its own start.
+        if (uint32_t(block.size) + item.value > 0xFFFF) FatalError(ctx, kBeyondMemory, {block.name});
         block.size = uint16_t(block.size + item.value);
     } else if (item.value > block.size) {
         block.size = item.value;

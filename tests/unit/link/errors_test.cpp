@@ -24,7 +24,8 @@ TEST(ErrorsTest, EveryNumberHasItsMessage) {
         {14, "Broken chain in File:  F"},
         {15, "File:  F different on pass 2"},
         {16, "F space overflow"},
-        {17, "TVK is confused"},
+        {17, "F does not fit below 0x10000"},
+        {18, "TVK is confused"},
         {0, "TVK is confused"},
     };
     for (const auto& [number, text] : table) {

@@ -96,6 +96,7 @@ int LinkerTest::link(const std::string& command, uint64_t heap_limit) {
 
 int LinkerTest::LinkArgs(const std::vector<std::string>& args, uint64_t heap_limit) {
     host::Console console = host::Console::captured();
+    console.set_fault_hook(hook);
     tvk::RunSettings settings;
     if (heap_limit) settings.heap_limit = heap_limit;
     int status = tvk::run(console, args, settings);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/console.h"
+#include "host/fault_hook.h"
 #include "objfmt/bit_writer.h"
 #include "objfmt/item_writer.h"
 
@@ -50,6 +51,7 @@ protected:
 
     std::string out, err;
     std::string dir_, old_dir_;
+    host::FaultHook* hook = nullptr;  // given to the run's console when set
 };
 
 // Text with each "\n" turned into "\r\n", as the linker writes it.
