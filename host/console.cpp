@@ -75,6 +75,15 @@ void Console::Err(std::string_view text) {
     WriteFd(2, t);
 }
 
+void Console::ErrRaw(std::string_view bytes) {
+    if (capture_) {
+        err_.append(bytes);
+        return;
+    }
+    Flush();
+    WriteFd(2, bytes);
+}
+
 void Console::Flush() {
     if (capture_ || out_.empty()) return;
     if (!WriteFd(1, out_)) out_failed_ = true;

@@ -27,6 +27,8 @@ public:
     void Err(std::string_view text);
     // Bytes exactly as given (a listing sent to the console device).
     void OutRaw(std::string_view bytes);
+    // Standard error bytes exactly as given (programs that write the host's line ends).
+    void ErrRaw(std::string_view bytes);
     // Pushes buffered standard output to the host.
     void Flush();
 

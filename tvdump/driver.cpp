@@ -1,0 +1,62 @@
+// The run of tvdump: options, then the REL modes or the label files.
+#include <memory>
+
+#include "host/files.h"
+#include "tvdump/context.h"
+#include "tvdump/label_files.h"
+#include "tvdump/options.h"
+#include "tvdump/rel_dump.h"
+#include "tvdump/usage.h"
+
+namespace tvdump {
+
+void Context::Message(std::string_view text) {
+    std::string line = "tvdump: ";
+    line += text;
+    line += '\n';
+    Err(line);
+}
+
+// Reads in blocks, charging each to the budget before it is kept.
+bool ReadInputFile(Context& ctx, const std::string& name, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    std::unique_ptr<host::File> f = host::OpenRead(name);
+    if (!f) return false;
+    uint8_t block[65536];
+    for (;;) {
+        size_t n = f->Read(block, sizeof block);
+        if (n == 0) break;
+        ctx.Take(n);
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    if (f->failed()) {
+        ctx.Give(bytes.size());
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
+    Context ctx(console, settings.heap_limit);
+    try {
+        if (!ParseOptions(ctx, args)) return ctx.status;
+        if (ctx.options.help) {
+            ctx.Out(kHelpText);
+            return kStatusOk;
+        }
+        if (ctx.options.version) {
+            ctx.Out(kVersionText);
+            return kStatusOk;
+        }
+        if (ctx.options.mode == Mode::Labels)
+            WriteLabels(ctx);
+        else
+            DumpRelFiles(ctx);
+    } catch (const OutOfMemory&) {
+        ctx.Fault("out of memory");
+    }
+    return ctx.status;
+}
+
+}  // namespace tvdump
