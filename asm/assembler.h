@@ -165,7 +165,6 @@ public:
 
     // ---- driver.cpp
     void PrintBanner();
-    int PrintHelp(std::string_view word);
     void Progress(std::string_view text);
     [[noreturn]] void Usage();
     bool ReadCommandLine(const std::vector<std::string>& args);

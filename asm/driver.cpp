@@ -17,7 +17,11 @@ Assembler::Assembler(host::Console& console, const RunSettings& settings)
 int Assembler::Run(const std::vector<std::string>& args) {
     try {
         try {
-            if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) return PrintHelp(args[0]);
+            if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvx6502", "TVX6502 v1.85L")) {
+            console_.Out(*text);
+            console_.Flush();
+            return 0;
+        }
             bool usable = ReadCommandLine(args);
             if (!opts_.q || !usable) PrintBanner();  // -q holds the banner back; a usage error shows it
             if (!usable) Usage();
@@ -43,13 +47,6 @@ int Assembler::Run(const std::vector<std::string>& args) {
 void Assembler::PrintBanner() {
     console_.Out("\nTalvane Macro Assembler\n");
     console_.Out("Relocatable 65C02 cross assembler for PC-DOS 2.0  (TVX6502 v1.85L)\n");
-}
-
-// Prints the text of --help or the line of --version on standard output; status 0.
-int Assembler::PrintHelp(std::string_view word) {
-    console_.Out(word == "--help" ? std::string(HelpText()) : host::VersionLine("tvx6502", "TVX6502 v1.85L"));
-    console_.Flush();
-    return 0;
 }
 
 // Prints a progress line ("Reading", "Starting Pass Two", "Writing") unless -q is on.

@@ -14,4 +14,12 @@ std::string VersionLine(std::string_view executable, std::string_view program_ve
     return line;
 }
 
+std::optional<std::string> HelpOrVersion(const std::vector<std::string>& args, std::string_view help_text,
+                                         std::string_view executable, std::string_view program_version) {
+    if (args.size() != 1) return std::nullopt;
+    if (args[0] == "--help") return std::string(help_text);
+    if (args[0] == "--version") return VersionLine(executable, program_version);
+    return std::nullopt;
+}
+
 }  // namespace host

@@ -34,6 +34,7 @@ void TakeSwitch(Librarian& lib, int c) {
         ListModules(lib);
         lib.mode = CommandMode::None;
         return;
+    case 'q': lib.quiet = true; return;  // the current switch goes on
     default: {
         // The end of the input shows as nothing between the quotes.
         std::string shown;

@@ -127,6 +127,7 @@ struct Librarian {
     LibraryNames names;
     bool new_library = false;      // the library could not be opened at start
     bool library_changed = false;  // a command changed the module list
+    bool quiet = false;            // -q: no banner and no progress lines
     CommandMode mode = CommandMode::None;
     CommandInput input;
     ModuleList modules;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "host/fatal.h"
+#include "host/version.h"
 #include "librarian/errors.h"
 #include "librarian/arguments.h"
 #include "librarian/commands.h"
@@ -25,7 +26,7 @@ void BuildLibraryNames(Librarian& lib, const std::string& argument) {
     lib.names.temporary =
         FileNameWithExtension(lib.names.library, kTemporaryExtension, ExtensionRule::Replace);
     lib.names.backup = FileNameWithExtension(lib.names.library, kBackupExtension, ExtensionRule::Replace);
-    lib.console.Out("\n");
+    Progress(lib, "\n");
 }
 
 // Loads the library's module list; loading is not a change of the list.
@@ -36,7 +37,8 @@ void LoadLibrary(Librarian& lib) {
 
 // One whole run, phase by phase.
 void RunLibrarian(Librarian& lib, const std::vector<std::string>& args) {
-    PrintBanner(lib.console);
+    lib.quiet = QuietRequested(args);
+    if (!lib.quiet || args.size() < 2) PrintBanner(lib.console);  // the usage text always has it
     if (args.size() < 2) {
         PrintUsage(lib.console);
         throw host::FatalExit(kUsageStatus);
@@ -58,6 +60,11 @@ void RunLibrarian(Librarian& lib, const std::vector<std::string>& args) {
 
 // Runs the librarian once; fatal errors come back as the exit status.
 int run(host::Console& console, const std::vector<std::string>& args, const RunOptions& options) {
+    if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvr", "TVR v1.11L")) {
+        console.Out(*text);
+        console.Flush();
+        return 0;
+    }
     Librarian lib(console, options);
     try {
         RunLibrarian(lib, args);

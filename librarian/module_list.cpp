@@ -6,6 +6,7 @@
 #include "librarian/errors.h"
 #include "librarian/file_names.h"
 #include "librarian/list_order.h"
+#include "librarian/usage.h"
 #include "host/links.h"
 #include "objfmt/module_scan.h"
 
@@ -66,7 +67,7 @@ void LoadRelFile(Librarian& lib, const std::string& name, bool is_library) {
     // A pipe or device may keep the open waiting: the line is on the screen first.
     bool may_wait = status.kind == host::EntryKind::Other;
     if (may_wait) {
-        lib.console.Out("Reading " + name + "\n");
+        Progress(lib, "Reading " + name + "\n");
         lib.console.Flush();
     }
     std::unique_ptr<host::File> file = host::OpenRead(name);
@@ -74,11 +75,11 @@ void LoadRelFile(Librarian& lib, const std::string& name, bool is_library) {
         if (!is_library) ReportError(lib, LibrarianError::CannotOpen, name);
         // A library that exists but cannot be read is never written over.
         RecordInput(lib, status.identity);
-        lib.console.Out("New library:  " + name + "\n");
+        Progress(lib, "New library:  " + name + "\n");
         lib.new_library = true;
         return;
     }
-    if (!may_wait) lib.console.Out("Reading " + name + "\n");
+    if (!may_wait) Progress(lib, "Reading " + name + "\n");
     RecordInput(lib, file->identity());
 
     charge(lib, host::HeapBlockSize(name.size() + 1));

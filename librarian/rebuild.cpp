@@ -10,6 +10,7 @@
 #include "librarian/errors.h"
 #include "librarian/file_names.h"
 #include "librarian/module_list.h"
+#include "librarian/usage.h"
 #include "objfmt/link_item.h"
 
 namespace tvr {
@@ -145,7 +146,7 @@ void MakeBackup(Librarian& lib) {
 void WriteLibraryToDevice(Librarian& lib) {
     const std::string& name = lib.names.library;
     std::unique_ptr<host::File> out = CreateOutput(lib, name);
-    lib.console.Out(std::string(lib.new_library ? "C" : "Rec") + "onstructing " + name + "\n");
+    Progress(lib, std::string(lib.new_library ? "C" : "Rec") + "onstructing " + name + "\n");
     for (const LibraryEntry& e : lib.modules.entries) CopyModule(lib, e, *out, name);
     FinishRelOutput(lib, *out, name);
 }
@@ -156,13 +157,13 @@ void WriteLibraryToDevice(Librarian& lib) {
 void ExtractNamedModule(Librarian& lib, std::string_view name) {
     EntryRef entry = FindModule(lib, name);
     CheckExtractName(lib, *entry);
-    lib.console.Out("Extracting " + entry->name + "\n");
+    Progress(lib, "Extracting " + entry->name + "\n");
     ExtractModule(lib, *entry);
 }
 
 // Extracts every module in list order, once every name has been found safe.
 void ExtractAllModules(Librarian& lib) {
-    lib.console.Out("Extracting all modules\n");
+    Progress(lib, "Extracting all modules\n");
     for (const LibraryEntry& e : lib.modules.entries) CheckExtractName(lib, e);
     for (const LibraryEntry& e : lib.modules.entries) ExtractModule(lib, e);
 }
@@ -182,8 +183,7 @@ void WriteLibrary(Librarian& lib) {
     if (lib.new_library && (IsInput(lib, host::IdentityOf(n.library)) || lib.outputs.contains(n.library)))
         ReportError(lib, LibrarianError::CannotOpen, n.library);
     host::LockedFile& out = TemporaryForWriting(lib, shown_name);
-    lib.console.Out(std::string(lib.new_library ? "C" : "Rec") + "onstructing " + n.library +
-                    "\n");
+    Progress(lib, std::string(lib.new_library ? "C" : "Rec") + "onstructing " + n.library + "\n");
     for (const LibraryEntry& e : lib.modules.entries) {
         std::span<const uint8_t> bytes = BytesOf(lib, e);
         if (!out.Write(bytes.data(), bytes.size()))

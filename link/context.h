@@ -72,6 +72,7 @@ struct Options {
     bool extended = false;      // -v, also set when a module uses a space
     bool lib_requests = true;   // -y
     bool fold = false;          // -u
+    bool quiet = false;         // -q: no banner, no progress lines, no segment summary on the console
     uint16_t cseg_base = 0, dseg_base = 0, common_base = 0, data_base = 0, bit_base = 0;
     bool cseg_given = false, dseg_given = false, common_given = false;
     bool data_given = false, bit_given = false;
@@ -227,6 +228,7 @@ struct Context {
     std::unique_ptr<host::File> xref;
 
     ReportState reports;
+    bool banner_shown = false;  // the banner waits until the command line has been read (-q)
 };
 
 // errors.cpp
@@ -239,6 +241,8 @@ void warning(Context& ctx, unsigned number, std::initializer_list<std::string_vi
 void TakeHeap(Context& ctx, uint64_t bytes);
 void GiveHeap(Context& ctx, uint64_t bytes);
 void PrintBanner(Context& ctx);
+void Progress(Context& ctx, std::string_view text);
+std::string_view HelpText();
 
 // file_names.cpp
 std::string MakeFileName(const Context& ctx, std::string_view name, std::string_view ext,

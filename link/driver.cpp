@@ -2,6 +2,7 @@
 #include <new>
 
 #include "host/fatal.h"
+#include "host/version.h"
 #include "link/context.h"
 #include "link/linker.h"
 
@@ -12,7 +13,7 @@ namespace {
 void ScanInputs(Context& ctx) {
     for (size_t i = 0; i < ctx.inputs.size(); ++i) {
         const InputFile& in = ctx.inputs[i];
-        ctx.console.Out((in.kind == InputKind::Ordinary ? "Reading " : "Scanning ") + in.name + "\n");
+        Progress(ctx, (in.kind == InputKind::Ordinary ? "Reading " : "Scanning ") + in.name + "\n");
         ScanInputFile(ctx, i);
     }
 }
@@ -20,7 +21,7 @@ void ScanInputs(Context& ctx) {
 // Announces the second pass.
 void AnnouncePassTwo(Context& ctx) {
     std::string what = ctx.inputs.size() == 1 ? ctx.inputs.front().name : std::string("files");
-    ctx.console.Out("Reading " + what + " for pass 2\n");
+    Progress(ctx, "Reading " + what + " for pass 2\n");
 }
 
 // Creates the cross-reference file (-x) and the HEX file (-h), in that order.
@@ -29,12 +30,12 @@ void OpenPassTwoOutputs(Context& ctx) {
     if (o.xref) {
         const std::string& name = o.output_names[size_t(OutputSlot::CrossReference)];
         ctx.xref = CreateOutput(ctx, name);
-        ctx.console.Out("Writing " + name + "\n");
+        Progress(ctx, "Writing " + name + "\n");
     }
     if (o.hex) {
         const std::string& name = o.output_names[size_t(OutputSlot::Hex)];
         ctx.hex = CreateOutput(ctx, name);
-        ctx.console.Out("Writing " + name + "\n");
+        Progress(ctx, "Writing " + name + "\n");
     }
 }
 
@@ -56,10 +57,10 @@ void FinishHexFile(Context& ctx) {
 
 // The whole run, phase by phase.
 void LinkProgram(Context& ctx) {
-    PrintBanner(ctx);
-    ParseCommandLine(ctx);
+    ParseCommandLine(ctx);  // first, so that -q can hold the banner back
+    if (!ctx.options.quiet) PrintBanner(ctx);
     if (ctx.inputs.empty()) FatalError(ctx, kNoFiles);
-    ctx.console.Out("\n");
+    Progress(ctx, "\n");
     ScanInputs(ctx);
     // Allocation writes the label reports and the map before the errors that end the run.
     AllocateMemory(ctx);
@@ -75,6 +76,10 @@ void LinkProgram(Context& ctx) {
 
 // Runs one link; a fatal error or out-of-memory ends it with its exit status.
 int run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
+    if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvk", "TVK v2.02L")) {
+        console.Out(*text);
+        return 0;
+    }
     auto ctx = std::make_unique<Context>(console, settings.heap_limit);
     ctx->args = args;
     try {

@@ -58,6 +58,7 @@ constexpr const char* kUsage[] = {
 // Writes "Error n -- " or "Warning n -- " and the message; a fatal error ends the run.
 void ReportLinkerError(Context& ctx, unsigned number, bool fatal,
                        std::initializer_list<std::string_view> args) {
+    if (!ctx.options.quiet) PrintBanner(ctx);  // an error while the command line is read
     std::string line = "\n";
     line += fatal ? "Error" : "Warning";
     line += ' ';
@@ -83,8 +84,14 @@ void warning(Context& ctx, unsigned number, std::initializer_list<std::string_vi
 
 // Prints the usage text on standard error and ends the run with status 1.
 void usage(Context& ctx) {
+    PrintBanner(ctx);  // the banner always stands before the usage text
     for (const char* line : kUsage) ctx.console.Err(line);
     throw host::FatalExit(1);
+}
+
+// Prints a progress line ("Reading", "Scanning", "Writing") unless -q is on.
+void Progress(Context& ctx, std::string_view text) {
+    if (!ctx.options.quiet) ctx.console.Out(text);
 }
 
 // Counts an allocation against the heap budget; running out is error 1.
@@ -95,8 +102,10 @@ void TakeHeap(Context& ctx, uint64_t bytes) {
 // Gives a freed allocation back to the budget.
 void GiveHeap(Context& ctx, uint64_t bytes) { ctx.heap.Give(bytes); }
 
-// Prints the banner on standard output.
+// Prints the banner on standard output, once.
 void PrintBanner(Context& ctx) {
+    if (ctx.banner_shown) return;
+    ctx.banner_shown = true;
     ctx.console.Out("\nTalvane Linker\n");
     ctx.console.Out(
         host::FillMessage("Universal %s for %s (TVK %s)\n", {"cross linker", "PC-DOS v2.0", "v2.02L"}));

@@ -135,6 +135,7 @@ private:
             case 'a': opt_.write_aseg = sense; continue;
             case 'y': opt_.lib_requests = sense; continue;
             case 'u': opt_.fold = sense; continue;
+            case 'q': opt_.quiet = sense; continue;
             case 'h': case 'm': case 's': case 'x': {
                 OutputSlot slot = c == 'h' ? OutputSlot::Hex
                                   : c == 'm' ? OutputSlot::Map

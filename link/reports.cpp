@@ -29,7 +29,7 @@ void OpenMapForReport(Context& ctx, bool extra_line_end) {
     if (!ctx.options.map || r.map_finished) return;
     const std::string& name = ctx.options.output_names[size_t(OutputSlot::Map)];
     r.map = CreateOutput(ctx, name);
-    ctx.console.Out("Writing " + name + "\n");
+    Progress(ctx, "Writing " + name + "\n");
 }
 
 // One segment line: "\t%s base: 0x%s  size: 0x%s\n".
@@ -144,9 +144,15 @@ void EndUndefinedReport(Context& ctx) {
 // Writes the segment summary, then the modules, blocks and labels into the map, and closes it.
 void WriteSegmentSummaryAndMap(Context& ctx) {
     OpenMapForReport(ctx, true);
-    ToReports(ctx, "\nSegments used:\n\n");
-    ToReports(ctx, SegmentSummary(ctx));
-    ctx.console.Out("\n");
+    // The summary is a progress report: -q leaves it to the map.
+    if (ctx.options.quiet) {
+        ToMap(ctx, "\nSegments used:\n\n");
+        ToMap(ctx, SegmentSummary(ctx));
+    } else {
+        ToReports(ctx, "\nSegments used:\n\n");
+        ToReports(ctx, SegmentSummary(ctx));
+        ctx.console.Out("\n");
+    }
     if (!ctx.reports.map) return;
     ToMap(ctx, "\n\n");
     ToMap(ctx, ModuleSection(ctx));
@@ -160,7 +166,7 @@ void WriteSegmentSummaryAndMap(Context& ctx) {
 void WriteSymbolFile(Context& ctx) {
     const std::string& name = ctx.options.output_names[size_t(OutputSlot::Symbol)];
     std::unique_ptr<host::File> file = CreateOutput(ctx, name);
-    ctx.console.Out("Writing " + name + "\n");
+    Progress(ctx, "Writing " + name + "\n");
     // One walk of each table sorts its entries under their modules, keeping table order.
     std::vector<std::vector<const Label*>> labels(ctx.modules.size());
     for (const auto& [label_name, label] : ctx.labels)

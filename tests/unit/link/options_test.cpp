@@ -62,7 +62,7 @@ TEST_F(OptionsTest, NoArgumentsPrintsBannerAndUsage) {
 }
 
 TEST_F(OptionsTest, UsageErrors) {
-    for (const char* command : {"-z", "prog -Q", "prog -n", "-n prog", "prog -l -h", "prog -l", "prog -f",
+    for (const char* command : {"-z", "prog -Z", "prog -n", "-n prog", "prog -l -h", "prog -l", "prog -f",
                                 "prog -nn -n x"}) {
         SCOPED_TRACE(command);
         EXPECT_FALSE(parse(command).has_value());
