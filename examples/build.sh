@@ -3,8 +3,8 @@
 #
 #   examples/build.sh <bin-dir> [<out-dir>] [--run] [--expect <status>] [--sim65 <program>]
 #
-#   <bin-dir>   the folder that holds tvx6502, tvk, tvr and hex2sim65
-#               (<build>/bin after a CMake build)
+#   <bin-dir>   the folder that holds tvx6502, tvk, tvr and hex2sim65, and
+#               tvdump for the label file (<build>/bin after a CMake build)
 #   <out-dir>   the work and output folder, made when missing;
 #               default: <bin-dir>/../example
 #   --run       run the linked program on sim65 and show its exit status
@@ -15,12 +15,15 @@
 # The sources are copied into <out-dir> and every step runs there, so the
 # programs' messages show plain file names.  Afterwards <out-dir> holds:
 #   *.rel        the REL modules, one per source file
+#   *.xrf        the assembler's cross-reference file of each module
 #   mathlib.rel  the library of the six routine modules (fill is not linked)
 #   main.prn     the assembler's listing of main.asm
 #   main.hex     the linked program as Intel HEX
 #   main.map     the linker's map: segments, modules and labels
 #   main.sym     the linker's symbol file
 #   main.sim     the program in sim65's load format
+#   main.lbl     every label of the program at its final address, for the
+#                VICE monitor (tvdump --labels=vice; when tvdump is there)
 
 set -u
 
@@ -74,14 +77,14 @@ modules="mul16 div16 hexstr cksum puts fill"
 cp "$src"/*.asm "$src"/defs.lib "$out"/ || exit 1
 cd "$out" || exit 1
 # Start from a fresh library: -a adds modules to whatever the library holds.
-rm -f ./*.rel mathlib.bak 'mathlib.$$$' main.hex main.map main.sym main.prn main.sim
+rm -f ./*.rel ./*.xrf mathlib.bak 'mathlib.$$$' main.hex main.map main.sym main.prn main.sim main.lbl
 
 # Assemble each library routine to a REL module, then the main program,
-# with a listing (main.prn).
+# with a listing (main.prn); each with its cross-reference file (.xrf).
 for module in $modules; do
-  step tvx6502 "$module" -r
+  step tvx6502 "$module" -r -x
 done
-step tvx6502 main -r -p
+step tvx6502 main -r -p -x
 
 # Collect the routines in the library mathlib.rel and list it.
 # shellcheck disable=SC2086
@@ -95,10 +98,20 @@ step tvk main -l mathlib -c 200 -m
 # parameter stack pointer of sim65's write hook (CSP in defs.lib).
 step hex2sim65 -s 00 main.hex main.sim
 
+# The labels of every linked module at their final addresses, for a debugger:
+# the map gives each module's bases, the .xrf files their labels.
+if [ -x "$bin/tvdump" ]; then
+  echo
+  echo "\$ tvdump --labels=vice main.map *.xrf > main.lbl"
+  "$bin/tvdump" --labels=vice main.map *.xrf >main.lbl ||
+    { echo "build.sh: tvdump ended with exit status $?" >&2; exit 1; }
+fi
+
 echo
 echo "Output in $out:"
 echo "  main.hex (Intel HEX), main.map (map), main.sym (symbols),"
 echo "  main.sim (sim65 program), main.prn (listing), mathlib.rel (library)"
+[ -f main.lbl ] && echo "  main.lbl (labels for the VICE monitor), *.xrf (cross-references)"
 
 [ $run = yes ] || exit 0
 

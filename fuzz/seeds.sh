@@ -53,6 +53,12 @@ for case_dir in "$root"/tests/cases/*/*/; do
   done <"$case_dir/cmd"
 done
 
+# tvdump: every REL file of the cases, item by item.
+while IFS= read -r -d '' f; do
+  b=$(basename "$f")
+  bundle "$corpus/fuzz_tvdump/rel-$(basename "$(dirname "$(dirname "$f")")")-$b" "--items --hex $b" "$f"
+done < <(find "$root"/tests/cases/*/*/in -maxdepth 1 -name '*.rel' -type f -print0 2>/dev/null)
+
 # Generated links and libraries: two and five modules, with a library of as many.
 gen=$(mktemp -d)
 trap 'rm -rf "$gen"' EXIT
@@ -66,6 +72,8 @@ if [ -x "$build/bin/bench_gen_link" ]; then
     bundle "$corpus/fuzz_tvk/gen-iterative-$m" "-m -s -x -i lib m0000" "$d/m0000.rel" "$d/lib.rel"
     bundle "$corpus/fuzz_tvr/gen-replace-$m" "lib -r B0001 b0000 -a b0001 -m -e *" "$d/lib.rel" "$d/b0000.rel" "$d/b0001.rel"
     bundle "$corpus/fuzz_tvr/gen-delete-$m" "lib -d B0000 -i B0001 m0000 -m" "$d/lib.rel" "$d/m0000.rel"
+    bundle "$corpus/fuzz_tvdump/gen-items-$m" "--json --items --hex lib" "$d/lib.rel"
+    bundle "$corpus/fuzz_tvdump/gen-summary-$m" "--summary lib m0000" "$d/lib.rel" "$d/m0000.rel"
   done
 fi
 # A generated program of a few hundred lines with its INCLUDE file.
@@ -87,5 +95,5 @@ mkdir -p "$corpus/fuzz_tvx6502_walk"
 cp "$corpus/fuzz_tvx6502"/* "$corpus/fuzz_tvx6502_walk/" 2>/dev/null || true
 cp "$root"/fuzz/regressions/tvx6502/fuzz_tvx6502-* "$corpus/fuzz_tvx6502_walk/" 2>/dev/null || true
 # Every target has a corpus folder, even when empty.
-for t in fuzz_tvx6502 fuzz_tvx6502_args fuzz_tvx6502_walk fuzz_tvk fuzz_tvk_args fuzz_tvr fuzz_tvr_args; do mkdir -p "$corpus/$t"; done
+for t in fuzz_tvx6502 fuzz_tvx6502_args fuzz_tvx6502_walk fuzz_tvk fuzz_tvk_args fuzz_tvr fuzz_tvr_args fuzz_tvdump; do mkdir -p "$corpus/$t"; done
 echo "seeds: $n"
