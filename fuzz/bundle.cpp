@@ -74,17 +74,17 @@ void WriteFile(const std::string& name, const std::string& bytes) {
 }
 
 // Whether c separates words: blanks and tabs, and line ends when `lines` is set.
-bool separates(char c, bool lines) { return c == ' ' || c == '\t' || (lines && (c == '\n' || c == '\r')); }
+bool Separates(char c, bool lines) { return c == ' ' || c == '\t' || (lines && (c == '\n' || c == '\r')); }
 
 // Splits text into words at blanks and tabs (and at line ends when `lines` is set).
-std::vector<std::string> words(std::string_view line, bool lines = false) {
+std::vector<std::string> Words(std::string_view line, bool lines = false) {
     std::vector<std::string> out;
     size_t i = 0;
     while (i < line.size() && out.size() < kMaxArgs) {
-        while (i < line.size() && separates(line[i], lines)) ++i;
+        while (i < line.size() && Separates(line[i], lines)) ++i;
         size_t j = i;
-        while (j < line.size() && !separates(line[j], lines)) ++j;
-        if (j > i) out.push_back(confine(std::string(line.substr(i, j - i))));
+        while (j < line.size() && !Separates(line[j], lines)) ++j;
+        if (j > i) out.push_back(Confine(std::string(line.substr(i, j - i))));
         i = j;
     }
     return out;
@@ -93,7 +93,7 @@ std::vector<std::string> words(std::string_view line, bool lines = false) {
 }  // namespace
 
 // Replaces directory separators and NULs, and keeps the text short.
-std::string confine(std::string text) {
+std::string Confine(std::string text) {
     if (text.size() > kMaxText) text.resize(kMaxText);
     for (char& c : text)
         if (c == '/' || c == '\\' || c == '\0') c = '_';
@@ -110,7 +110,7 @@ Bundle ParseBundle(const uint8_t* data, size_t size) {
                                                                   ? std::string_view::npos
                                                                   : eol - kArgsMarker.size());
         b.has_args = true;
-        b.args = words(line);
+        b.args = Words(line);
         in = eol == std::string_view::npos ? std::string_view() : in.substr(eol + 1);
     }
     // With a line end in front, every marker is found as "\n;;;FILE:".
@@ -121,7 +121,7 @@ Bundle ParseBundle(const uint8_t* data, size_t size) {
     while (at != std::string::npos) {
         size_t name_start = at + marker.size();
         size_t eol = text.find('\n', name_start);
-        std::string name = confine(text.substr(name_start, eol == std::string::npos ? eol : eol - name_start));
+        std::string name = Confine(text.substr(name_start, eol == std::string::npos ? eol : eol - name_start));
         if (name.empty() || name == "." || name == "..") name = "_";
         at = eol == std::string::npos ? eol : text.find(marker, eol);
         if (eol == std::string::npos || at == eol) {
@@ -143,7 +143,7 @@ int RunBundle(const Program& program, const uint8_t* data, size_t size) {
     for (const auto& [name, bytes] : b.files) WriteFile(name.empty() ? program.first_file : name, bytes);
     host::Console console = host::Console::captured();
     if (!b.has_args && program.args_from_first_file && !b.files.empty() && b.files[0].first.empty())
-        return program.run(console, words(b.files[0].second, true));
+        return program.run(console, Words(b.files[0].second, true));
     std::vector<std::string> args = b.has_args ? b.args : program.default_args;
     if (program.no_command_files)
         std::erase_if(args, [](const std::string& w) {

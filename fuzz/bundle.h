@@ -29,7 +29,7 @@ struct Bundle {
 Bundle ParseBundle(const uint8_t* data, size_t size);
 
 // A name or argument made safe for the scratch folder.
-std::string confine(std::string text);
+std::string Confine(std::string text);
 
 // How one program is run by a target.
 struct Program {

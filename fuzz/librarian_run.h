@@ -8,9 +8,9 @@ namespace fuzz {
 
 // Runs tvr once on the arguments.
 inline int RunLibrarian(host::Console& console, const std::vector<std::string>& args) {
-    tvr::RunOptions options;
-    options.heap_limit = kFuzzHeapLimit;
-    return tvr::run(console, args, options);
+    tvr::RunSettings settings;
+    settings.heap_limit = kFuzzHeapLimit;
+    return tvr::run(console, args, settings);
 }
 
 }  // namespace fuzz

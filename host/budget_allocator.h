@@ -27,10 +27,10 @@ public:
     template <class U>
     BudgetAllocator(const BudgetAllocator<U>& other) : budget_(other.budget()) {}
 
-    // Takes the block from the budget first; std::bad_alloc when it is spent.
+    // Takes the block from the budget first; HeapExhausted (a std::bad_alloc) when it is spent.
     T* allocate(size_t n) {
         uint64_t bytes = HeapBlockSize(uint64_t{n} * sizeof(T));
-        if (!budget_->Take(bytes)) throw std::bad_alloc();
+        budget_->ChargeHeap(bytes);
         try {
             return std::allocator<T>().allocate(n);
         } catch (...) {

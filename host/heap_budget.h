@@ -3,8 +3,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace host {
+
+// The budget of a run is spent. It is the program's out-of-memory error, thrown
+// as an allocation failure so that it takes the one road every program has for
+// those: each program's run turns a std::bad_alloc into its error message.
+class HeapExhausted : public std::bad_alloc {
+public:
+    const char* what() const noexcept override { return "heap budget spent"; }
+};
 
 class HeapBudget {
 public:
@@ -18,6 +27,10 @@ public:
         used_ += n;
         return true;
     }
+    // Takes n bytes from the budget; when it would be exceeded, throws HeapExhausted.
+    void ChargeHeap(uint64_t n) {
+        if (!Take(n)) throw HeapExhausted();
+    }
     // Gives n bytes back.
     void Give(uint64_t n) { used_ = n > used_ ? 0 : used_ - n; }
 
@@ -28,6 +41,13 @@ public:
 private:
     uint64_t limit_;
     uint64_t used_ = 0;
+};
+
+// The limits a caller sets on one in-process run of a kit program (the tests set
+// small budgets to reach the out-of-memory paths, the fuzzers to end runaway
+// inputs early). Each program's RunSettings starts from these.
+struct RunLimits {
+    uint64_t heap_limit = HeapBudget::kDefaultLimit;
 };
 
 }  // namespace host

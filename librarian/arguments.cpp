@@ -7,7 +7,7 @@
 namespace tvr {
 
 // Joins the command arguments into the argument stream.
-void set_argument_stream(CommandInput& input, const std::vector<std::string>& args) {
+void SetArgumentStream(CommandInput& input, const std::vector<std::string>& args) {
     input.arguments.clear();
     input.pos = 0;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -26,7 +26,7 @@ int ReadChar(Librarian& lib) {
             // A zero byte in a command file separates words; it never ends the input.
             return c == 0 ? ' ' : c;
         }
-        refund(lib, top.charged);
+        lib.heap.Give(top.charged);
         in.nested_command_files.pop_back();
         return kEndOfCommandFile;
     }
@@ -95,12 +95,12 @@ void OpenCommandFile(Librarian& lib) {
     chain.push_back(identity);
     frame.chain = std::move(chain);
     frame.charged = sizeof(CommandFile) + frame.chain.size() * sizeof(host::FileIdentity);
-    charge(lib, frame.charged);
+    lib.heap.ChargeHeap(frame.charged);
     char buf[4096];
     for (;;) {
         size_t n = file->Read(buf, sizeof buf);
         if (n == 0) break;
-        charge(lib, n);
+        lib.heap.ChargeHeap(n);
         frame.charged += n;
         frame.text.append(buf, n);
     }

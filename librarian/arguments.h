@@ -16,7 +16,7 @@ inline constexpr int kEndOfInput = 0;
 inline constexpr size_t kMaxWordLength = 127;
 
 // Makes the arguments after the library name one stream, one blank apart.
-void set_argument_stream(CommandInput& input, const std::vector<std::string>& args);
+void SetArgumentStream(CommandInput& input, const std::vector<std::string>& args);
 
 // Reads the next character from the innermost command file, or the arguments.
 int ReadChar(Librarian& lib);

@@ -110,19 +110,19 @@ using NameSet = std::unordered_set<std::string, std::hash<std::string>, std::equ
 
 // Everything one run of the librarian owns.
 struct Librarian {
-    Librarian(host::Console& c, const RunOptions& options)
+    Librarian(host::Console& c, const RunSettings& settings)
         : console(c),
-          budget(options.heap_limit),
-          step_hook(options.step_hook),
-          modules(budget),
-          sources(host::BudgetAllocator<SourceFile>(budget)),
+          heap(settings.heap_limit),
+          step_hook(settings.step_hook),
+          modules(heap),
+          sources(host::BudgetAllocator<SourceFile>(heap)),
           inputs(0, IdentityHash(), std::equal_to<host::FileIdentity>(),
-                 IdentitySet::allocator_type(budget)),
+                 IdentitySet::allocator_type(heap)),
           outputs(0, std::hash<std::string>(), std::equal_to<std::string>(),
-                  NameSet::allocator_type(budget)) {}
+                  NameSet::allocator_type(heap)) {}
 
     host::Console& console;
-    host::HeapBudget budget;
+    host::HeapBudget heap;
     std::function<void(RunStep)> step_hook;
     LibraryNames names;
     bool new_library = false;      // the library could not be opened at start

@@ -49,7 +49,7 @@ void RunLibrarian(Librarian& lib, const std::vector<std::string>& args) {
     HoldLibrary(lib);
     LoadLibrary(lib);
     if (lib.step_hook) lib.step_hook(RunStep::LibraryLoaded);
-    set_argument_stream(lib.input, args);
+    SetArgumentStream(lib.input, args);
     CarryOutCommands(lib);
     // Nothing reaches the library file before every command has been carried out.
     if (lib.library_changed) WriteLibrary(lib);
@@ -59,13 +59,13 @@ void RunLibrarian(Librarian& lib, const std::vector<std::string>& args) {
 }  // namespace
 
 // Runs the librarian once; fatal errors come back as the exit status.
-int run(host::Console& console, const std::vector<std::string>& args, const RunOptions& options) {
+int run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
     if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvr", "TVR v1.11L")) {
         console.Out(*text);
         console.Flush();
         return 0;
     }
-    Librarian lib(console, options);
+    Librarian lib(console, settings);
     try {
         RunLibrarian(lib, args);
     } catch (const host::FatalExit& e) {

@@ -46,12 +46,4 @@ void ReportError(Librarian& lib, LibrarianError error, std::string_view arg) {
     throw host::FatalExit(kFailureStatus);
 }
 
-// Counts an allocation the design names against the budget.
-void charge(Librarian& lib, uint64_t n) {
-    if (!lib.budget.Take(n)) ReportError(lib, LibrarianError::OutOfMemory);
-}
-
-// Returns a freed allocation to the budget.
-void refund(Librarian& lib, uint64_t n) { lib.budget.Give(n); }
-
 }  // namespace tvr

@@ -26,9 +26,4 @@ enum class LibrarianError : unsigned {
 // the run with status 255 (error 7 prints the usage text as well).
 [[noreturn]] void ReportError(Librarian& lib, LibrarianError error, std::string_view arg = {});
 
-// Takes n bytes from the run's heap budget; error 1 when it is spent.
-void charge(Librarian& lib, uint64_t n);
-// Gives n bytes back to the budget.
-void refund(Librarian& lib, uint64_t n);
-
 }  // namespace tvr

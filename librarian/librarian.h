@@ -19,9 +19,9 @@ enum class RunStep {
     LibraryReplaced,   // the new library is under the library's name
 };
 
-struct RunOptions {
-    // Budget for the module entries, names and command files of one run.
-    uint64_t heap_limit = host::HeapBudget::kDefaultLimit;
+// Settings of a run that are not on the command line; the limits bound the
+// module entries, names and command files of one run.
+struct RunSettings : host::RunLimits {
     // Called at each step of the run (tests only); whatever it throws, other
     // than the run's own errors, leaves the run there, as a kill would.
     std::function<void(RunStep)> step_hook;
@@ -30,6 +30,6 @@ struct RunOptions {
 // Runs TVR with the arguments that follow the program name; returns the exit
 // status (0 on success, 255 on any error).
 int run(host::Console& console, const std::vector<std::string>& args,
-        const RunOptions& options = {});
+        const RunSettings& settings = {});
 
 }  // namespace tvr

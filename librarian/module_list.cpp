@@ -28,7 +28,7 @@ void InsertModule(Librarian& lib, LibraryEntry entry) {
     if (named == list.by_name.end())
         named = list.by_name
                     .try_emplace(added->name, ByListOrder(),
-                                 NamedEntries::allocator_type(lib.budget))
+                                 NamedEntries::allocator_type(lib.heap))
                     .first;
     named->second.insert(added);
     list.insertion_point = added;
@@ -82,8 +82,8 @@ void LoadRelFile(Librarian& lib, const std::string& name, bool is_library) {
     if (!may_wait) Progress(lib, "Reading " + name + "\n");
     RecordInput(lib, file->identity());
 
-    charge(lib, host::HeapBlockSize(name.size() + 1));
-    lib.sources.push_back(SourceFile{name, ByteBuffer(host::BudgetAllocator<uint8_t>(lib.budget))});
+    lib.heap.ChargeHeap(host::HeapBlockSize(name.size() + 1));
+    lib.sources.push_back(SourceFile{name, ByteBuffer(host::BudgetAllocator<uint8_t>(lib.heap))});
     size_t source = lib.sources.size() - 1;
     ByteBuffer& bytes = lib.sources[source].bytes;
     uint64_t size = status.kind == host::EntryKind::Regular ? status.size : UINT64_MAX;

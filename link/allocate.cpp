@@ -57,13 +57,13 @@ void PlaceSpaces(Context& ctx) {
         fits(o.bit_base, *bit);
         uint16_t end = uint16_t(o.bit_base + bit->size);
         first_free = uint16_t(kBitArea + uint16_t(end + 7) / 8);
-        if (end > kBitLimit) warning(ctx, kSpaceOverflow, {"BIT"});
+        if (end > kBitLimit) ReportWarning(ctx, kSpaceOverflow, {"BIT"});
     }
     if (CommonBlock* data = ctx.spaces[kData].get()) {
         o.data_base = o.data_given ? o.data_base : first_free;
         data->base = o.data_base;
         fits(o.data_base, *data);
-        if (uint16_t(o.data_base + data->size) > kDataLimit) warning(ctx, kSpaceOverflow, {"DATA"});
+        if (uint16_t(o.data_base + data->size) > kDataLimit) ReportWarning(ctx, kSpaceOverflow, {"DATA"});
     }
     if (CommonBlock* idata = ctx.spaces[kIdata].get()) {
         const CommonBlock* data = ctx.spaces[kData].get();
@@ -71,7 +71,7 @@ void PlaceSpaces(Context& ctx) {
         if (idata_base + idata->size > 0x10000) FatalError(ctx, kBeyondMemory, {idata->name});
         ctx.idata_base = uint16_t(idata_base);
         idata->base = ctx.idata_base;
-        if (uint16_t(ctx.idata_base + idata->size) > kIdataLimit) warning(ctx, kSpaceOverflow, {"IDATA"});
+        if (uint16_t(ctx.idata_base + idata->size) > kIdataLimit) ReportWarning(ctx, kSpaceOverflow, {"IDATA"});
     }
 }
 
@@ -134,7 +134,7 @@ void CheckOverlaps(Context& ctx) {
     const Area aseg{ctx.aseg_low, ctx.aseg_extent}, cseg{o.cseg_base, ctx.total_cseg},
         dseg{o.dseg_base, ctx.total_dseg}, common{o.common_base, ctx.common_total};
     auto check = [&](Area a, Area b, const char* pair) {
-        if (AreasOverlap(a.base, a.size, b.base, b.size)) warning(ctx, kAreasOverlap, {pair});
+        if (AreasOverlap(a.base, a.size, b.base, b.size)) ReportWarning(ctx, kAreasOverlap, {pair});
     };
     check(aseg, cseg, "ASEG and CSEG");
     if (!o.extended) {
@@ -177,7 +177,7 @@ void AllocateMemory(Context& ctx) {
         RelocateLabel(ctx, *ctx.start);
         if (ctx.start->flags & kLabelMultiply) FatalError(ctx, kMultipleStart);
     }
-    ctx.memry = FindLabel(ctx, "$MEMRY");
+    ctx.first_free_address_label = FindLabel(ctx, "$MEMRY");
     CheckOverlaps(ctx);
 }
 

@@ -23,7 +23,7 @@ void PushCommandFile(Context& ctx, std::string_view name) {
     for (const CommandFile& open : ctx.command_files)
         if (file.identity == open.identity) FatalError(ctx, kCannotOpen, {file.name});
     ReadInputFile(ctx, file.name, file.bytes);
-    TakeHeap(ctx, sizeof(CommandFile) + file.name.size());
+    ctx.heap.ChargeHeap(sizeof(CommandFile) + file.name.size());
     ctx.command_files.push_back(std::move(file));
 }
 
@@ -33,8 +33,8 @@ bool NextArgumentToken(Context& ctx, bool required, std::string& token) {
         CommandFile& top = ctx.command_files.back();
         while (top.pos < top.bytes.size() && IsSpace(top.bytes[top.pos])) ++top.pos;
         if (top.pos >= top.bytes.size()) {
-            if (required) usage(ctx);
-            GiveHeap(ctx, top.bytes.size() + sizeof(CommandFile) + top.name.size());
+            if (required) PrintUsageAndExit(ctx);
+            ctx.heap.Give(top.bytes.size() + sizeof(CommandFile) + top.name.size());
             ctx.command_files.pop_back();
             continue;
         }
@@ -48,7 +48,7 @@ bool NextArgumentToken(Context& ctx, bool required, std::string& token) {
         token = ctx.args[ctx.next_arg++];
         return true;
     }
-    if (required) usage(ctx);
+    if (required) PrintUsageAndExit(ctx);
     return false;
 }
 

@@ -218,7 +218,7 @@ struct Context {
     // Results of the allocation.
     uint16_t common_total = 0;
     uint16_t idata_base = 0;
-    Label* memry = nullptr;
+    Label* first_free_address_label = nullptr;  // $MEMRY, whose word gets the first free address
 
     // Linking pass.
     RelFile rel;
@@ -236,10 +236,8 @@ void ReportLinkerError(Context& ctx, unsigned number, bool fatal,
                        std::initializer_list<std::string_view> args = {});
 [[noreturn]] void FatalError(Context& ctx, unsigned number,
                              std::initializer_list<std::string_view> args = {});
-void warning(Context& ctx, unsigned number, std::initializer_list<std::string_view> args = {});
-[[noreturn]] void usage(Context& ctx);
-void TakeHeap(Context& ctx, uint64_t bytes);
-void GiveHeap(Context& ctx, uint64_t bytes);
+void ReportWarning(Context& ctx, unsigned number, std::initializer_list<std::string_view> args = {});
+[[noreturn]] void PrintUsageAndExit(Context& ctx);
 void PrintBanner(Context& ctx);
 void Progress(Context& ctx, std::string_view text);
 std::string_view HelpText();
@@ -301,7 +299,7 @@ void EvaluateExtensionItem(Context& ctx, const LinkItem& item);
 
 // link_pass.cpp
 void LinkModules(Context& ctx);
-uint16_t relocate(Context& ctx, uint16_t value, AddressType type);
+uint16_t Relocate(Context& ctx, uint16_t value, AddressType type);
 void SelectBlock(Context& ctx, CommonBlock* block);
 
 // hex_output.cpp
@@ -320,6 +318,6 @@ void XrefLabelLine(Context& ctx, char tag, const Label& label, uint16_t value);
 void XrefBlockLine(Context& ctx, const CommonBlock& block);
 
 // Four upper-case hexadecimal digits.
-std::string hex4(uint16_t value);
+std::string Hex4(uint16_t value);
 
 }  // namespace tvk

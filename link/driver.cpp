@@ -86,6 +86,7 @@ int run(host::Console& console, const std::vector<std::string>& args, const RunS
         try {
             LinkProgram(*ctx);
         } catch (const std::bad_alloc&) {
+            // The host or the run's heap budget ran out of memory: error 1.
             FatalError(*ctx, kOutOfMemory);
         }
     } catch (const host::FatalExit& e) {

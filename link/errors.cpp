@@ -78,12 +78,12 @@ void FatalError(Context& ctx, unsigned number, std::initializer_list<std::string
 }
 
 // Reports a warning; the run goes on.
-void warning(Context& ctx, unsigned number, std::initializer_list<std::string_view> args) {
+void ReportWarning(Context& ctx, unsigned number, std::initializer_list<std::string_view> args) {
     ReportLinkerError(ctx, number, false, args);
 }
 
 // Prints the usage text on standard error and ends the run with status 1.
-void usage(Context& ctx) {
+void PrintUsageAndExit(Context& ctx) {
     PrintBanner(ctx);  // the banner always stands before the usage text
     for (const char* line : kUsage) ctx.console.Err(line);
     throw host::FatalExit(1);
@@ -93,14 +93,6 @@ void usage(Context& ctx) {
 void Progress(Context& ctx, std::string_view text) {
     if (!ctx.options.quiet) ctx.console.Out(text);
 }
-
-// Counts an allocation against the heap budget; running out is error 1.
-void TakeHeap(Context& ctx, uint64_t bytes) {
-    if (!ctx.heap.Take(bytes)) FatalError(ctx, kOutOfMemory);
-}
-
-// Gives a freed allocation back to the budget.
-void GiveHeap(Context& ctx, uint64_t bytes) { ctx.heap.Give(bytes); }
 
 // Prints the banner on standard output, once.
 void PrintBanner(Context& ctx) {

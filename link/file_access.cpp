@@ -6,7 +6,7 @@ namespace tvk {
 namespace {
 
 // ASCII upper case, whatever the locale.
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
+char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void ReadInputFile(Context& ctx, std::string_view name, std::vector<uint8_t>& by
     for (;;) {
         size_t n = in->Read(buf, sizeof buf);
         if (n == 0) break;
-        TakeHeap(ctx, n);
+        ctx.heap.ChargeHeap(n);
         bytes.insert(bytes.end(), buf, buf + n);
     }
     bool read_ok = !in->failed();
@@ -42,7 +42,7 @@ void LoadRelFile(Context& ctx, RelFile& file, std::string_view name) {
 
 // Lets go of the bytes of the REL file last read.
 void CloseRelFile(Context& ctx, RelFile& file) {
-    GiveHeap(ctx, file.bytes.size());
+    ctx.heap.Give(file.bytes.size());
     file.bytes = {};
     file.name.clear();
     file.open = false;
@@ -82,7 +82,7 @@ objfmt::ReadStatus ReadFoldedItem(const Context& ctx, objfmt::BitReader& bits, L
         if (static_cast<uint8_t>(item.name[0]) != objfmt::kExtRpnExternal) return status;
         from = 1;
     }
-    for (size_t i = from; i < item.count; ++i) item.name[i] = upper(item.name[i]);
+    for (size_t i = from; i < item.count; ++i) item.name[i] = ToUpper(item.name[i]);
     return status;
 }
 

@@ -24,7 +24,7 @@ void AddInputFile(Context& ctx, std::string_view name, InputKind kind) {
     InputFile file;
     file.name = MakeFileName(ctx, name, ".rel", host::ExtensionRule::KeepTyped);
     file.kind = kind;
-    TakeHeap(ctx, sizeof(InputFile) + file.name.size());
+    ctx.heap.ChargeHeap(sizeof(InputFile) + file.name.size());
     ctx.inputs.push_back(std::move(file));
     if (ctx.inputs.size() != 1) return;
     for (size_t slot = 0; slot < ctx.options.output_names.size(); ++slot) {

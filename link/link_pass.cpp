@@ -48,11 +48,11 @@ void EndModule(Context& ctx, const ModuleEntry& m) {
     ModuleLink& ml = ctx.link;
     if (ml.depth != 0) FatalError(ctx, kNotProperRel, {ctx.rel.name});
     ApplyFixups(ctx);
-    const Label* memry = ctx.memry;
-    if (memry && memry->module == static_cast<int>(&m - ctx.modules.data())) {
+    const Label* first_free = ctx.first_free_address_label;
+    if (first_free && first_free->module == static_cast<int>(&m - ctx.modules.data())) {
         CommonBlock* current = ml.block;
-        if (memry->type == AddressType::CommonRelative) SelectBlock(ctx, memry->block);
-        StoreWord(ctx, memry->value, memry->type,
+        if (first_free->type == AddressType::CommonRelative) SelectBlock(ctx, first_free->block);
+        StoreWord(ctx, first_free->value, first_free->type,
                   uint16_t(ctx.options.common_base + ctx.common_total));
         SelectBlock(ctx, current);
     }
@@ -98,7 +98,7 @@ bool LinkSpecialItem(Context& ctx, const ModuleEntry& m, const LinkItem& item) {
     }
     case LinkItemCode::ChainExternal: {
         const Label& label = KnownLabel(ctx, item);
-        ResolveChain(ctx, relocate(ctx, item.value, item.type), item.type, label.value, label.type, &label);
+        ResolveChain(ctx, Relocate(ctx, item.value, item.type), item.type, label.value, label.type, &label);
         return false;
     }
     case LinkItemCode::DefineEntryPoint: {
@@ -108,18 +108,18 @@ bool LinkSpecialItem(Context& ctx, const ModuleEntry& m, const LinkItem& item) {
     }
     case LinkItemCode::ExternalMinusOffset:
     case LinkItemCode::ExternalPlusOffset: {
-        uint16_t amount = relocate(ctx, item.value, item.type);
+        uint16_t amount = Relocate(ctx, item.value, item.type);
         if (item.code == LinkItemCode::ExternalMinusOffset) amount = uint16_t(-amount);
         ml.fixups.push_back(OffsetFixup{amount, ml.lc, ml.lc_type, ml.block});
         return false;
     }
     case LinkItemCode::SetLocationCounter:
-        ml.lc = relocate(ctx, item.value, item.type);
+        ml.lc = Relocate(ctx, item.value, item.type);
         ml.lc_type = item.type;
         ml.cursor = ImageCursor{};
         return false;
     case LinkItemCode::ChainAddress:
-        ResolveChain(ctx, relocate(ctx, item.value, item.type), item.type, ml.lc, ml.lc_type, nullptr);
+        ResolveChain(ctx, Relocate(ctx, item.value, item.type), item.type, ml.lc, ml.lc_type, nullptr);
         return false;
     case LinkItemCode::EndModule:
         EndModule(ctx, m);
@@ -144,7 +144,7 @@ void LinkModule(Context& ctx, const ModuleEntry& m) {
             LoadByte(ctx, item.byte, AddressType::Absolute);
             break;
         case objfmt::ItemKind::RelocatableWord: {
-            uint16_t value = relocate(ctx, item.value, item.type);
+            uint16_t value = Relocate(ctx, item.value, item.type);
             LoadByte(ctx, uint8_t(value & 0xFF), item.type);
             LoadByte(ctx, uint8_t(value >> 8), item.type);
             break;
@@ -159,7 +159,7 @@ void LinkModule(Context& ctx, const ModuleEntry& m) {
 }  // namespace
 
 // Adds the base of a type to a value; CommonRelative needs a current block.
-uint16_t relocate(Context& ctx, uint16_t value, AddressType type) {
+uint16_t Relocate(Context& ctx, uint16_t value, AddressType type) {
     if (type == AddressType::Absolute) return value;
     if (type == AddressType::CommonRelative && !ctx.link.block)
         FatalError(ctx, kNotProperRel, {ctx.rel.name});

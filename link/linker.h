@@ -10,9 +10,8 @@
 
 namespace tvk {
 
-struct RunSettings {
-    uint64_t heap_limit = host::HeapBudget::kDefaultLimit;
-};
+// Settings of a run that are not on the command line.
+struct RunSettings : host::RunLimits {};
 
 // Runs the linker on the arguments (program name excluded); returns the exit status 0 or 1.
 int run(host::Console& console, const std::vector<std::string>& args,

@@ -28,14 +28,14 @@ uint16_t ReadHex(std::string_view text, size_t& pos) {
 }
 
 // ASCII lower case, whatever the locale.
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
 
 class OptionParser {
 public:
     explicit OptionParser(Context& ctx) : ctx_(ctx), opt_(ctx.options) {}
 
     // Takes tokens until none is left; a pending expectation is then dropped.
-    void run() {
+    void Run() {
         bool first = true;
         std::string token;
         for (;;) {
@@ -48,7 +48,7 @@ public:
             }
             has_rest_ = false;
             first = false;
-            handle(token);
+            Handle(token);
         }
     }
 
@@ -65,9 +65,9 @@ private:
     }
 
     // Handles one token through the steps in their order.
-    void handle(const std::string& token) {
+    void Handle(const std::string& token) {
         bool dash = !token.empty() && token[0] == '-';
-        if ((!sense_ && !dash) || (LibraryAwaited() && dash)) usage(ctx_);
+        if ((!sense_ && !dash) || (LibraryAwaited() && dash)) PrintUsageAndExit(ctx_);
 
         if (expect_ == Expect::AddressPair) {
             expect_ = Expect::None;
@@ -89,7 +89,7 @@ private:
             if (!token.empty() && IsHexDigit(token[0])) {
                 size_t pos = 0;
                 uint16_t value = ReadHex(token, pos);
-                set_address(value);
+                SetAddress(value);
                 ContinueWith(std::string_view(token).substr(pos));
                 return;
             }
@@ -122,7 +122,7 @@ private:
     // Handles a run of option letters; some take the rest of the token as their argument.
     void OptionLetters(const std::string& token) {
         for (size_t i = 0; i < token.size(); ++i) {
-            char c = lower(token[i]);
+            char c = ToLower(token[i]);
             std::string_view rest = std::string_view(token).substr(i + 1);
             bool sense = sense_;
             if (c == '-') continue;
@@ -168,7 +168,7 @@ private:
                 ContinueWith(rest);
                 return;
             default:
-                usage(ctx_);
+                PrintUsageAndExit(ctx_);
             }
         }
     }
@@ -185,7 +185,7 @@ private:
     }
 
     // Stores an address read for -c, -d or -o and marks it given.
-    void set_address(uint16_t value) {
+    void SetAddress(uint16_t value) {
         switch (address_slot_) {
         case AddressSlot::Cseg: opt_.cseg_base = value; opt_.cseg_given = true; break;
         case AddressSlot::Dseg: opt_.dseg_base = value; opt_.dseg_given = true; break;
@@ -208,7 +208,7 @@ private:
 // Parses the command line and the command files it names into the options and input list.
 void ParseCommandLine(Context& ctx) {
     OptionParser parser(ctx);
-    parser.run();
+    parser.Run();
 }
 
 }  // namespace tvk

@@ -36,7 +36,7 @@ void OpenMapForReport(Context& ctx, bool extra_line_end) {
 std::string SegmentLine(std::string_view name, uint16_t base, uint16_t size) {
     std::string line = "\t";
     line += name;
-    line += " base: 0x" + hex4(base) + "  size: 0x" + hex4(size) + "\n";
+    line += " base: 0x" + Hex4(base) + "  size: 0x" + Hex4(size) + "\n";
     return line;
 }
 
@@ -94,7 +94,7 @@ std::string LabelSection(const Context& ctx) {
     std::string text = "Labels:\n\n";
     size_t n = 0;
     for (const auto& [name, label] : ctx.labels) {
-        text += "\t" + name + "\t0x" + (label.defined() ? hex4(label.value) : std::string("****"));
+        text += "\t" + name + "\t0x" + (label.defined() ? Hex4(label.value) : std::string("****"));
         text += (++n % 3 == 0) ? "\n" : "\t";
     }
     if (n % 3 != 0) text += "\n";
@@ -180,8 +180,8 @@ void WriteSymbolFile(Context& ctx) {
         text += char((module.empty() ? 0 : uint8_t(module[0])) | 0x80);
         if (!module.empty()) text += module.substr(1);
         text += "\n";
-        for (const Label* l : labels[i]) text += hex4(l->value) + " " + l->name + "\n";
-        for (const CommonBlock* b : blocks[i]) text += hex4(b->base) + " " + b->name + "\n";
+        for (const Label* l : labels[i]) text += Hex4(l->value) + " " + l->name + "\n";
+        for (const CommonBlock* b : blocks[i]) text += Hex4(b->base) + " " + b->name + "\n";
         WriteOutput(ctx, *file, OutputSlot::Symbol, text);
     }
     CloseOutput(ctx, file, name);
@@ -189,12 +189,12 @@ void WriteSymbolFile(Context& ctx) {
 
 // The M line at the start of each module, with the space parts in extended-space mode.
 void XrefModuleLine(Context& ctx, const ModuleEntry& m) {
-    std::string line = "M " + m.name + "\t" + hex4(m.cseg_base) + "\t" + hex4(m.dseg_base);
+    std::string line = "M " + m.name + "\t" + Hex4(m.cseg_base) + "\t" + Hex4(m.dseg_base);
     if (ctx.options.extended) {
         uint16_t data = ctx.spaces[1] ? ctx.spaces[1]->base : ctx.options.data_base;
         uint16_t idata = ctx.spaces[2] ? ctx.spaces[2]->base : 0;
-        line += "\t" + hex4(data) + "\t" + hex4(idata);
-        if (ctx.spaces[0]) line += "\t" + hex4(ctx.spaces[0]->base);
+        line += "\t" + Hex4(data) + "\t" + Hex4(idata);
+        if (ctx.spaces[0]) line += "\t" + Hex4(ctx.spaces[0]->base);
     }
     line += "\n";
     WriteOutput(ctx, *ctx.xref, OutputSlot::CrossReference, line);
@@ -203,13 +203,13 @@ void XrefModuleLine(Context& ctx, const ModuleEntry& m) {
 // A G line (a definition) or g line (a reference) for a label.
 void XrefLabelLine(Context& ctx, char tag, const Label& label, uint16_t value) {
     std::string line(1, tag);
-    line += " " + label.name + "\t" + hex4(value) + "\n";
+    line += " " + label.name + "\t" + Hex4(value) + "\n";
     WriteOutput(ctx, *ctx.xref, OutputSlot::CrossReference, line);
 }
 
 // The B line at the first DefineCommonSize of an ordinary block.
 void XrefBlockLine(Context& ctx, const CommonBlock& block) {
-    WriteOutput(ctx, *ctx.xref, OutputSlot::CrossReference, "B " + block.name + "\t" + hex4(block.base) + "\n");
+    WriteOutput(ctx, *ctx.xref, OutputSlot::CrossReference, "B " + block.name + "\t" + Hex4(block.base) + "\n");
 }
 
 }  // namespace tvk

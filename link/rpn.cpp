@@ -10,19 +10,19 @@ using objfmt::RpnOperator;
 [[noreturn]] void InvalidRpn(Context& ctx) { FatalError(ctx, kInvalidRpn, {""}); }
 
 // Pushes a value; a push beyond 32 entries is error 11.
-void push(Context& ctx, uint16_t value) {
+void PushValue(Context& ctx, uint16_t value) {
     ModuleLink& ml = ctx.link;
     if (ml.depth >= kRpnStackDepth) InvalidRpn(ctx);
     ml.stack[ml.depth++] = value;
 }
 
 // Pops the top entry; callers have checked that there is one.
-uint16_t pop(ModuleLink& ml) { return ml.stack[--ml.depth]; }
+uint16_t PopValue(ModuleLink& ml) { return ml.stack[--ml.depth]; }
 
 // Makes the popped value replace the next `count` bytes the stream loads.
-void store(Context& ctx, unsigned count) {
+void StoreValue(Context& ctx, unsigned count) {
     ModuleLink& ml = ctx.link;
-    uint16_t value = pop(ml);
+    uint16_t value = PopValue(ml);
     if (ml.depth != 0) InvalidRpn(ctx);
     ml.pending = {uint8_t(value & 0xFF), uint8_t(value >> 8)};
     ml.pending_left = count;
@@ -36,15 +36,15 @@ void ApplyOperator(Context& ctx, uint8_t code) {
     if (code < 1 || code > 11) FatalError(ctx, kUnimplementedItem, {ctx.rel.name});
     uint16_t& top = ml.stack[ml.depth - 1];
     switch (static_cast<RpnOperator>(code)) {
-    case RpnOperator::StoreByte: store(ctx, 1); return;
-    case RpnOperator::StoreWord: store(ctx, 2); return;
+    case RpnOperator::StoreByte: StoreValue(ctx, 1); return;
+    case RpnOperator::StoreWord: StoreValue(ctx, 2); return;
     case RpnOperator::HighByte: top = uint16_t((top >> 8) & 0xFF); return;
     case RpnOperator::LowByte: top = uint16_t(top & 0xFF); return;
     case RpnOperator::Not: top = uint16_t(~top); return;
     case RpnOperator::Negate: top = uint16_t(-top); return;
     default: break;
     }
-    uint16_t b = pop(ml);
+    uint16_t b = PopValue(ml);
     uint16_t& a = ml.stack[ml.depth - 1];
     switch (static_cast<RpnOperator>(code)) {
     case RpnOperator::Subtract: a = uint16_t(a - b); return;
@@ -53,7 +53,7 @@ void ApplyOperator(Context& ctx, uint8_t code) {
     case RpnOperator::Divide:
     case RpnOperator::Modulo:
         if (b == 0) {
-            warning(ctx, kInvalidRpn, {" -- Divide by zero at 0x" + hex4(ctx.link.lc)});
+            ReportWarning(ctx, kInvalidRpn, {" -- Divide by zero at 0x" + Hex4(ctx.link.lc)});
             return;
         }
         a = code == uint8_t(RpnOperator::Divide) ? uint16_t(a / b) : uint16_t(a % b);
@@ -75,7 +75,7 @@ void EvaluateExtensionItem(Context& ctx, const LinkItem& item) {
     case objfmt::kExtRpnExternal: {
         const Label* label = FindLabel(ctx, item.NameView().substr(1));
         if (!label) FatalError(ctx, kNotProperRel, {ctx.rel.name});
-        push(ctx, label->value);
+        PushValue(ctx, label->value);
         if (ctx.xref) XrefLabelLine(ctx, 'g', *label, ml.lc);
         return;
     }
@@ -83,7 +83,7 @@ void EvaluateExtensionItem(Context& ctx, const LinkItem& item) {
         uint8_t type = static_cast<uint8_t>(item.name[1]);
         if (item.count != 4 || type > 3) FatalError(ctx, kNotProperRel, {ctx.rel.name});
         uint16_t value = uint16_t(uint8_t(item.name[2]) | (uint8_t(item.name[3]) << 8));
-        push(ctx, relocate(ctx, value, static_cast<AddressType>(type)));
+        PushValue(ctx, Relocate(ctx, value, static_cast<AddressType>(type)));
         return;
     }
     default:

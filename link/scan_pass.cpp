@@ -41,7 +41,7 @@ std::string_view DefiningModuleName(const Context& ctx, const Label& label, cons
 }
 
 // Gives a label (or the start record) its value, type and block from an address field.
-void set_definition(Context& ctx, Label& label, const LinkItem& item, ModuleScan& scan,
+void SetDefinition(Context& ctx, Label& label, const LinkItem& item, ModuleScan& scan,
                     const std::string& file) {
     label.value = item.value;
     label.type = item.type;
@@ -99,9 +99,9 @@ void EndModule(Context& ctx, ModuleScan& scan, const LinkItem& item, const std::
     ctx.mask |= scan.entry.mask;
     if (item.type != AddressType::Absolute || item.value != 0) {
         if (!ctx.start) {
-            TakeHeap(ctx, sizeof(Label));
+            ctx.heap.ChargeHeap(sizeof(Label));
             ctx.start = std::make_unique<Label>();
-            set_definition(ctx, *ctx.start, item, scan, file);
+            SetDefinition(ctx, *ctx.start, item, scan, file);
             ctx.start->flags = kLabelDefined;
         } else {
             ReportMultipleDefinition(ctx, *ctx.start, DefiningModuleName(ctx, *ctx.start, scan),
@@ -110,7 +110,7 @@ void EndModule(Context& ctx, ModuleScan& scan, const LinkItem& item, const std::
         }
     }
     if (!scan.seen_name) FatalError(ctx, kNotProperRel, {file});
-    TakeHeap(ctx, sizeof(ModuleEntry) + scan.entry.name.size());
+    ctx.heap.ChargeHeap(sizeof(ModuleEntry) + scan.entry.name.size());
     ctx.modules.push_back(std::move(scan.entry));
 }
 
@@ -123,7 +123,7 @@ void DefineEntryPoint(Context& ctx, ModuleScan& scan, const LinkItem& item, cons
         label.flags |= kLabelMultiply;
         return;
     }
-    set_definition(ctx, label, item, scan, file);
+    SetDefinition(ctx, label, item, scan, file);
     if (label.flags == 0) --ctx.undefined_labels;
     label.flags |= kLabelDefined;
 }

@@ -10,7 +10,7 @@ void CreateImage(Context& ctx, AddressType type) {
     const size_t kind = static_cast<size_t>(type);
     SegmentImage& image = ctx.images[kind];
     size_t size = type == AddressType::CommonRelative ? ctx.common_total : ctx.link.size[kind];
-    TakeHeap(ctx, 2 * uint64_t(size));
+    ctx.heap.ChargeHeap(2 * uint64_t(size));
     bool code = type == AddressType::Absolute || type == AddressType::CodeRelative;
     image.bytes.assign(size, code ? 0xFF : 0x00);
     image.load_map.assign(size, kNotLoaded);
@@ -21,7 +21,7 @@ void CreateImage(Context& ctx, AddressType type) {
 // Frees one image.
 void DropImage(Context& ctx, SegmentImage& image) {
     if (!image.exists) return;
-    GiveHeap(ctx, 2 * uint64_t(image.bytes.size()));
+    ctx.heap.Give(2 * uint64_t(image.bytes.size()));
     image = SegmentImage{};
 }
 

@@ -22,7 +22,7 @@ Label* FindLabel(Context& ctx, std::string_view name) {
 Label& FindOrCreateLabel(Context& ctx, std::string_view name) {
     auto it = ctx.labels.lower_bound(name);
     if (it != ctx.labels.end() && it->first == name) return it->second;
-    TakeHeap(ctx, sizeof(Label) + 2 * name.size() + 64);
+    ctx.heap.ChargeHeap(sizeof(Label) + 2 * name.size() + 64);
     std::string key(name);
     Label label;
     label.name = key;
@@ -56,7 +56,7 @@ CommonBlock& FindOrCreateCommonBlock(Context& ctx, std::string_view name,
         ctx.options.extended = true;
         std::unique_ptr<CommonBlock>& slot = ctx.spaces[space];
         if (!slot) {
-            TakeHeap(ctx, sizeof(CommonBlock));
+            ctx.heap.ChargeHeap(sizeof(CommonBlock));
             slot = std::make_unique<CommonBlock>();
             slot->name = kSpaceLabels[space];
             slot->kind = kSpaceKinds[space];
@@ -64,7 +64,7 @@ CommonBlock& FindOrCreateCommonBlock(Context& ctx, std::string_view name,
         return *slot;
     }
     if (CommonBlock* found = FindCommonBlock(ctx, name, current)) return *found;
-    TakeHeap(ctx, sizeof(CommonBlock) + 2 * name.size() + 64);
+    ctx.heap.ChargeHeap(sizeof(CommonBlock) + 2 * name.size() + 64);
     CommonBlock& block = ctx.common_blocks.emplace_back();
     block.name = std::string(name);
     ctx.common_index.emplace(block.name, &block);
@@ -89,7 +89,7 @@ const char* SegmentName(AddressType type, const CommonBlock* block) {
 }
 
 // Four upper-case hexadecimal digits.
-std::string hex4(uint16_t value) {
+std::string Hex4(uint16_t value) {
     std::string s;
     objfmt::AppendHex(s, value, 4);
     return s;

@@ -89,17 +89,17 @@ protected:
     // Runs TVR with these arguments after the program name.
     RunResult tvr(const std::vector<std::string>& args,
                   uint64_t heap_limit = host::HeapBudget::kDefaultLimit) {
-        tvr::RunOptions options;
-        options.heap_limit = heap_limit;
-        return tvr(args, options);
+        tvr::RunSettings settings;
+        settings.heap_limit = heap_limit;
+        return tvr(args, settings);
     }
     // The same with the run options given in full, and the host's fault hook.
-    RunResult tvr(const std::vector<std::string>& args, const tvr::RunOptions& options,
+    RunResult tvr(const std::vector<std::string>& args, const tvr::RunSettings& settings,
                   host::FaultHook* fault_hook = nullptr) {
         host::Console console = host::Console::captured();
         console.set_fault_hook(fault_hook);
         RunResult r;
-        r.status = tvr::run(console, args, options);
+        r.status = tvr::run(console, args, settings);
         r.out = console.OutText();
         r.err = console.ErrText();
         return r;

@@ -52,14 +52,14 @@ TEST_F(OutputsTest, AnUnfinishedModuleFileLeavesTheOldOneInPlace) {
     const Bytes old_b = ReadFile("B.rel");
 
     host::FailNthWrite full_disk("B.rel", 1, ENOSPC);
-    RunResult r = tvr({"lib", "-e", "B"}, tvr::RunOptions{}, &full_disk);
+    RunResult r = tvr({"lib", "-e", "B"}, tvr::RunSettings{}, &full_disk);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, "\r\nError 3 -- Close error on:  B.rel\r\n");
     EXPECT_EQ(ReadFile("B.rel"), old_b);
     EXPECT_EQ(Folder(), folder);
 
     KillBeforeRename kill;
-    EXPECT_THROW(tvr({"lib", "-e", "B"}, tvr::RunOptions{}, &kill), Killed);
+    EXPECT_THROW(tvr({"lib", "-e", "B"}, tvr::RunSettings{}, &kill), Killed);
     EXPECT_EQ(ReadFile("B.rel"), old_b);
 
     // Complete, it takes the name.
@@ -97,7 +97,7 @@ TEST_F(OutputsTest, TwoOutputsOfOneRunUnderOneNameAreRefused) {
 TEST_F(OutputsTest, ALibraryOnALostConsoleIsACloseError) {
     WriteFile("ma.rel", RelFile({ModuleBytes("MA", {1})}));
     LostConsole lost;
-    RunResult r = tvr({"con:", "-a", "ma"}, tvr::RunOptions{}, &lost);
+    RunResult r = tvr({"con:", "-a", "ma"}, tvr::RunSettings{}, &lost);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, "\r\nError 3 -- Close error on:  con:\r\n");
 }

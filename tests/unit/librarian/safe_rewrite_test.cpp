@@ -100,7 +100,7 @@ TEST_F(SafeRewriteTest, AKillAtAnyStepOfTheRewriteLosesNoModule) {
     for (tvr::RunStep step : steps) {
         WriteFile("lib.rel", before);
         std::filesystem::remove("lib.bak");
-        tvr::RunOptions kill;
+        tvr::RunSettings kill;
         kill.step_hook = [step](tvr::RunStep at) {
             if (at == step) throw Killed();
         };
@@ -126,7 +126,7 @@ TEST_F(SafeRewriteTest, ASecondRunOnTheLibraryFailsAtOnce) {
     Bytes a = ModuleBytes("A"), b = ModuleBytes("B"), c = ModuleBytes("C");
     WriteFile("lib.rel", RelFile({a, b, c}));
     RunResult second;
-    tvr::RunOptions first;
+    tvr::RunSettings first;
     first.step_hook = [&](tvr::RunStep at) {
         if (at == tvr::RunStep::LibraryLoaded) second = tvr({"lib", "-d", "B"});
     };
@@ -223,7 +223,7 @@ TEST_F(SafeRewriteTest, ALinkPlantedAsTheTemporaryIsNeverWrittenThrough) {
 TEST_F(SafeRewriteTest, ModulesAreCopiedFromTheBytesLoaded) {
     Bytes a = ModuleBytes("A", {1}), b = ModuleBytes("B", {2, 3});
     WriteFile("lib.rel", RelFile({a, b}));
-    tvr::RunOptions overwrite;
+    tvr::RunSettings overwrite;
     overwrite.step_hook = [](tvr::RunStep at) {
         if (at == tvr::RunStep::LibraryLoaded) WriteText("lib.rel", "changed in place");
     };
