@@ -20,6 +20,8 @@ void Context::Message(std::string_view text) {
 // Reads in blocks, charging each to the budget before it is kept.
 bool ReadInputFile(Context& ctx, const std::string& name, std::vector<uint8_t>& bytes) {
     bytes.clear();
+    // A device or a pipe could feed bytes without end (/dev/zero): regular files only.
+    if (!host::IsRegularFile(name)) return false;
     std::unique_ptr<host::File> f = host::OpenRead(name);
     if (!f) return false;
     uint8_t block[65536];

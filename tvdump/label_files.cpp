@@ -1,7 +1,9 @@
 #include "tvdump/label_files.h"
 
 #include <algorithm>
+#include <deque>
 #include <tuple>
+#include <unordered_map>
 
 #include "tvdump/text_format.h"
 
@@ -10,26 +12,42 @@ namespace {
 
 constexpr uint64_t kFinalLabelCost = sizeof(FinalLabel) + 16;
 
-bool SameNameFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
+std::string Folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
 }
 
-// The first module of the map not matched yet with this name: exact first, then with
-// case folded (the linker's -u folds module names). -1 when there is none.
-int MatchModule(std::vector<PlacedModule>& placed, std::string_view name) {
-    for (size_t i = 0; i < placed.size(); ++i)
-        if (!placed[i].used && placed[i].name == name) return static_cast<int>(i);
-    for (size_t i = 0; i < placed.size(); ++i)
-        if (!placed[i].used && SameNameFolded(placed[i].name, name)) return static_cast<int>(i);
-    return -1;
-}
+// The modules of the map by name, exact and with case folded (the linker's -u folds
+// module names), each in map order, so that a file takes the first module of its
+// name that no file has taken yet.
+class ModuleIndex {
+public:
+    explicit ModuleIndex(std::vector<PlacedModule>& placed) : placed_(placed) {
+        for (size_t i = 0; i < placed.size(); ++i) {
+            exact_[placed[i].name].push_back(i);
+            folded_[Folded(placed[i].name)].push_back(i);
+        }
+    }
+    // The module's index, or -1 when every module of that name is taken.
+    int Match(std::string_view name) {
+        int at = First(exact_, std::string(name));
+        return at >= 0 ? at : First(folded_, Folded(name));
+    }
+
+private:
+    using Queues = std::unordered_map<std::string, std::deque<size_t>>;
+    int First(Queues& queues, const std::string& key) {
+        auto it = queues.find(key);
+        if (it == queues.end()) return -1;
+        std::deque<size_t>& q = it->second;
+        while (!q.empty() && placed_[q.front()].used) q.pop_front();
+        return q.empty() ? -1 : static_cast<int>(q.front());
+    }
+    std::vector<PlacedModule>& placed_;
+    Queues exact_, folded_;
+};
 
 bool HasRelocatable(const LabelSource& s) {
     for (const SourceLabel& l : s.labels)
@@ -53,6 +71,8 @@ ProgramLabels PlaceLabels(Context& ctx, std::vector<PlacedModule>& placed, bool 
         const PlacedModule* module;
     };
     std::vector<Kept> kept;
+    ctx.Take(placed.size() * 2 * kFinalLabelCost);
+    ModuleIndex index(placed);
     for (size_t i = 0; i < sources.size(); ++i) {
         const LabelSource& s = sources[i];
         const std::string file = NameText(s.file);
@@ -63,7 +83,7 @@ ProgramLabels PlaceLabels(Context& ctx, std::vector<PlacedModule>& placed, bool 
             kept.push_back(Kept{placed.size() + i, &s, nullptr});
             continue;
         }
-        int at = MatchModule(placed, s.module);
+        int at = index.Match(s.module);
         if (at < 0) {
             ctx.Message(file + ": module " + NameText(s.module) + " is not in the map; its labels are left out");
             continue;

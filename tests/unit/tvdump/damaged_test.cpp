@@ -1,6 +1,7 @@
 // Malformed input: reported with the file, the module and the byte, with everything
 // before the fault still shown and a non-zero status.
 #include <cstdio>
+#include <filesystem>
 
 #include "tests/unit/tvdump/dump_fixture.h"
 
@@ -261,7 +262,9 @@ TEST_F(Damaged, AModuleWithoutProgramName) {
 TEST_F(Damaged, LaterFilesAreStillShown) {
     WriteFile("all.rel", AllFile());
     WriteFile("bad.rel", std::vector<uint8_t>{0x84});
-    RunResult r = Run({"--summary", "bad", "missing", "all"});
+    // A device would feed bytes without end; only regular files are read.
+    std::filesystem::create_symlink("/dev/zero", "zero.rel");
+    RunResult r = Run({"--summary", "bad", "missing", "zero", "all"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "bad.rel\n"
@@ -271,7 +274,8 @@ TEST_F(Damaged, LaterFilesAreStillShown) {
               "  TWO      0x00000068  0x00000014  BITV\n");
     EXPECT_EQ(r.err,
               "tvdump: bad.rel: byte 0x00000000 (bit 0x00000000): not a proper .REL file: the file ends inside an item\n"
-              "tvdump: cannot open missing.rel\n");
+              "tvdump: cannot open missing.rel\n"
+              "tvdump: cannot open zero.rel\n");
 }
 
 TEST_F(Damaged, JsonCarriesTheFault) {

@@ -111,6 +111,18 @@ TEST_F(Labels, FoldedModuleNamesMatch) {
     EXPECT_EQ(r.out, "K = $0003\nSTART = $0200\nLOOP = $0205\nBUF = $0234\n");
 }
 
+// Two modules of one name (the same source linked twice): the files take them in order.
+TEST_F(Labels, ModulesOfOneNameTakeTheirFilesInOrder) {
+    WriteFile("twice.map", std::string("\r\nSegments used:\r\n\r\n\t CSEG  base: 0x1000  size: 0x0020\r\n\r\n\r\n"
+                                       "Modules:\r\n\r\n"
+                                       "\tModule:\tsub\t CSEG  base: 0x1000  size: 0x0010\r\n\r\n"
+                                       "\tModule:\tsub\t CSEG  base: 0x1010  size: 0x0010\r\n\r\n\r\n"));
+    WriteFile("b.xrf", std::string(kSubXrf));
+    RunResult r = Run({"--labels=sym", "twice.map", "sub.xrf", "b.xrf"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "FFFF \xF3ub\n0003 K\n1000 SUB\n1002 LOOP\nFFFF \xF3ub\n0003 K\n1010 SUB\n1012 LOOP\n");
+}
+
 TEST_F(Labels, AnOutOfDateFileIsBadInput) {
     std::string xrf(kSubXrf);
     xrf.replace(xrf.find("0010'"), 4, "0012");

@@ -165,6 +165,49 @@ TEST_F(Modules, OddNamesAreShownEscaped) {
     EXPECT_NE(r.out.find("\"name\": \"A B\\u0001\xC3\x81\\\\\""), std::string::npos) << r.out;
 }
 
+// The 48 bytes of demo.rel from the worked example of docs/rel-format.md, with its
+// bit counts: 42, 50, 25, 25, 25, six bytes of 9, 68, 60, 25 (374 bits), then EndFile
+// in byte 47.
+TEST_F(Modules, TheWorkedExampleOfTheFormatPage) {
+    WriteFile("demo.rel", std::vector<uint8_t>{
+                              0x85, 0x19, 0x19, 0x5B, 0x5B, 0xE0, 0x55, 0x35, 0x44, 0x15, 0x25, 0x49,
+                              0x40, 0x00, 0x04, 0xD4, 0x18, 0x02, 0x5A, 0x00, 0x00, 0xA9, 0x20, 0x88,
+                              0x00, 0x00, 0x03, 0x04, 0x74, 0x00, 0x02, 0xA9, 0xAA, 0x20, 0xA9, 0x2A,
+                              0x46, 0x40, 0xC0, 0x22, 0x82, 0xAA, 0xA2, 0x1C, 0xE4, 0x00, 0x00, 0x9E});
+    RunResult r = Run({"demo", "--items"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "demo.rel\n"
+              "  module demo\n"
+              "    0x00000000  ProgramName          demo\n"
+              "    0x0000002A  EntrySymbol          START\n"
+              "    0x0000005C  DefineDataSize       ASEG   0x0000\n"
+              "    0x00000075  DefineProgramSize    CSEG   0x0006\n"
+              "    0x0000008E  SetLocationCounter   CSEG   0x0000\n"
+              "    0x000000A7  AbsoluteByte         0xA9\n"
+              "    0x000000B0  AbsoluteByte         0x41\n"
+              "    0x000000B9  AbsoluteByte         0x20\n"
+              "    0x000000C2  AbsoluteByte         0x00\n"
+              "    0x000000CB  AbsoluteByte         0x00\n"
+              "    0x000000D4  AbsoluteByte         0x60\n"
+              "    0x000000DD  DefineEntryPoint     CSEG   0x0000  START\n"
+              "    0x00000121  ChainExternal        CSEG   0x0003  PUTC\n"
+              "    0x0000015D  EndModule            CSEG   0x0000\n"
+              "  0x00000178  EndFile\n");
+    r = Run({"demo"});
+    EXPECT_EQ(r.out,
+              "demo.rel\n"
+              "  module demo\n"
+              "    offset      0x00000000\n"
+              "    length      0x0000002F\n"
+              "    code size   0x0006\n"
+              "    data size   0x0000\n"
+              "    public      START    CSEG   0x0000\n"
+              "    external    PUTC     CSEG   0x0003\n"
+              "    start       CSEG   0x0000\n"
+              "  end of file at 0x0000002F\n");
+}
+
 TEST_F(Modules, AnEmptyLibraryIsTheEndFileByteAlone) {
     WriteFile("empty.rel", std::vector<uint8_t>{0x9E, 0x55, 0xAA});
     RunResult r = Run({"empty"});
