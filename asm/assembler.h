@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,10 +13,14 @@
 #include <vector>
 
 #include "asm/error_tables.h"
+#include "asm/heap_charge.h"
 #include "asm/options.h"
-#include "asm/symbol_table.h"
+#include "asm/file_access.h"
+#include "asm/source_input.h"
 #include "asm/reserved_words.h"
+#include "asm/symbol_table.h"
 #include "asm/syntax_network.h"
+#include "asm/text_format.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/heap_budget.h"
@@ -27,14 +30,9 @@
 
 namespace tvx {
 
-// 131 characters of an expanded line, its new-line and the NUL (file lines keep 130).
-inline constexpr size_t kLineBufferSize = 133;
-inline constexpr size_t kLineTextMax = 130;
-inline constexpr size_t kStoreBlockSize = 132;
 inline constexpr size_t kTokenStackSize = 132;
 inline constexpr size_t kCodeBufferSize = 132;
 inline constexpr unsigned kMaxPendingErrors = 11;
-inline constexpr size_t kReadBufferSize = 1 << 14;  // per open source file
 
 // One TokenStack entry: a token (null for a call marker) with copies of its
 // flags and value taken when it arrived.
@@ -43,20 +41,6 @@ struct StackEntry {
     uint16_t flags = 0;
     int32_t value = 0;
 };
-
-// An unsigned 16-bit value in a base: digits 0 = as few as needed, else exactly that many.
-std::string FormatNumber(uint32_t value, unsigned base, unsigned digits);
-
-// Joins texts into one string (messages are built this way throughout).
-inline std::string Concat(std::initializer_list<std::string_view> parts) {
-    std::string s;
-    for (std::string_view p : parts) s.append(p);
-    return s;
-}
-// "N error" or "N errors".
-inline std::string ErrorCount(uint64_t total) {
-    return Concat({std::to_string(total), " error", total == 1 ? "" : "s"});
-}
 
 // Settings of a run that are not on the command line.
 struct RunSettings {
@@ -69,29 +53,6 @@ struct RunSettings {
 
 // Runs TVX6502 with the arguments after the program name; returns the exit status.
 int run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings = {});
-
-// The open-condition states of one source level (the enclosing Assembling of each level).
-using IfStack = std::vector<uint8_t>;
-
-// A source file being read, with its read buffer.
-struct SourceStream {
-    std::unique_ptr<host::File> file;
-    std::vector<uint8_t> buffer;
-    size_t pos = 0, len = 0;
-    bool ended = false;  // physical end or 0x1A met
-};
-
-// The including file's state, saved while an INCLUDE file is read.
-struct IncludeFrame {
-    std::string file_name;
-    std::unique_ptr<SourceStream> stream;
-    uint32_t line_number = 0;
-    IfStack conditions;
-};
-
-struct StoreBlock {
-    std::array<uint8_t, kStoreBlockSize> text{};
-};
 
 // ---- macro and condition state: stored definitions and expansion frames
 inline constexpr size_t kMacroBlockText = 132;  // text bytes of one MacroBlock
@@ -156,7 +117,7 @@ enum class Segment : uint8_t { ASEG = 0, CSEG = 1, DSEG = 2 };
 // Buffers that CollectString fills.
 enum class TextBuffer : int32_t { None = 0, Title, Subtitle, Module, Include };
 
-class Assembler {
+class Assembler final : public HeapCharger {
 public:
     Assembler(host::Console& console, const RunSettings& settings);
 
@@ -176,38 +137,18 @@ public:
     int Summary();
     void TokenLoop();
 
-    // ---- files.cpp
-    std::unique_ptr<host::File> OpenFile(std::string_view name, bool write, bool fatal,
-                                         bool printer = false);
-    bool CloseFile(std::unique_ptr<host::File>& file, std::string_view name, bool warn);
-    void NoteInput(const host::File& file);
-
     // ---- include_search.cpp
+    void PushInclude(const std::string& typed);
     std::unique_ptr<host::File> OpenIncludeFile(std::string& name);
     std::string IncludeFoundAs(const std::string& typed) const;
 
     // ---- dependency_file.cpp
-    void NoteOutput(std::string_view name);
     void NoteIncludeRead(const std::string& name);
     void WriteDependencyFile();
 
-    // ---- source_input.cpp
-    bool AllocZeroed(uint64_t size, bool must_succeed);
-    void GiveBack(uint64_t size) { budget_.Give(size); }
-    int NextChar();
-    int PeekChar(size_t ahead = 0) const;
-    void UngetChar(int c);
-    void SkipLine();
-    int ReadLine();
-    void PushInclude(const std::string& name);
-    bool EndOfFile();
-    int ReleaseStore();
-    void StoreText(const uint8_t* text, size_t size);
-    void StoreChar(uint8_t c);
-    bool ReadStreamLine(SourceStream& s, size_t& n);
-    void CloseStream(std::unique_ptr<SourceStream>& stream);
-    bool IncludeOpen() const { return !include_frames_.empty(); }
-    void ResetLine();
+    // ---- the heap budget (driver.cpp)
+    bool ChargeHeap(uint64_t size, bool must_succeed) override;
+    void GiveBack(uint64_t size) override { budget_.Give(size); }
 
     // ---- errors.cpp
     void ReportError(unsigned number, std::string_view argument = {});
@@ -235,6 +176,9 @@ public:
     void FlushListingFile();
 
     // ---- lexer.cpp
+    int NextChar();
+    int ReadLine();
+    bool EndOfFile();
     SymbolRecord* CreateSymbol(std::string_view text);
     SymbolRecord* NextToken();
     SymbolRecord* ScanName();
@@ -404,9 +348,8 @@ public:
     void OpenXref();
     void RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition);
     void CloseXref();
-    // ---- list_writer.cpp (the tables at the end of the listing, the INCLUDE mark)
+    // ---- list_writer.cpp (the tables at the end of the listing)
     void PrintSymbolTable(bool macro_form);
-    bool LineFromInclude() const;
 
     // ---- state (public so that tests and the phases can reach it)
     host::Console& console_;
@@ -417,28 +360,16 @@ public:
     bool program_is_absolute_ = true;
     std::string module_name_;
     std::string main_source_name_;
-    host::RunFiles run_files_;  // every file read and written, so that no output replaces one
-    bool output_lost_ = false;  // an output the run meant to write was not written
     // INCLUDE names found by the search in the first pass, by including file and
     // typed name, so that the replayed second pass names them the same way.
     std::unordered_map<std::string, std::string> include_found_as_;
-    // For -d: the outputs written and the INCLUDE files read, each once, in order.
-    std::vector<std::string> outputs_written_, includes_read_;
+    // For -d: the INCLUDE files read, each once, in order.
+    std::vector<std::string> includes_read_;
     std::unordered_set<std::string> includes_seen_;
 
-    // source input
-    std::array<char, kLineBufferSize> line_{};
-    size_t scan_pos_ = 0;
-    int last_char_ = '\n';  // -2: none
-    std::string source_name_;
-    std::unique_ptr<SourceStream> stream_;
-    uint32_t line_number_ = 0;
-    IfStack if_stack_;
-    std::vector<IncludeFrame> include_frames_;
-    std::vector<std::unique_ptr<StoreBlock>> store_;
-    size_t store_block_ = 0, store_index_ = 0;
-    bool storing_ = true, replaying_ = false;
-    bool macro_line_ = false;
+    FileAccess files_;
+    SourceInput source_;
+    IfStack if_stack_;  // the open conditions of the current source level
 
     // lexer
     size_t token_start_ = 0;

@@ -17,7 +17,7 @@ bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 // Opens a condition level that remembers the current Assembling; the
 // following lines are assembled when the condition holds.
 void Assembler::PushCondition(bool condition) {
-    AllocZeroed(kIfLevelCost, true);
+    ChargeHeap(kIfLevelCost, true);
     if_stack_.push_back(assembling_ ? 1 : 0);
     assembling_next_ = condition;
 }
@@ -77,7 +77,7 @@ int Assembler::EndifKeyword(int32_t) {
 // A line of a skipped region: the rest of the line is discarded.
 int Assembler::SkipFalseLine(int32_t) {
     if (assembling_) return 1;
-    SkipLine();
+    source_.SkipLine();
     return 0;
 }
 
@@ -86,10 +86,10 @@ int Assembler::SkipFalseLine(int32_t) {
 int Assembler::IfNul(int32_t) {
     if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::NUL))) return 1;
     size_t ahead = 0;
-    while (is_blank(PeekChar(ahead))) ++ahead;
-    int c = PeekChar(ahead);
+    while (is_blank(source_.PeekChar(ahead))) ++ahead;
+    int c = source_.PeekChar(ahead);
     PushCondition(c < 0 || c == '\n' || c == ';');
-    SkipLine();
+    source_.SkipLine();
     return 0;
 }
 

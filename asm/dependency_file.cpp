@@ -25,24 +25,19 @@ std::string MakeName(std::string_view name) {
 
 }  // namespace
 
-// Remembers an output file written by this run (devices are no targets).
-void Assembler::NoteOutput(std::string_view name) {
-    if (opts_.d && host::DeviceOf(name) == host::Device::None) outputs_written_.emplace_back(name);
-}
-
 // Remembers an INCLUDE file read in the first pass, once.
 void Assembler::NoteIncludeRead(const std::string& name) {
     if (!opts_.d || pass_two_ || includes_seen_.contains(name)) return;
-    AllocZeroed(kIncludeEntryCost + 2 * name.size(), true);
+    ChargeHeap(kIncludeEntryCost + 2 * name.size(), true);
     includes_seen_.insert(name);
     includes_read_.push_back(name);
 }
 
 // Writes the rule to the dependency file.
 void Assembler::WriteDependencyFile() {
-    std::vector<std::string> targets = std::move(outputs_written_);
+    std::vector<std::string> targets = files_.TakeOutputsWritten();
     if (targets.empty()) targets.push_back(opts_.dependency_name);  // a run that wrote nothing else
-    std::unique_ptr<host::File> file = OpenFile(opts_.dependency_name, true, false);
+    std::unique_ptr<host::File> file = files_.OpenFile(opts_.dependency_name, true, false);
     if (!file) return;
     std::string text;
     for (size_t i = 0; i < targets.size(); ++i) {
@@ -55,7 +50,7 @@ void Assembler::WriteDependencyFile() {
     text.append("\n");
     for (const std::string& name : includes_read_) text.append(MakeName(name) + ":\n");
     file->WriteText(text);
-    CloseFile(file, opts_.dependency_name, false);
+    files_.CloseFile(file, opts_.dependency_name, false);
 }
 
 }  // namespace tvx

@@ -206,7 +206,7 @@ int Assembler::PrintChar(int32_t token) {
 
 // INCLUDE: starts reading the named file (default extension ".lib") after this line.
 int Assembler::OpenInclude(int32_t) {
-    PushInclude(BuildFileName(include_name_, ".lib", false, source_name_));
+    PushInclude(BuildFileName(include_name_, ".lib", false, source_.FileName()));
     return 1;
 }
 

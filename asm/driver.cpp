@@ -11,7 +11,22 @@ namespace tvx {
 
 // Prepares a run with its heap budget.
 Assembler::Assembler(host::Console& console, const RunSettings& settings)
-    : console_(console), budget_(settings.heap_limit), walk_every_node_(settings.walk_every_node) {}
+    : console_(console),
+      budget_(settings.heap_limit),
+      walk_every_node_(settings.walk_every_node),
+      files_(console),
+      source_(*this, files_) {}
+
+// Takes a block from the heap budget; a refused must-succeed request first
+// gives up the stored source, and is fatal when nothing could be given up.
+bool Assembler::ChargeHeap(uint64_t size, bool must_succeed) {
+    for (;;) {
+        if (budget_.Take(size)) return true;
+        if (!source_.HasStream() && must_succeed) FatalError(kErrOutOfMemory);
+        if (source_.ReleaseStore() != 0 && must_succeed) FatalError(kErrOutOfMemory);
+        if (!must_succeed) return false;
+    }
+}
 
 // The whole run; a fatal error ends it with its status.
 int Assembler::Run(const std::vector<std::string>& args) {
@@ -25,6 +40,7 @@ int Assembler::Run(const std::vector<std::string>& args) {
             bool usable = ReadCommandLine(args);
             if (!opts_.q || !usable) PrintBanner();  // -q holds the banner back; a usage error shows it
             if (!usable) Usage();
+            files_.Configure(opts_.q, opts_.d);
             CreateReservedRecords();  // every reserved word is known before the first line
             OpenSource();
             FirstPass();
@@ -79,22 +95,20 @@ bool Assembler::ReadCommandLine(const std::vector<std::string>& args) {
     if (args.empty()) return false;
     const std::string& first = args[0];
     main_source_name_ = BuildFileName(first, ".asm", false, "");
-    source_name_ = main_source_name_;
-    DeriveFileNames(first, source_name_, opts_);
-    module_name_ = ModuleNameOf(source_name_);
+    DeriveFileNames(first, main_source_name_, opts_);
+    module_name_ = ModuleNameOf(main_source_name_);
     std::string joined;
     for (size_t i = 1; i < args.size(); ++i) {
         if (i > 1) joined.push_back(' ');
         joined.append(args[i]);
     }
-    return ParseOptions(joined, opts_, source_name_);
+    return ParseOptions(joined, opts_, main_source_name_);
 }
 
 // Opens the source file (fatal when it cannot be opened).
 void Assembler::OpenSource() {
-    stream_ = std::make_unique<SourceStream>();
-    stream_->file = OpenFile(source_name_, false, true);
-    Progress(Concat({"\nReading ", source_name_, "\n"}));
+    source_.OpenMain(main_source_name_);
+    Progress(Concat({"\nReading ", main_source_name_, "\n"}));
 }
 
 // Hands every token to the recognizer until the main file ends.
@@ -134,7 +148,6 @@ void Assembler::BetweenPasses() {
 
     location_->value = 0;
     label_value_ = 0;
-    line_number_ = 0;
     default_radix_ = 10;
     subtitle_.clear();
     line_on_page_ = page_length_;
@@ -147,15 +160,11 @@ void Assembler::BetweenPasses() {
     current_node_ = first_node(State::Start);
     pass_two_ = true;
 
-    if (!replaying_) {
-        if (opts_.w) {
-            console_.Out("\nUnable to store input file in memory\n");
-            console_.Out(Concat({"Reopening ", main_source_name_, " for second pass\n\n"}));
-        }
-        CloseStream(stream_);
-        stream_ = std::make_unique<SourceStream>();
-        stream_->file = OpenFile(main_source_name_, false, true);
+    if (!source_.Replaying() && opts_.w) {
+        console_.Out("\nUnable to store input file in memory\n");
+        console_.Out(Concat({"Reopening ", main_source_name_, " for second pass\n\n"}));
     }
+    source_.StartSecondPass(main_source_name_);
     Progress("Starting Pass Two\n");
 }
 
@@ -184,8 +193,8 @@ int Assembler::Summary() {
     if (!opts_.q || error_total_ != 0) console_.Err(Concat({"\n", ErrorCount(error_total_), "\n"}));
     console_.Flush();
     // A console listing that could not be written is an output lost too.
-    if (opts_.c && console_.out_failed()) output_lost_ = true;
-    return error_total_ != 0 || errors_unflushed_ || output_lost_ ? 255 : 0;
+    if (opts_.c && console_.out_failed()) files_.MarkOutputLost();
+    return error_total_ != 0 || errors_unflushed_ || files_.OutputLost() ? 255 : 0;
 }
 
 // Runs TVX6502 in a fresh context.

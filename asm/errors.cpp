@@ -33,7 +33,7 @@ void Assembler::ReportError(unsigned number, std::string_view argument) {
 
 // Records an error whose caret points at the last character read.
 void Assembler::ReportErrorAtScan(unsigned number, std::string_view argument) {
-    token_start_ = scan_pos_ > 0 ? scan_pos_ - 1 : 0;
+    token_start_ = source_.scan_pos > 0 ? source_.scan_pos - 1 : 0;
     ReportError(number, argument);
 }
 
@@ -52,7 +52,7 @@ void Assembler::ReportDescriptorError(Descriptor d) {
 std::string Assembler::CaretLine(unsigned column) const {
     std::string s;
     for (unsigned i = 0; i < column; ++i) {
-        char c = i < kLineBufferSize ? line_[i] : ' ';
+        char c = i < kLineBufferSize ? source_.line[i] : ' ';
         s.push_back(is_white(c) ? c : ' ');
     }
     s.append("^\n");
@@ -72,7 +72,7 @@ std::string Assembler::MessageLine(unsigned number, std::string_view argument) c
         message = std::string(text);
     }
     if (message.empty()) message = "TVX6502 is totally confused...";
-    std::string line = Concat({source_name_, ": Line ", std::to_string(line_number_), ": Error ",
+    std::string line = Concat({source_.FileName(), ": Line ", std::to_string(source_.LineNumber()), ": Error ",
                                std::to_string(number), ":  ", message});
     if (!argument.empty()) {
         line.append(" - ");
@@ -99,7 +99,7 @@ void Assembler::FlushLineErrors() {
 // Prints the fatal error on standard error and ends the run with status 255.
 void Assembler::FatalError(unsigned number) {
     std::string text = "\n";
-    for (size_t i = 0; i < kLineBufferSize && line_[i]; ++i) text.push_back(line_[i]);
+    for (size_t i = 0; i < kLineBufferSize && source_.line[i]; ++i) text.push_back(source_.line[i]);
     text.append(CaretLine(static_cast<unsigned>(token_start_)));
     text.append(MessageLine(number, {}));
     console_.Err(text);
@@ -110,7 +110,7 @@ void Assembler::FatalError(unsigned number) {
 void Assembler::PrepareErrorStream() {
     error_stream_tried_ = true;
     if (!opts_.e) return;
-    error_file_ = OpenFile(opts_.error_name, true, false);
+    error_file_ = files_.OpenFile(opts_.error_name, true, false);
     if (!error_file_) opts_.e = false;
 }
 

@@ -33,7 +33,7 @@ void Assembler::CollectHexBytes() {
 // pending records are written first and the static record is used again.
 void Assembler::StartHexRecord(uint16_t address) {
     HexRecord* record = &hex_static_;
-    if (AllocZeroed(sizeof(HexRecord), false)) {
+    if (ChargeHeap(sizeof(HexRecord), false)) {
         hex_records_.push_back(std::make_unique<HexRecord>());
         record = hex_records_.back().get();
     } else {
@@ -48,7 +48,7 @@ void Assembler::StartHexRecord(uint16_t address) {
 // and frees the allocated records.
 void Assembler::FlushHex() {
     if (opts_.h && !hex_file_) {
-        hex_file_ = OpenFile(opts_.hex_name, true, false);
+        hex_file_ = files_.OpenFile(opts_.hex_name, true, false);
         if (!hex_file_) opts_.h = false;
     }
     if (opts_.h) {
@@ -70,7 +70,7 @@ void Assembler::FinishHex() {
     FlushHex();
     if (!opts_.h) return;
     hex_file_->WriteText(objfmt::HexEndRecord(start_value_));
-    CloseFile(hex_file_, opts_.hex_name, opts_.w);
+    files_.CloseFile(hex_file_, opts_.hex_name, opts_.w && !program_is_absolute_);
 }
 
 }  // namespace tvx

@@ -50,27 +50,45 @@ std::unique_ptr<host::File> Assembler::OpenIncludeFile(std::string& name) {
     std::unique_ptr<host::File> file = host::OpenRead(name);
     if (!file && Searchable(name)) {
         std::vector<std::string> candidates;
-        if (std::string_view folder = FolderOf(source_name_); !folder.empty())
+        if (std::string_view folder = FolderOf(source_.FileName()); !folder.empty())
             candidates.push_back(Concat({folder, name}));
         for (const std::string& folder : opts_.include_folders) candidates.push_back(InFolder(folder, name));
         for (std::string& candidate : candidates) {
             file = host::OpenRead(candidate);
             if (!file) continue;
-            std::string key = FoundKey(source_name_, name);
+            std::string key = FoundKey(source_.FileName(), name);
             uint64_t cost = kFoundEntryCost + key.size() + candidate.size();
-            if (include_found_as_.try_emplace(std::move(key), candidate).second) AllocZeroed(cost, true);
+            if (include_found_as_.try_emplace(std::move(key), candidate).second) ChargeHeap(cost, true);
             name = std::move(candidate);
             break;
         }
     }
-    if (file) NoteInput(*file);
+    if (file) files_.NoteInput(*file);
     return file;
 }
 
 // The name under which the first pass found an INCLUDE file of the current file.
 std::string Assembler::IncludeFoundAs(const std::string& typed) const {
-    auto found = include_found_as_.find(FoundKey(source_name_, typed));
+    auto found = include_found_as_.find(FoundKey(source_.FileName(), typed));
     return found == include_found_as_.end() ? typed : found->second;
+}
+
+// Starts reading an INCLUDE file; the rest of the current line is still scanned.
+// A name not found as it stands is looked up in the folders of the search and
+// from then on goes by the name it was found under.
+void Assembler::PushInclude(const std::string& typed) {
+    std::string name = typed;
+    std::unique_ptr<host::File> file;
+    if (!source_.Replaying()) {
+        file = OpenIncludeFile(name);
+        if (!file) file = files_.OpenFile(name, false, true);  // "Cannot open", fatal
+        if (opts_.w) Progress(Concat({"Reading ", name, "\n"}));
+        NoteIncludeRead(name);
+    } else {
+        name = IncludeFoundAs(name);
+    }
+    source_.PushInclude(name, std::move(file), std::move(if_stack_));
+    if_stack_.clear();
 }
 
 }  // namespace tvx

@@ -26,14 +26,6 @@ bool is_blank(int c) { return has_class(c, kBlank); }
 bool is_digit(int c) { return has_class(c, kDigit); }
 bool is_name_start(int c) { return has_class(c, kNameStart); }
 
-// The position after the run of line characters from `at` that pass the test;
-// a NUL or the end of the buffer ends every run.
-template <class Test>
-size_t run_end(const std::array<char, kLineBufferSize>& line, size_t at, Test test) {
-    while (at < line.size() && line[at] != 0 && test(static_cast<unsigned char>(line[at]))) ++at;
-    return at;
-}
-
 // Value of a digit character in lower case (0-9, a-z as 10-35).
 unsigned digit_value(char c) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -43,13 +35,38 @@ unsigned digit_value(char c) {
 
 }  // namespace
 
+// The next character of the current line, reading a new line after a newline; -1 at the end of the file.
+int Assembler::NextChar() {
+    if (source_.AtLineEnd() && ReadLine() < 0) return -1;
+    return source_.TakeChar();
+}
+
+// Reads the next line, from a macro expansion or the source: 0, or -1 at the end of the current file.
+int Assembler::ReadLine() {
+    source_.KeepLine();
+    if (NextExpansionLine()) {
+        source_.StartExpansionLine();
+        return 0;
+    }
+    return source_.ReadFileLine();
+}
+
+// The current file has ended: true when it was the main file, otherwise the
+// including file becomes current again.
+bool Assembler::EndOfFile() {
+    assembling_ = assembling_next_ = true;
+    ClearConditions();
+    CloseOpenDefinition();
+    return !source_.PopInclude(if_stack_);
+}
+
 // Puts every reserved record, "$" and the NumberToken in place before the first line.
 void Assembler::CreateReservedRecords() {
     number_token_.flags = SymFixed;
     number_token_.id = ReservedId::NumberToken;
     symbols_.SetReserved(ReservedId::NumberToken, &number_token_);
     auto add = [&](std::string_view name, ReservedId id, uint32_t value, uint16_t flags) {
-        AllocZeroed(sizeof(SymbolRecord) + name.size() + 1, true);
+        ChargeHeap(sizeof(SymbolRecord) + name.size() + 1, true);
         SymbolRecord* r = symbols_.InsertRecord(name, id, value, flags, true);
         if (!symbols_.Reserved(id)) symbols_.SetReserved(id, r);
         return r;
@@ -65,7 +82,7 @@ void Assembler::CreateReservedRecords() {
 // Creates an undefined user symbol, or yields "$" while nothing is assembled.
 SymbolRecord* Assembler::CreateSymbol(std::string_view text) {
     if (!assembling_) return location_;
-    AllocZeroed(sizeof(SymbolRecord) + text.size() + 1, true);
+    ChargeHeap(sizeof(SymbolRecord) + text.size() + 1, true);
     return symbols_.InsertRecord(text, ReservedId::None, 0, SymUndefined, true);
 }
 
@@ -95,22 +112,22 @@ SymbolRecord* Assembler::NextToken() {
             return nullptr;
         }
         if (quote_char_ && c != quote_char_ && c != '\n') {
-            token_start_ = scan_pos_ - 1;
+            token_start_ = source_.scan_pos - 1;
             number_token_.value = c;
             number_token_.flags = SymFixed;
             t = &number_token_;
             break;
         }
         if (is_blank(c)) {  // the blanks run on to the next character
-            scan_pos_ = run_end(line_, scan_pos_, is_blank);
+            source_.SkipRun(is_blank);
             c = NextChar();
         }
         if (c == ';') {  // a comment runs on to the newline
-            scan_pos_ = run_end(line_, scan_pos_, [](int k) { return k != '\n'; });
+            source_.SkipRun([](int k) { return k != '\n'; });
             c = NextChar();
         }
         if (c < 0) c = '\n';
-        token_start_ = scan_pos_ > 0 ? scan_pos_ - 1 : 0;
+        token_start_ = source_.scan_pos > 0 ? source_.scan_pos - 1 : 0;
         bool prefix = !previous_token_ || (previous_token_->flags & SymReserved);
         if (is_name_start(c) || (collecting_macro_ && !is_blank(c) && c != '\n')) {
             t = ScanName();
@@ -121,7 +138,7 @@ SymbolRecord* Assembler::NextToken() {
         }
         if (t) break;
         if (pass_two_) {
-            line_[token_start_] = ' ';
+            source_.line[token_start_] = ' ';
             ReportError(kErrControlChar);
         }
     }
@@ -131,22 +148,22 @@ SymbolRecord* Assembler::NextToken() {
 // Scans a name and finds or creates its record.
 SymbolRecord* Assembler::ScanName() {
     bool collecting = collecting_macro_;
-    scan_pos_ = run_end(line_, scan_pos_, [collecting](int c) {
+    source_.SkipRun([collecting](int c) {
         return collecting ? !is_blank(c) && c != '\n' : has_class(c, kNameStart | kDigit);
     });
     int c = NextChar();  // the character after the name goes back
-    if (c >= 0) UngetChar(c);
-    std::string_view text(line_.data() + token_start_, scan_pos_ - token_start_);
+    if (c >= 0) source_.UngetChar(c);
+    std::string_view text = source_.TextFrom(token_start_);
     if (SymbolRecord* r = symbols_.LookupName(text)) return r;
     return CreateSymbol(text);
 }
 
 // Scans a numeric constant in its radix (prefix $ or %, suffix b d h o q, or the default).
 SymbolRecord* Assembler::ScanNumber(int first) {
-    scan_pos_ = run_end(line_, scan_pos_, [](int c) { return has_class(c, kLetter | kDigit); });
+    source_.SkipRun([](int c) { return has_class(c, kLetter | kDigit); });
     int c = NextChar();  // the character after the number goes back
-    if (c >= 0) UngetChar(c);
-    std::string_view text(line_.data() + token_start_, scan_pos_ - token_start_);
+    if (c >= 0) source_.UngetChar(c);
+    std::string_view text = source_.TextFrom(token_start_);
     std::string_view digits = text;
     unsigned radix = default_radix_;
     if (first == '$') {
@@ -190,7 +207,7 @@ SymbolRecord* Assembler::ScanNumber(int first) {
 // Scans an operator or punctuation mark of one or two characters; null when none fits.
 SymbolRecord* Assembler::ScanOperator(int first) {
     if (first == '\n') return symbols_.Reserved(ReservedId::Newline);
-    int next = PeekChar();
+    int next = source_.PeekChar();
     if (next >= 0 && next != '\n') {
         char two[2] = {static_cast<char>(first), static_cast<char>(next)};
         if (SymbolRecord* r = symbols_.FindExact(std::string_view(two, 2))) {

@@ -100,15 +100,6 @@ void Assembler::ListChar(char c, bool error_flag) {
     }
 }
 
-// Whether the line being listed was read from an INCLUDE file. An INCLUDE
-// statement opens its frame before it is listed, with the new file's line
-// count still 0; that statement itself was read from the including file.
-bool Assembler::LineFromInclude() const {
-    size_t frames_when_read = include_frames_.size();
-    if (frames_when_read > 0 && line_number_ == 0) --frames_when_read;
-    return frames_when_read > 0;
-}
-
 // Writes a text through ListChar. While nothing but a disk listing file
 // takes the characters (no console, printer or error copy, no page to start),
 // a run of printable characters goes into its block directly, with the column
@@ -142,13 +133,13 @@ void Assembler::ListLine(bool eject) {
     bool errors = pending_count_ > 0;
     if (!(listing_on_ && ListingWanted()) && !errors) return;
     bool f = errors;
-    if (line_[0] != '\n') {
-        if (line_[0] == ';') {
+    if (source_.line[0] != '\n') {
+        if (source_.line[0] == ';') {
             ListText("     ", f);
         } else {
             ListText(FormatNumber(static_cast<uint32_t>(label_value_), 16, 4), f);
-            char mark = macro_line_              ? '+'
-                        : LineFromInclude()      ? '*'
+            char mark = source_.macro_line              ? '+'
+                        : source_.LineFromInclude()      ? '*'
                         : label_flags_ & SymData ? '"'
                         : label_flags_ & SymCode ? '\''
                                                  : ' ';
@@ -157,7 +148,7 @@ void Assembler::ListLine(bool eject) {
         for (size_t i = 0; i < 5; ++i) ListText(i < code_.size() ? FormatNumber(code_[i], 16, 2) : "  ", f);
         ListChar(' ', f);
     }
-    ListText(std::string_view(line_.data(), strnlen(line_.data(), kLineBufferSize)), f);
+    ListText(std::string_view(source_.line.data(), strnlen(source_.line.data(), kLineBufferSize)), f);
     for (size_t i = 5; i < code_.size(); i += 5) {
         ListText("     ", f);
         for (size_t k = i; k < i + 5 && k < code_.size(); ++k) ListText(FormatNumber(code_[k], 16, 2), f);
@@ -203,12 +194,12 @@ void Assembler::NewPage() {
 // Opens the listing file and the printer at the start of the second pass.
 void Assembler::OpenListingOutputs() {
     if (opts_.p) {
-        listing_file_ = OpenFile(opts_.listing_name, true, false);
+        listing_file_ = files_.OpenFile(opts_.listing_name, true, false);
         if (!listing_file_) opts_.p = false;
         if (listing_file_ && listing_file_->kind() == host::File::Kind::Disk) listing_block_.resize(kListingBlockSize);
     }
     if (opts_.l) {
-        printer_ = OpenFile("PRN", true, false, true);
+        printer_ = files_.OpenFile("PRN", true, false, true);
         if (!printer_) opts_.l = false;
     }
 }
@@ -231,9 +222,9 @@ void Assembler::FinishListing() {
         }
     }
     FlushListingFile();
-    if (listing_file_) CloseFile(listing_file_, opts_.listing_name, false);
-    if (error_file_) CloseFile(error_file_, opts_.error_name, false);
-    if (printer_) CloseFile(printer_, "PRN", false);
+    if (listing_file_) files_.CloseFile(listing_file_, opts_.listing_name, false);
+    if (error_file_) files_.CloseFile(error_file_, opts_.error_name, false);
+    if (printer_) files_.CloseFile(printer_, "PRN", false);
 }
 
 // The macro table on a new page, then the symbol table: after the macros

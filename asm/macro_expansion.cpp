@@ -45,7 +45,7 @@ void append_bounded(std::string& out, std::string_view text) {
 // Starts an expansion of a macro: a new frame with the caller's listing state
 // and conditions saved, reading from the start of the body.
 void Assembler::PushExpansion(const SymbolRecord* macro) {
-    AllocZeroed(kFrameCost, true);
+    ChargeHeap(kFrameCost, true);
     ExpansionFrame& frame = frames_.emplace_back();
     frame.saved_listing_on = listing_on_;
     listing_next_ = listing_on_ && list_macros_;
@@ -173,7 +173,7 @@ void Assembler::SubstituteValues() {
     std::string_view in = expand_work_;
     size_t n = 0;
     auto put = [&](char c) {
-        if (n < kExpandedLineMax) line_[n++] = c;
+        if (n < kExpandedLineMax) source_.line[n++] = c;
     };
     for (size_t i = 0; i < in.size(); ++i) {
         char c = in[i];
@@ -193,8 +193,8 @@ void Assembler::SubstituteValues() {
         if (end == std::string_view::npos) break;
         i = end;
     }
-    line_[n++] = '\n';
-    line_[n] = 0;
+    source_.line[n++] = '\n';
+    source_.line[n] = 0;
 }
 
 }  // namespace tvx

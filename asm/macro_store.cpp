@@ -13,7 +13,7 @@ constexpr uint64_t kMacroBlockCost = kMacroBlockText + 4;
 
 // Allocates an empty block and returns its number.
 uint32_t Assembler::NewMacroBlock() {
-    AllocZeroed(kMacroBlockCost, true);
+    ChargeHeap(kMacroBlockCost, true);
     macro_blocks_.emplace_back();
     return static_cast<uint32_t>(macro_blocks_.size());
 }

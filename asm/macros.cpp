@@ -32,11 +32,11 @@ char Assembler::MacroKind(const SymbolRecord* macro) const {
 // Whether the next word on the line, after blanks and an optional ":", is MACRO or REPT.
 bool Assembler::MacroKeywordFollows() const {
     size_t at = 0;
-    while (is_blank(PeekChar(at))) ++at;
-    if (PeekChar(at) == ':') ++at;
-    while (is_blank(PeekChar(at))) ++at;
+    while (is_blank(source_.PeekChar(at))) ++at;
+    if (source_.PeekChar(at) == ':') ++at;
+    while (is_blank(source_.PeekChar(at))) ++at;
     std::string word;
-    for (int c = PeekChar(at); c >= 0 && word.size() < 6; c = PeekChar(++at)) {
+    for (int c = source_.PeekChar(at); c >= 0 && word.size() < 6; c = source_.PeekChar(++at)) {
         bool part = collecting_macro_ ? !is_blank(c) && c != '\n' : is_name_char(c);
         if (!part) break;
         word.push_back(upper(c));
@@ -53,8 +53,8 @@ unsigned Assembler::ParseNameList(std::string& out, size_t limit) {
     auto put = [&](char c) {
         if (out.size() + 1 < limit) out.push_back(c);
     };
-    for (int c = PeekChar(); c >= 0 && c != '\n' && c != ';'; c = PeekChar()) {
-        ++scan_pos_;
+    for (int c = source_.PeekChar(); c >= 0 && c != '\n' && c != ';'; c = source_.PeekChar()) {
+        ++source_.scan_pos;
         if (is_blank(c)) continue;
         if (c == '#') {
             ReportErrorAtScan(kErrMacroOperator);
@@ -86,7 +86,7 @@ unsigned Assembler::ParseNameList(std::string& out, size_t limit) {
 void Assembler::ParseArguments(ExpansionFrame& frame) {
     if (PeekMacroByte(frame.body) == 0) {
         EndExpansion(true);
-        SkipLine();
+        source_.SkipLine();
         return;
     }
     std::string& args = frame.arguments;
@@ -94,15 +94,15 @@ void Assembler::ParseArguments(ExpansionFrame& frame) {
     auto put = [&](char c) {
         if (args.size() + 2 < kMacroListMax) args.push_back(c);
     };
-    while (is_blank(PeekChar())) ++scan_pos_;
-    for (int c = PeekChar(); c >= 0 && c != '\n' && c != ';'; c = PeekChar()) {
-        ++scan_pos_;
+    while (is_blank(source_.PeekChar())) ++source_.scan_pos;
+    for (int c = source_.PeekChar(); c >= 0 && c != '\n' && c != ';'; c = source_.PeekChar()) {
+        ++source_.scan_pos;
         if (c == ',') {
             put('\0');
         } else if (c == '\\') {
-            int next = PeekChar();
+            int next = source_.PeekChar();
             if (next >= 0 && next != '\n') {
-                ++scan_pos_;
+                ++source_.scan_pos;
                 put(static_cast<char>(next));
             }
         } else {
@@ -111,7 +111,7 @@ void Assembler::ParseArguments(ExpansionFrame& frame) {
     }
     args.push_back('\0');
     args.push_back('\n');
-    SkipLine();
+    source_.SkipLine();
 }
 
 // A macro name as the label of a MACRO or REPT line.
@@ -151,7 +151,7 @@ int Assembler::DefineMacro(int32_t) {
     std::string formals;
     ParseNameList(formals, SIZE_MAX);
     StoreMacroText(formals);
-    SkipLine();
+    source_.SkipLine();
     return 0;
 }
 
@@ -169,7 +169,7 @@ int Assembler::EndMacro(int32_t) {
     assembling_next_ = true;
     if (definition_stored_) {
         if (token_index_ > 0) {
-            StoreMacroText(std::string_view(line_.data(), token_start_));
+            StoreMacroText(std::string_view(source_.line.data(), token_start_));
             StoreMacroByte('\n');
         }
         StoreMacroByte(0);
@@ -184,10 +184,10 @@ int Assembler::StoreBodyLine(int32_t) {
     if (definition_depth_ == 0) return 1;
     if (definition_stored_) {
         size_t i = 0;
-        for (; i < kLineBufferSize && line_[i] && line_[i] != '\n'; ++i) StoreMacroByte(static_cast<uint8_t>(line_[i]));
+        for (; i < kLineBufferSize && source_.line[i] && source_.line[i] != '\n'; ++i) StoreMacroByte(static_cast<uint8_t>(source_.line[i]));
         StoreMacroByte('\n');
     }
-    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::Newline))) SkipLine();
+    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::Newline))) source_.SkipLine();
     return 0;
 }
 
@@ -217,23 +217,23 @@ int Assembler::RepeatCount(int32_t) {
     if (relocatable) ReportError(kErrRelocatable);
     if (bad || relocatable || e.value <= 0) {
         EndExpansion(true);
-        SkipLine();
+        source_.SkipLine();
         return 0;
     }
     ExpansionFrame& frame = frames_.back();
     frame.repeat_count = e.value;
     size_t ahead = 0;
-    while (is_blank(PeekChar(ahead))) ++ahead;
-    int c = PeekChar(ahead);
+    while (is_blank(source_.PeekChar(ahead))) ++ahead;
+    int c = source_.PeekChar(ahead);
     if (c < 0 || c == '\n' || c == ';') {  // the count alone: no arguments
-        SkipLine();
+        source_.SkipLine();
         return 0;
     }
-    scan_pos_ += ahead;
+    source_.scan_pos += ahead;
     if (c == ',') {
-        ++scan_pos_;
+        ++source_.scan_pos;
     } else {
-        token_start_ = scan_pos_;
+        token_start_ = source_.scan_pos;
         ReportError(kErrMissingInserted, ",");
     }
     ParseArguments(frame);
@@ -249,7 +249,7 @@ int Assembler::DeclareLocal(int32_t) {
         ReportError(kErrOneLocal);
     } else {
         ExpansionFrame& frame = frames_.back();
-        AllocZeroed(kMacroListMax, true);
+        ChargeHeap(kMacroListMax, true);
         frame.has_locals = true;
         frame.local_base = local_label_counter_;
         frame.locals.clear();
@@ -257,7 +257,7 @@ int Assembler::DeclareLocal(int32_t) {
         local_label_counter_ = static_cast<uint16_t>(local_label_counter_ + count);
         if (count == 0) ReportError(kErrNoLocals);
     }
-    SkipLine();
+    source_.SkipLine();
     return 0;
 }
 
@@ -281,7 +281,7 @@ void Assembler::CloseOpenDefinition() {
     }
     definition_stored_ = false;
     store_pos_ = MacroPos{};
-    if (!IncludeOpen()) local_label_counter_ = 0;
+    if (!source_.IncludeOpen()) local_label_counter_ = 0;
 }
 
 }  // namespace tvx

@@ -58,7 +58,7 @@ void Assembler::EmitLocationCounter() {
 // Opens the REL file and writes the module header.
 void Assembler::BeginObjectModule() {
     if (!opts_.r) return;
-    rel_file_ = OpenFile(opts_.object_name, true, false);
+    rel_file_ = files_.OpenFile(opts_.object_name, true, false);
     if (!rel_file_) return;
     rel_sink_ = std::make_unique<RelSink>(*rel_file_);
     rel_bits_ = std::make_unique<objfmt::BitWriter>(*rel_sink_);
@@ -160,7 +160,7 @@ void Assembler::EndObjectModule() {
     rel_items_.reset();
     rel_bits_.reset();
     rel_sink_.reset();
-    CloseFile(rel_file_, opts_.object_name, false);
+    files_.CloseFile(rel_file_, opts_.object_name, false);
 }
 
 }  // namespace tvx

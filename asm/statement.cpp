@@ -45,7 +45,7 @@ void Assembler::Recognize(SymbolRecord* token) {
     if (restart_line_) {
         restart_line_ = false;
         current_node_ = first_node(State::Start);
-        ResetLine();
+        source_.ResetLine();
         token_index_ = 0;
     } else if (IsToken(current_token_, static_cast<int32_t>(ReservedId::Newline))) {
         EndStatement();
@@ -191,7 +191,7 @@ int Assembler::StringDelimiter(int32_t mode) {
         if (!quote) return 1;
         char q = t->name[0];
         if (mode == kStringOpenString) {
-            int c0 = PeekChar(0), c1 = PeekChar(1), c2 = PeekChar(2);
+            int c0 = source_.PeekChar(0), c1 = source_.PeekChar(1), c2 = source_.PeekChar(2);
             bool one_char = c0 >= 0 && c0 != q && c0 != '\n' && c1 == q;
             bool ends_item = c2 == ',' || c2 == ' ' || c2 == '\t' || c2 == '\r' || c2 == ';' || c2 == '\n';
             if (one_char && !ends_item) return 1;
@@ -206,7 +206,7 @@ int Assembler::StringDelimiter(int32_t mode) {
             PushBack(t, 0, t->flags);
             current_token_ = open_quote_;
         } else {
-            UngetChar(Entry(token_index_).value);
+            source_.UngetChar(Entry(token_index_).value);
         }
     }
     quote_char_ = 0;

@@ -6,7 +6,7 @@ namespace tvx {
 // Writes the symbol file; it reuses the list the listing extracted and
 // sorted by name, so symbols of equal value stay in name order.
 void Assembler::WriteSymbolFile() {
-    std::unique_ptr<host::File> file = OpenFile(opts_.symbol_name, true, false);
+    std::unique_ptr<host::File> file = files_.OpenFile(opts_.symbol_name, true, false);
     if (!file) {
         opts_.s = false;
         return;
@@ -22,7 +22,7 @@ void Assembler::WriteSymbolFile() {
         std::string_view name = std::string_view(r->name).substr(0, 15);
         file->WriteText(Concat({FormatNumber(static_cast<uint32_t>(r->value), 16, 4), " ", name, "\n"}));
     }
-    CloseFile(file, opts_.symbol_name, false);
+    files_.CloseFile(file, opts_.symbol_name, false);
 }
 
 }  // namespace tvx

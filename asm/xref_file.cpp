@@ -17,7 +17,7 @@ std::string_view segment_mark(uint16_t flags) {
 // Opens the cross-reference file and writes its header.
 void Assembler::OpenXref() {
     if (!opts_.x) return;
-    xref_file_ = OpenFile(opts_.xref_name, true, false);
+    xref_file_ = files_.OpenFile(opts_.xref_name, true, false);
     if (!xref_file_) {
         opts_.x = false;
         return;
@@ -39,6 +39,6 @@ void Assembler::RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segm
 }
 
 // Closes the cross-reference file; it has no trailer.
-void Assembler::CloseXref() { CloseFile(xref_file_, opts_.xref_name, false); }
+void Assembler::CloseXref() { files_.CloseFile(xref_file_, opts_.xref_name, false); }
 
 }  // namespace tvx

@@ -1,0 +1,46 @@
+// Opening and closing the assembler's files.
+#include "asm/file_access.h"
+
+#include <string>
+
+#include "asm/text_format.h"
+#include "host/devices.h"
+#include "host/fatal.h"
+
+namespace tvx {
+
+std::unique_ptr<host::File> FileAccess::OpenFile(std::string_view name, bool write, bool fatal, bool printer) {
+    std::string reason;
+    std::unique_ptr<host::File> f =
+        write ? host::CreateFile(console_, name, &registry_, &reason) : host::OpenRead(name);
+    if (!f) {
+        std::string msg = "\nCannot open:  ";
+        msg.append(name);
+        if (write) msg.append(Concat({" -- ", reason}));
+        msg.append("\n");
+        console_.Err(msg);
+        if (fatal) throw host::FatalExit(255);
+        console_.Err("Continuing without this file...\n");
+        if (write) output_lost_ = true;
+        return nullptr;
+    }
+    if (write && !printer) {
+        if (!quiet_) console_.Out(Concat({"Writing ", name, "\n"}));
+        if (record_outputs_ && host::DeviceOf(name) == host::Device::None) outputs_written_.emplace_back(name);
+    }
+    if (!write) registry_.AddInput(*f);
+    return f;
+}
+
+bool FileAccess::CloseFile(std::unique_ptr<host::File>& file, std::string_view name, bool warn_relocatable) {
+    bool ok = file ? file->Commit() : true;
+    file.reset();
+    if (!ok) {
+        console_.Err(Concat({"Close error on:  ", name, "\n"}));
+        output_lost_ = true;
+    }
+    if (warn_relocatable) console_.Out(Concat({"\nWarning - ", name, " contains relocatable values\n\n"}));
+    return ok;
+}
+
+}  // namespace tvx

@@ -1,0 +1,135 @@
+// The source input on its own: how file bytes become lines, INCLUDE frames, and
+// the stored copy the second pass reads instead of the files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "asm/source_input.h"
+#include "asm_harness.h"
+#include "host/heap_budget.h"
+
+namespace tvx::testing {
+namespace {
+
+// A plain budget; a charge that must succeed and does not fit is reported instead of ending the run.
+class TestHeap final : public HeapCharger {
+public:
+    explicit TestHeap(uint64_t limit) : budget_(limit) {}
+    bool ChargeHeap(uint64_t size, bool must_succeed) override {
+        bool ok = budget_.Take(size);
+        if (!ok && must_succeed) ++refused_must_succeed;
+        return ok;
+    }
+    void GiveBack(uint64_t size) override { budget_.Give(size); }
+    uint64_t Used() const { return budget_.used(); }
+    int refused_must_succeed = 0;
+
+private:
+    host::HeapBudget budget_;
+};
+
+struct Reader {
+    explicit Reader(uint64_t limit = host::HeapBudget::kDefaultLimit) : heap(limit), source(heap, files) {}
+    // Every line of the current file (each without its new-line), up to its end.
+    std::vector<std::string> Lines() {
+        std::vector<std::string> out;
+        while (true) {
+            source.KeepLine();
+            if (source.ReadFileLine() < 0) break;
+            std::string text(source.line.data());
+            EXPECT_EQ(text.back(), '\n');
+            out.push_back(text.substr(0, text.size() - 1));
+        }
+        return out;
+    }
+    host::Console console = host::Console::captured();
+    TestHeap heap;
+    FileAccess files{console};
+    SourceInput source;
+};
+
+TEST(SourceInput, FileBytesBecomeLines) {
+    AsmFolder folder;
+    std::string long_line(140, 'x');
+    folder.Write("p.asm", std::string("a\r\nb\0c\n\xC1Z\n", 10) + long_line + "\nlast\x1A" "after\n");
+    Reader r;
+    r.source.OpenMain(folder.path("p.asm"));
+    // CR and NUL dropped, the high bit cleared, a line cut at 130 characters, 0x1A ends the file.
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"a", "bc", "AZ", std::string(130, 'x'), "last"}));
+    EXPECT_EQ(r.source.LineNumber(), 5u);
+}
+
+TEST(SourceInput, TheSecondPassReadsTheStoredCopy) {
+    AsmFolder folder;
+    folder.Write("p.asm", "one\ntwo\n");
+    Reader r;
+    r.source.OpenMain(folder.path("p.asm"));
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(r.source.Replaying());
+    folder.Write("p.asm", "changed\n");  // the file is not read again
+    r.source.StartSecondPass(folder.path("p.asm"));
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(r.source.LineNumber(), 2u);
+}
+
+TEST(SourceInput, WithoutTheStoreTheMainFileIsReadAgain) {
+    AsmFolder folder;
+    folder.Write("p.asm", "one\ntwo\n");
+    Reader r;
+    r.source.OpenMain(folder.path("p.asm"));
+    r.source.KeepLine();
+    ASSERT_EQ(r.source.ReadFileLine(), 0);
+    EXPECT_EQ(r.source.ReleaseStore(), 0);
+    EXPECT_EQ(r.source.ReleaseStore(), -1);  // given up once only
+    r.Lines();
+    EXPECT_FALSE(r.source.Replaying());
+    folder.Write("p.asm", "changed\n");
+    r.source.StartSecondPass(folder.path("p.asm"));
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"changed"}));
+}
+
+TEST(SourceInput, IncludeFramesKeepTheIncludersPlaceAndConditions) {
+    AsmFolder folder;
+    folder.Write("p.asm", "main1\nmain2\n");
+    folder.Write("i.lib", "inc1\n");
+    Reader r;
+    r.source.OpenMain(folder.path("p.asm"));
+    r.source.KeepLine();
+    ASSERT_EQ(r.source.ReadFileLine(), 0);
+    EXPECT_FALSE(r.source.LineFromInclude());
+    r.source.PushInclude(folder.path("i.lib"), host::OpenRead(folder.path("i.lib")), IfStack{1, 0});
+    EXPECT_TRUE(r.source.IncludeOpen());
+    EXPECT_FALSE(r.source.LineFromInclude());  // the INCLUDE line itself came from the includer
+    EXPECT_EQ(r.source.FileName(), folder.path("i.lib"));
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"inc1"}));
+    EXPECT_TRUE(r.source.LineFromInclude());
+    IfStack conditions;
+    EXPECT_TRUE(r.source.PopInclude(conditions));
+    EXPECT_EQ(conditions, (IfStack{1, 0}));
+    EXPECT_EQ(r.source.FileName(), folder.path("p.asm"));
+    EXPECT_EQ(r.source.LineNumber(), 1u);
+    EXPECT_EQ(r.Lines(), (std::vector<std::string>{"main2"}));
+    EXPECT_FALSE(r.source.PopInclude(conditions));
+    EXPECT_EQ(r.heap.refused_must_succeed, 0);
+}
+
+TEST(SourceInput, ScanningTheLine) {
+    Reader r;
+    std::string text = "  ab;c\n";
+    std::copy(text.begin(), text.end(), r.source.line.begin());
+    r.source.SkipRun([](int c) { return c == ' '; });
+    EXPECT_EQ(r.source.scan_pos, 2u);
+    EXPECT_EQ(r.source.PeekChar(1), 'b');
+    EXPECT_EQ(r.source.TakeChar(), 'a');
+    EXPECT_EQ(r.source.TextFrom(2), "a");
+    r.source.UngetChar('Z');
+    EXPECT_EQ(r.source.TakeChar(), 'Z');
+    r.source.SkipLine();
+    EXPECT_EQ(r.source.TakeChar(), '\n');
+    EXPECT_TRUE(r.source.AtLineEnd());
+    EXPECT_EQ(r.source.PeekChar(5), -1);  // past the end of the text
+}
+
+}  // namespace
+}  // namespace tvx::testing
