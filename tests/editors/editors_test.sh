@@ -26,6 +26,10 @@ cd "$work" || exit 1
 "$bin/tvx6502" prog -e >/dev/null 2>&1
 [ -f prog.err ] || { echo "tvx6502 prog -e wrote no prog.err"; exit 1; }
 tr -d '\r' <prog.err >prog-lf.err
+# The same errors from a make run in another folder (make -C prints where it works).
+mkdir -p top/proj && cp -a "$here/src/." top/proj/ &&
+  printf 'prog.hex: prog.asm\n\t%s/tvx6502 prog -q\n' "$bin" >top/proj/Makefile || exit 1
+(cd top && make -C proj >../make.txt 2>&1)
 
 # jumps OUTPUT RESULT: the editor's landing places for the errors in OUTPUT.
 jumps() {
@@ -41,7 +45,21 @@ jumps() {
 }
 
 fail=0
-for output in console.txt prog.err prog-lf.err; do
+outputs=(console.txt prog.err prog-lf.err)
+# VS Code's matcher takes names relative to a fixed folder and does not follow make.
+if [ "$editor" != vscode ] && command -v make >/dev/null 2>&1; then outputs+=(make.txt); fi
+for output in "${outputs[@]}"; do
+  if [ "$output" = make.txt ]; then
+    # The names are relative to top/, where make was started.
+    (cd top && jumps ../make.txt ../make.txt.jumps)
+    expected=$(sed 's|^|proj/|' "$here/expected.txt")
+    if [ "$(cat make.txt.jumps 2>/dev/null)" != "$expected" ]; then
+      echo "--- $editor on the output of make -C: expected, then where the errors landed"
+      echo "$expected"; echo "---"; cat make.txt.jumps 2>/dev/null; cat make.txt
+      fail=1
+    fi
+    continue
+  fi
   jumps "$output" "$output.jumps"
   # The VS Code file has two tasks with the same matcher; each must give the list.
   if [ "$editor" = vscode ]; then

@@ -1,5 +1,5 @@
 " Reads an assembler output into the quickfix list with the kit's compiler
-" plugin, then jumps from error to error as a user would (:cfirst, :cnext) and
+" plugin, then jumps from error to error as a user would (:cc N) and
 " writes, per error, the file and line it landed on and the text of that line.
 "   vim -u NONE -i NONE -N -es --cmd 'let g:editors=...' --cmd 'let g:output=...'
 "       --cmd 'let g:result=...' -S quickfix.vim
@@ -12,15 +12,14 @@ for s:entry in getqflist()
     call add(s:lines, 'message keeps its carriage return: ' . s:entry.text)
   endif
 endfor
-let s:count = len(filter(getqflist(), 'v:val.valid'))
-if s:count > 0
-  cfirst
-  for s:i in range(s:count)
-    if s:i > 0
-      cnext
-    endif
+" Each valid entry in turn, by its number in the list, as :cc N jumps to it.
+let s:number = 0
+for s:entry in getqflist()
+  let s:number += 1
+  if s:entry.valid
+    execute 'cc ' . s:number
     call add(s:lines, expand('%:.') . ':' . line('.') . ':' . getline('.'))
-  endfor
-endif
+  endif
+endfor
 call writefile(s:lines, g:result)
 qall!

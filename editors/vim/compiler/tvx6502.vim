@@ -23,9 +23,15 @@ set cpo&vim
 CompilerSet makeprg=tvx6502\ %:S
 
 " The first form takes the line with its carriage return, the second without
-" one; every other line (banner, listing, caret lines) is left out.
+" one; make's "Entering directory" and "Leaving directory" lines tell where the
+" names are relative to (make -C); every other line (banner, listing, caret
+" lines) is left out.
 CompilerSet errorformat=%f:\ Line\ %l:\ Error\ %n:\ \ %m%\\r,
                        \%f:\ Line\ %l:\ Error\ %n:\ \ %m,
+                       \%D%*\\a[%*\\d]:\ Entering\ directory\ %*[`']%f',
+                       \%X%*\\a[%*\\d]:\ Leaving\ directory\ %*[`']%f',
+                       \%D%*\\a:\ Entering\ directory\ %*[`']%f',
+                       \%X%*\\a:\ Leaving\ directory\ %*[`']%f',
                        \%-G%.%#
 
 let &cpo = s:cpo_save
