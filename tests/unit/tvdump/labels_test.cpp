@@ -123,6 +123,26 @@ TEST_F(Labels, ModulesOfOneNameTakeTheirFilesInOrder) {
     EXPECT_EQ(r.out, "FFFF \xF3ub\n0003 K\n1000 SUB\n1002 LOOP\nFFFF \xF3ub\n0003 K\n1010 SUB\n1012 LOOP\n");
 }
 
+// LOOP1234 and LOOP1235 are one name in a cross-reference file: both addresses are
+// listed, with a note. The module's ASEG line comes first in the map, its CSEG line
+// on the next line.
+TEST_F(Labels, NamesCutToSixCharactersAreAllListed) {
+    WriteFile("abs.map", std::string("\r\nSegments used:\r\n\r\n"
+                                     "\t ASEG  base: 0x1000  size: 0x0010\r\n"
+                                     "\t CSEG  base: 0x2000  size: 0x0008\r\n\r\n\r\n"
+                                     "Modules:\r\n\r\n"
+                                     "\tModule:\tmix\t ASEG  base: 0x1000  size: 0x0010\r\n"
+                                     "\t\t\t CSEG  base: 0x2000  size: 0x0008\r\n\r\n\r\n"));
+    WriteFile("mix.xrf", std::string("M mix\t0008'\t0000\"\r\n"
+                                     "L LOOP12\t0002'\r\n"
+                                     "L LOOP12\t0006'\r\n"
+                                     "L TABLE\t1004\r\n"));
+    RunResult r = Run({"--labels=plain", "abs.map", "mix.xrf"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "TABLE = $1004\nLOOP12 = $2002\nLOOP12 = $2006\n");
+    EXPECT_EQ(r.err, "tvdump: note: LOOP12 names 2 addresses, all listed: $2002 (mix) $2006 (mix)\n");
+}
+
 TEST_F(Labels, AnOutOfDateFileIsBadInput) {
     std::string xrf(kSubXrf);
     xrf.replace(xrf.find("0010'"), 4, "0012");
