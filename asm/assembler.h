@@ -209,30 +209,27 @@ public:
         previous_token_ = t;
     }
     // Whether a token is the reserved record of an identity.
-    bool IsToken(SymbolRecord* t, int32_t id) const {
-        return t && t->id == static_cast<ReservedId>(id) && t->id != ReservedId::None;
-    }
-    void SetJump(State s);
+    static bool IsToken(const SymbolRecord* t, ReservedId id) { return t && t->id == id && id != ReservedId::None; }
     // primitives
-    int MatchName(int32_t);
-    int MatchToken(int32_t token);
-    int ExpectToken(int32_t token);
-    int Skip(int32_t token);
-    int CallNet(int32_t);
-    int ReturnNet(int32_t);
-    int ErrorNode(int32_t descriptor);
-    int MatchAndMarkUse(int32_t token);
-    int StringDelimiter(int32_t mode);
-    int CollectString(int32_t buffer);
+    Outcome MatchName(int32_t);
+    Outcome MatchToken(int32_t token);
+    Outcome ExpectToken(int32_t token);
+    Outcome Skip(int32_t token);
+    Outcome CallNet(int32_t);
+    Outcome ReturnNet(int32_t);
+    Outcome ErrorNode(int32_t descriptor);
+    Outcome MatchAndMarkUse(int32_t token);
+    Outcome StringDelimiter(int32_t mode);
+    Outcome CollectString(int32_t buffer);
 
     // ---- expressions.cpp
-    int AllowRelocHighLow(int32_t);
-    int ExprOperandRoutine(int32_t);
-    int ExprUnary(int32_t);
-    int ExprBinary(int32_t);
-    int ExprClose(int32_t);
-    int ExprEnd(int32_t);
-    int ExprHighLow(int32_t);
+    Outcome AllowRelocHighLow(int32_t);
+    Outcome ExprOperandRoutine(int32_t);
+    Outcome ExprUnary(int32_t);
+    Outcome ExprBinary(int32_t);
+    Outcome ExprClose(int32_t);
+    Outcome ExprEnd(int32_t);
+    Outcome ExprHighLow(int32_t);
     void ApplyOperator(size_t index);
     size_t ReduceOperators();
     bool IsValue(const StackEntry& e) const { return !(e.flags & SymReserved); }
@@ -244,18 +241,18 @@ public:
     void SyncNumberToken(const StackEntry& e);
 
     // ---- instructions.cpp
-    int SelectInstruction(int32_t group);
-    int ModifyOnToken(int32_t packed);
-    int ExpectModify(int32_t packed);
-    int MatchIndex(int32_t packed);
-    int SaveOperand(int32_t mode);
-    int EmitInstruction(int32_t);
-    int RequireZeroPage(int32_t);
-    int EmitImmediate(int32_t);
-    int Accumulator(int32_t);
-    int BranchTarget(int32_t length);
-    int BitNumber(int32_t);
-    int ZeroPageAddress(int32_t);
+    Outcome SelectInstruction(int32_t group);
+    Outcome ModifyOnToken(int32_t packed);
+    Outcome ExpectModify(int32_t packed);
+    Outcome MatchIndex(int32_t packed);
+    Outcome SaveOperand(int32_t mode);
+    Outcome EmitInstruction(int32_t);
+    Outcome RequireZeroPage(int32_t);
+    Outcome EmitImmediate(int32_t);
+    Outcome Accumulator(int32_t);
+    Outcome BranchTarget(int32_t length);
+    Outcome BitNumber(int32_t);
+    Outcome ZeroPageAddress(int32_t);
     void ModifyWord(int32_t packed);
     bool PassesForcedZeroPage(const StackEntry& e) const;
     bool KnownInThisPass(uint16_t flags) const;
@@ -272,49 +269,49 @@ public:
     bool RelOpen() const { return rel_items_ != nullptr; }
 
     // ---- directives.cpp
-    int SelectSegment(int32_t segment);
-    int SetOrigin(int32_t);
-    int ReserveSpace(int32_t);
-    int SetSymbolValue(int32_t is_equ);
-    int EmitDataByte(int32_t);
-    int EmitDataWord(int32_t);
-    int DeclarePublic(int32_t);
-    int DeclareExternal(int32_t);
-    int SetStartAddress(int32_t);
-    int SetRadix(int32_t);
-    int PageBreak(int32_t);
-    int SetPageLength(int32_t);
-    int SetPageWidth(int32_t);
-    int SetPageSize(uint16_t& target);
-    int ListingSwitch(int32_t);
-    int PrintValue(int32_t later_item);
-    int PrintChar(int32_t token);
-    int OpenInclude(int32_t);
+    Outcome SelectSegment(int32_t segment);
+    Outcome SetOrigin(int32_t);
+    Outcome ReserveSpace(int32_t);
+    Outcome SetSymbolValue(int32_t is_equ);
+    Outcome EmitDataByte(int32_t);
+    Outcome EmitDataWord(int32_t);
+    Outcome DeclarePublic(int32_t);
+    Outcome DeclareExternal(int32_t);
+    Outcome SetStartAddress(int32_t);
+    Outcome SetRadix(int32_t);
+    Outcome PageBreak(int32_t);
+    Outcome SetPageLength(int32_t);
+    Outcome SetPageWidth(int32_t);
+    Outcome SetPageSize(uint16_t& target);
+    Outcome ListingSwitch(int32_t);
+    Outcome PrintValue(int32_t later_item);
+    Outcome PrintChar(int32_t token);
+    Outcome OpenInclude(int32_t);
     Segment CurrentSegment() const;
 
     // ---- conditionals.cpp (routines of the conditional directives)
-    int IfKeyword(int32_t keyword);
-    int ElseKeyword(int32_t);
-    int EndifKeyword(int32_t);
-    int SkipFalseLine(int32_t);
-    int IfNul(int32_t);
-    int IfCondition(int32_t);
-    int IfdefCondition(int32_t);
-    int IfndefCondition(int32_t);
+    Outcome IfKeyword(int32_t keyword);
+    Outcome ElseKeyword(int32_t);
+    Outcome EndifKeyword(int32_t);
+    Outcome SkipFalseLine(int32_t);
+    Outcome IfNul(int32_t);
+    Outcome IfCondition(int32_t);
+    Outcome IfdefCondition(int32_t);
+    Outcome IfndefCondition(int32_t);
     void ClearConditions();
     void PushCondition(bool condition);
     void PopCondition();
 
     // ---- macros.cpp (routines of macro definition and expansion)
-    int MacroNameLabel(int32_t);
-    int DefineMacro(int32_t);
-    int EndMacro(int32_t);
-    int StoreBodyLine(int32_t);
-    int CallMacro(int32_t);
-    int CallRepeat(int32_t);
-    int RepeatCount(int32_t);
-    int DeclareLocal(int32_t);
-    int ExitMacro(int32_t);
+    Outcome MacroNameLabel(int32_t);
+    Outcome DefineMacro(int32_t);
+    Outcome EndMacro(int32_t);
+    Outcome StoreBodyLine(int32_t);
+    Outcome CallMacro(int32_t);
+    Outcome CallRepeat(int32_t);
+    Outcome RepeatCount(int32_t);
+    Outcome DeclareLocal(int32_t);
+    Outcome ExitMacro(int32_t);
     bool ExpansionActive() const { return !frames_.empty(); }
     bool NextExpansionLine();
     void CloseOpenDefinition();
@@ -390,7 +387,7 @@ public:
 
     // recognizer
     uint16_t current_node_ = 0;
-    int32_t jump_ = -1;
+    uint16_t jump_ = 0;  // where Outcome::Jump goes on
     size_t token_index_ = 0;
     std::vector<StackEntry> stack_;
     SymbolRecord* current_token_ = nullptr;

@@ -31,100 +31,100 @@ void Assembler::PopCondition() {
 
 // IF, IFDEF, IFNDEF keyword (argument: which keyword). In a skipped region the
 // new level records that its enclosing region is skipped, and the line is skipped.
-int Assembler::IfKeyword(int32_t keyword) {
-    if (!IsToken(current_token_, keyword)) return 1;
-    if (assembling_) return 0;
+Outcome Assembler::IfKeyword(int32_t keyword) {
+    if (!IsToken(current_token_, TokenOf(keyword))) return Outcome::Decline;
+    if (assembling_) return Outcome::Accept;
     PushCondition(false);
-    return 1;
+    return Outcome::Decline;
 }
 
 // ELSE: inverts the state of the top level; when the IF part was skipped the
 // line is recognised again in the assembled state, so a label on it is defined.
-int Assembler::ElseKeyword(int32_t) {
-    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::ELSE))) return 1;
+Outcome Assembler::ElseKeyword(int32_t) {
+    if (!IsToken(current_token_, ReservedId::ELSE)) return Outcome::Decline;
     if (if_stack_.empty()) {
         ReportError(kErrElseEndif);
-        return 0;
+        return Outcome::Accept;
     }
-    if (!if_stack_.back()) return 1;  // the whole construct lies in a skipped region
+    if (!if_stack_.back()) return Outcome::Decline;  // the whole construct lies in a skipped region
     if (assembling_) {
         assembling_next_ = !assembling_next_;
-        return 0;
+        return Outcome::Accept;
     }
     assembling_ = true;
     restart_line_ = true;
-    return 0;
+    return Outcome::Accept;
 }
 
 // ENDIF: the enclosing state comes back; when it is assembled and this line
 // is not, the line is recognised again in the assembled state first.
-int Assembler::EndifKeyword(int32_t) {
-    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::ENDIF))) return 1;
+Outcome Assembler::EndifKeyword(int32_t) {
+    if (!IsToken(current_token_, ReservedId::ENDIF)) return Outcome::Decline;
     if (if_stack_.empty()) {
         ReportError(kErrElseEndif);
-        return assembling_next_ ? 0 : 1;
+        return assembling_next_ ? Outcome::Accept : Outcome::Decline;
     }
     assembling_next_ = if_stack_.back() != 0;
     if (assembling_next_ && !assembling_) {
         assembling_ = true;
         restart_line_ = true;
-        return 0;
+        return Outcome::Accept;
     }
     PopCondition();
-    return assembling_next_ ? 0 : 1;
+    return assembling_next_ ? Outcome::Accept : Outcome::Decline;
 }
 
 // A line of a skipped region: the rest of the line is discarded.
-int Assembler::SkipFalseLine(int32_t) {
-    if (assembling_) return 1;
+Outcome Assembler::SkipFalseLine(int32_t) {
+    if (assembling_) return Outcome::Decline;
     source_.SkipLine();
-    return 0;
+    return Outcome::Accept;
 }
 
 // IF NUL: true when only blanks or a comment follow on the line; the rest of
 // the line is discarded.
-int Assembler::IfNul(int32_t) {
-    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::NUL))) return 1;
+Outcome Assembler::IfNul(int32_t) {
+    if (!IsToken(current_token_, ReservedId::NUL)) return Outcome::Decline;
     size_t ahead = 0;
     while (is_blank(source_.PeekChar(ahead))) ++ahead;
     int c = source_.PeekChar(ahead);
     PushCondition(c < 0 || c == '\n' || c == ';');
     source_.SkipLine();
-    return 0;
+    return Outcome::Accept;
 }
 
 // IF expression: true when the value is not zero. Without a value the block
 // is assembled and the operand is reported missing (error 6).
-int Assembler::IfCondition(int32_t) {
+Outcome Assembler::IfCondition(int32_t) {
     const StackEntry& e = stack_[token_index_];
     if (!IsValue(e)) {
         PushCondition(true);
-        return 1;
+        return Outcome::Decline;
     }
     PushCondition(e.value != 0);
-    return 0;
+    return Outcome::Accept;
 }
 
 // IFDEF name: true when the name is not undefined (reserved words, macro
 // names and externals count as defined). Without a name the block is
 // assembled and the operand is reported missing.
-int Assembler::IfdefCondition(int32_t) {
-    if (IsToken(current_token_, static_cast<int32_t>(ReservedId::Newline))) {
+Outcome Assembler::IfdefCondition(int32_t) {
+    if (IsToken(current_token_, ReservedId::Newline)) {
         PushCondition(true);
-        return 1;
+        return Outcome::Decline;
     }
     PushCondition(!(Entry(token_index_).flags & SymUndefined));
-    return 0;
+    return Outcome::Accept;
 }
 
 // IFNDEF name: true when the name is undefined.
-int Assembler::IfndefCondition(int32_t) {
-    if (IsToken(current_token_, static_cast<int32_t>(ReservedId::Newline))) {
+Outcome Assembler::IfndefCondition(int32_t) {
+    if (IsToken(current_token_, ReservedId::Newline)) {
         PushCondition(true);
-        return 1;
+        return Outcome::Decline;
     }
     PushCondition((Entry(token_index_).flags & SymUndefined) != 0);
-    return 0;
+    return Outcome::Accept;
 }
 
 // Drops every open condition level of the current source level, silently.

@@ -55,26 +55,26 @@ void Assembler::SyncNumberToken(const StackEntry& e) {
 }
 
 // Entry of OperandExpressionNet: HIGH and LOW of relocatable values are allowed.
-int Assembler::AllowRelocHighLow(int32_t) {
+Outcome Assembler::AllowRelocHighLow(int32_t) {
     high_low_reloc_allowed_ = true;
-    return 1;
+    return Outcome::Decline;
 }
 
 // Accepts a value; an undefined symbol in the second pass is error 12.
-int Assembler::ExprOperandRoutine(int32_t) {
+Outcome Assembler::ExprOperandRoutine(int32_t) {
     const StackEntry& e = stack_[token_index_];
-    if (!IsValue(e)) return 1;
+    if (!IsValue(e)) return Outcome::Decline;
     if (pass_two_ && (e.flags & SymUndefined)) ReportError(kErrUndefinedLabel);
-    return 0;
+    return Outcome::Accept;
 }
 
 // Accepts a unary operator.
-int Assembler::ExprUnary(int32_t) { return IsUnaryOperator(stack_[token_index_]) ? 0 : 1; }
+Outcome Assembler::ExprUnary(int32_t) { return IsUnaryOperator(stack_[token_index_]) ? Outcome::Accept : Outcome::Decline; }
 
 // Accepts a binary operator after applying every operator below it that binds at least as tightly.
-int Assembler::ExprBinary(int32_t) {
+Outcome Assembler::ExprBinary(int32_t) {
     const StackEntry& arriving = stack_[token_index_];
-    if (!IsBinaryOperator(arriving)) return 1;
+    if (!IsBinaryOperator(arriving)) return Outcome::Decline;
     int32_t cls = arriving.token->value;
     for (size_t j = token_index_; j-- > 0;) {
         const StackEntry& e = stack_[j];
@@ -86,7 +86,7 @@ int Assembler::ExprBinary(int32_t) {
         }
         break;
     }
-    return 0;
+    return Outcome::Accept;
 }
 
 // Applies every operator from the top of the stack down; returns the index
@@ -105,29 +105,29 @@ size_t Assembler::ReduceOperators() {
 }
 
 // Accepts ")" when a "(" is open, after reducing what lies inside.
-int Assembler::ExprClose(int32_t) {
-    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::CloseParen))) return 1;
+Outcome Assembler::ExprClose(int32_t) {
+    if (!IsToken(current_token_, ReservedId::CloseParen)) return Outcome::Decline;
     size_t j = ReduceOperators();
-    if (j >= token_index_ || !IsToken(stack_[j].token, static_cast<int32_t>(ReservedId::OpenParen))) return 1;
+    if (j >= token_index_ || !IsToken(stack_[j].token, ReservedId::OpenParen)) return Outcome::Decline;
     stack_[j] = stack_[j + 1];
     token_index_ = j;
     MakeCurrent(stack_[j].token);
-    return 0;
+    return Outcome::Accept;
 }
 
 // Ends the expression at the current token: supplies a missing operand,
 // closes open parentheses, reduces everything and leaves the result.
-int Assembler::ExprEnd(int32_t) {
-    if (token_index_ == 0) return 1;
+Outcome Assembler::ExprEnd(int32_t) {
+    if (token_index_ == 0) return Outcome::Decline;
     const StackEntry& t = stack_[token_index_ - 1];
-    if (IsOperator(t) || IsToken(t.token, static_cast<int32_t>(ReservedId::OpenParen))) {
+    if (IsOperator(t) || IsToken(t.token, ReservedId::OpenParen)) {
         ReportError(kErrMissingLabelDollar);
         InsertBelowCurrent(LocationEntry());
     } else if (!IsValue(t)) {
-        return 1;  // empty: no result
+        return Outcome::Decline;  // empty: no result
     }
     size_t j = ReduceOperators();
-    while (j < token_index_ && IsToken(stack_[j].token, static_cast<int32_t>(ReservedId::OpenParen))) {
+    while (j < token_index_ && IsToken(stack_[j].token, ReservedId::OpenParen)) {
         ReportError(kErrMissingInserted, ")");
         for (size_t k = j; k < token_index_; ++k) stack_[k] = stack_[k + 1];
         --token_index_;
@@ -143,17 +143,17 @@ int Assembler::ExprEnd(int32_t) {
         SyncNumberToken(result);
     }
     MakeCurrent(result.token);
-    return 1;
+    return Outcome::Decline;
 }
 
 // Applies a leading HIGH or LOW to the result; ends the expression's
 // permission for HIGH and LOW of relocatable values.
-int Assembler::ExprHighLow(int32_t) {
+Outcome Assembler::ExprHighLow(int32_t) {
     size_t r = token_index_;
     if (r > 0) {
         SymbolRecord* below = stack_[r - 1].token;
-        bool high = IsToken(below, static_cast<int32_t>(ReservedId::HIGH));
-        bool low = IsToken(below, static_cast<int32_t>(ReservedId::LOW));
+        bool high = IsToken(below, ReservedId::HIGH);
+        bool low = IsToken(below, ReservedId::LOW);
         if (high || low) {
             if (!IsValue(stack_[r])) {
                 ReportError(kErrMissingLabelDollar);
@@ -177,7 +177,7 @@ int Assembler::ExprHighLow(int32_t) {
         }
     }
     high_low_reloc_allowed_ = false;
-    return 1;
+    return Outcome::Decline;
 }
 
 // Applies the operator at an index to its operands, with the relocation

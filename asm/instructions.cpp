@@ -12,13 +12,13 @@ void set_opcode(uint32_t& word, uint8_t op) { word = (word & ~0xFFu) | op; }
 }  // namespace
 
 // Takes the operation-field token when it is STA (group 0) or a mnemonic of the group.
-int Assembler::SelectInstruction(int32_t group) {
+Outcome Assembler::SelectInstruction(int32_t group) {
     SymbolRecord* t = current_token_;
     if (group == 0) {
-        if (!IsToken(t, static_cast<int32_t>(ReservedId::STA))) return 1;
+        if (!IsToken(t, ReservedId::STA)) return Outcome::Decline;
     } else if (!(t->flags & SymReserved) || (t->flags & SymMacro) || t->id == ReservedId::STA ||
                instruction_group(static_cast<uint32_t>(t->value)) != static_cast<unsigned>(group)) {
-        return 1;
+        return Outcome::Decline;
     }
     insn_word_ = static_cast<uint32_t>(t->value);
     insn_mnemonic_ = t;
@@ -26,7 +26,7 @@ int Assembler::SelectInstruction(int32_t group) {
     insn_zero_page_ = false;
     insn_operand_ = StackEntry{};
     if (group == 1) EmitByte(base_opcode(insn_word_), 0, nullptr);
-    return 0;
+    return Outcome::Accept;
 }
 
 // Applies a token's change to the opcode being formed.
@@ -43,24 +43,24 @@ void Assembler::ModifyWord(int32_t packed) {
 }
 
 // Accepts the given token and changes the opcode.
-int Assembler::ModifyOnToken(int32_t packed) {
-    if (!IsToken(current_token_, static_cast<int32_t>(ModifyToken(packed)))) return 1;
+Outcome Assembler::ModifyOnToken(int32_t packed) {
+    if (!IsToken(current_token_, ModifyToken(packed))) return Outcome::Decline;
     ModifyWord(packed);
-    return 0;
+    return Outcome::Accept;
 }
 
 // Expects the token (inserting it with error 7 when absent) and changes the opcode.
-int Assembler::ExpectModify(int32_t packed) {
+Outcome Assembler::ExpectModify(int32_t packed) {
     ReservedId token = ModifyToken(packed);
     if (packed & kIndexOfMnemonic)
         token = indexes_with_y(insn_word_) ? ReservedId::RegisterY : ReservedId::RegisterX;
     ExpectToken(static_cast<int32_t>(token));
     ModifyWord(packed);
-    return 0;
+    return Outcome::Accept;
 }
 
 // Accepts an index register and changes the opcode; another token declines.
-int Assembler::MatchIndex(int32_t packed) { return ModifyOnToken(packed); }
+Outcome Assembler::MatchIndex(int32_t packed) { return ModifyOnToken(packed); }
 
 // Whether a value counts as known in this pass for automatic zero page.
 bool Assembler::KnownInThisPass(uint16_t flags) const {
@@ -76,16 +76,16 @@ bool Assembler::PassesForcedZeroPage(const StackEntry& e) const {
 
 // Keeps the address operand for emission after a possible index; sets the
 // absolute form, or checks the forced zero page.
-int Assembler::SaveOperand(int32_t mode) {
+Outcome Assembler::SaveOperand(int32_t mode) {
     const StackEntry& e = stack_[token_index_];
-    if (!IsValue(e)) return 1;
-    if (mode == kForcedZeroPage && !PassesForcedZeroPage(e)) return 1;
+    if (!IsValue(e)) return Outcome::Decline;
+    if (mode == kForcedZeroPage && !PassesForcedZeroPage(e)) return Outcome::Decline;
     insn_operand_ = e;
     unsigned group = instruction_group(insn_word_);
     if (mode == kForcedZeroPage) {
         insn_zero_page_ = true;
         zp_mask_ = 0;
-        return 0;
+        return Outcome::Accept;
     }
     insn_zero_page_ = false;
     if (group == 13) {
@@ -94,12 +94,12 @@ int Assembler::SaveOperand(int32_t mode) {
         set_opcode(insn_word_, base_opcode(insn_word_) | 0x08);
     }
     zp_mask_ = mode == kAutoZeroPage ? (group == 13 ? kStzZeroPageMask : 0x08) : 0;
-    return 0;
+    return Outcome::Accept;
 }
 
 // Emits the opcode and the kept operand, choosing automatic zero page; then
 // goes on to the successor's state with the same token.
-int Assembler::EmitInstruction(int32_t) {
+Outcome Assembler::EmitInstruction(int32_t) {
     uint8_t op = base_opcode(insn_word_);
     bool zero_page = insn_zero_page_;
     const StackEntry& e = insn_operand_;
@@ -122,65 +122,63 @@ int Assembler::EmitInstruction(int32_t) {
     } else {
         EmitWord(v, e.flags, e.token);
     }
-    SetJump(syntax_network()[current_node_].successor);
-    return 1;
+    return Outcome::GoOn;
 }
 
 // Before an index of STX and STY the kept operand must be zero page.
-int Assembler::RequireZeroPage(int32_t) {
-    if (!PassesForcedZeroPage(insn_operand_)) return 1;
+Outcome Assembler::RequireZeroPage(int32_t) {
+    if (!PassesForcedZeroPage(insn_operand_)) return Outcome::Decline;
     set_opcode(insn_word_, static_cast<uint8_t>(base_opcode(insn_word_) & ~0x08));
     insn_zero_page_ = true;
     zp_mask_ = 0;
-    SetJump(syntax_network()[current_node_].successor);
-    return 1;
+    return Outcome::GoOn;
 }
 
 // Emits the immediate form: the second opcode and the low byte of the value.
-int Assembler::EmitImmediate(int32_t) {
+Outcome Assembler::EmitImmediate(int32_t) {
     const StackEntry& e = stack_[token_index_];
-    if (!IsValue(e)) return 1;
+    if (!IsValue(e)) return Outcome::Decline;
     EmitByte(second_opcode(insn_word_), 0, nullptr);
     EmitByte(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
-    return 0;
+    return Outcome::Accept;
 }
 
 // Emits the accumulator form for the register name A.
-int Assembler::Accumulator(int32_t) {
-    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::RegisterA))) return 1;
+Outcome Assembler::Accumulator(int32_t) {
+    if (!IsToken(current_token_, ReservedId::RegisterA)) return Outcome::Decline;
     EmitByte(second_opcode(insn_word_), 0, nullptr);
-    return 0;
+    return Outcome::Accept;
 }
 
 // Emits a relative target: the displacement from the end of the instruction
 // of this length must lie in -128..127 within the current segment.
-int Assembler::BranchTarget(int32_t length) {
+Outcome Assembler::BranchTarget(int32_t length) {
     const StackEntry& e = stack_[token_index_];
     if (!IsValue(e) || (e.flags & SymExternal) || (e.flags & SymSegment) != (location_->flags & SymSegment))
-        return 1;
+        return Outcome::Decline;
     int32_t d = static_cast<int32_t>(static_cast<uint32_t>(e.value) -
                                      (static_cast<uint32_t>(location_->value) + static_cast<uint32_t>(length)));
-    if (d < -128 || d > 127) return 1;
+    if (d < -128 || d > 127) return Outcome::Decline;
     if (length == 2) EmitByte(base_opcode(insn_word_), 0, nullptr);
     EmitByte(static_cast<uint16_t>(d & 0xFF), 0, nullptr);
-    return 0;
+    return Outcome::Accept;
 }
 
 // Puts a bit number 0..7 into the opcode.
-int Assembler::BitNumber(int32_t) {
+Outcome Assembler::BitNumber(int32_t) {
     const StackEntry& e = stack_[token_index_];
-    if (!IsValue(e) || (e.flags & SymRelocatable) || e.value < 0 || e.value > 7) return 1;
+    if (!IsValue(e) || (e.flags & SymRelocatable) || e.value < 0 || e.value > 7) return Outcome::Decline;
     set_opcode(insn_word_, static_cast<uint8_t>(base_opcode(insn_word_) | (e.value << 4)));
-    return 0;
+    return Outcome::Accept;
 }
 
 // Emits the opcode and a zero-page address of the bit instructions.
-int Assembler::ZeroPageAddress(int32_t) {
+Outcome Assembler::ZeroPageAddress(int32_t) {
     const StackEntry& e = stack_[token_index_];
-    if (!PassesForcedZeroPage(e)) return 1;
+    if (!PassesForcedZeroPage(e)) return Outcome::Decline;
     EmitByte(base_opcode(insn_word_), 0, nullptr);
     EmitByte(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
-    return 0;
+    return Outcome::Accept;
 }
 
 }  // namespace tvx

@@ -115,19 +115,19 @@ void Assembler::ParseArguments(ExpansionFrame& frame) {
 }
 
 // A macro name as the label of a MACRO or REPT line.
-int Assembler::MacroNameLabel(int32_t) {
-    if (current_token_ == &number_token_ || !(current_token_->flags & SymMacro)) return 1;
-    return MacroKeywordFollows() ? 0 : 1;
+Outcome Assembler::MacroNameLabel(int32_t) {
+    if (current_token_ == &number_token_ || !(current_token_->flags & SymMacro)) return Outcome::Decline;
+    return MacroKeywordFollows() ? Outcome::Accept : Outcome::Decline;
 }
 
 // MACRO or REPT after a label: starts reading a definition, stored when the
 // label is a new name, met again (and not stored) when it is a macro of the
 // first pass.
-int Assembler::DefineMacro(int32_t) {
-    bool rept = IsToken(current_token_, static_cast<int32_t>(ReservedId::REPT));
-    if (!rept && !IsToken(current_token_, static_cast<int32_t>(ReservedId::MACRO))) return 1;
+Outcome Assembler::DefineMacro(int32_t) {
+    bool rept = IsToken(current_token_, ReservedId::REPT);
+    if (!rept && !IsToken(current_token_, ReservedId::MACRO)) return Outcome::Decline;
     if (definition_depth_ != 0) SetDefinitionDepth(static_cast<uint16_t>(definition_depth_ + 1));
-    if (!assembling_) return 1;
+    if (!assembling_) return Outcome::Decline;
     SetDefinitionDepth(1);
     assembling_next_ = false;
     macro_definition_line_ = true;
@@ -152,20 +152,20 @@ int Assembler::DefineMacro(int32_t) {
     ParseNameList(formals, SIZE_MAX);
     StoreMacroText(formals);
     source_.SkipLine();
-    return 0;
+    return Outcome::Accept;
 }
 
 // ENDM: ends the definition being read (a nested ENDM is stored as a body
 // line). A label in front of it is stored as the definition's last line.
-int Assembler::EndMacro(int32_t) {
-    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::ENDM))) return 1;
+Outcome Assembler::EndMacro(int32_t) {
+    if (!IsToken(current_token_, ReservedId::ENDM)) return Outcome::Decline;
     if (definition_depth_ == 0) {
-        if (!assembling_) return 1;
+        if (!assembling_) return Outcome::Decline;
         ReportError(kErrOutsideMacro, "ENDM");
-        return 0;
+        return Outcome::Accept;
     }
     SetDefinitionDepth(static_cast<uint16_t>(definition_depth_ - 1));
-    if (definition_depth_ != 0) return 1;
+    if (definition_depth_ != 0) return Outcome::Decline;
     assembling_next_ = true;
     if (definition_stored_) {
         if (token_index_ > 0) {
@@ -176,40 +176,40 @@ int Assembler::EndMacro(int32_t) {
     }
     definition_stored_ = false;
     store_pos_ = MacroPos{};
-    return 0;
+    return Outcome::Accept;
 }
 
 // Any line while a definition is being read: stored as read, new-line included.
-int Assembler::StoreBodyLine(int32_t) {
-    if (definition_depth_ == 0) return 1;
+Outcome Assembler::StoreBodyLine(int32_t) {
+    if (definition_depth_ == 0) return Outcome::Decline;
     if (definition_stored_) {
         size_t i = 0;
         for (; i < kLineBufferSize && source_.line[i] && source_.line[i] != '\n'; ++i) StoreMacroByte(static_cast<uint8_t>(source_.line[i]));
         StoreMacroByte('\n');
     }
-    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::Newline))) source_.SkipLine();
-    return 0;
+    if (!IsToken(current_token_, ReservedId::Newline)) source_.SkipLine();
+    return Outcome::Accept;
 }
 
 // A statement that calls a macro: the expansion starts; a MACRO call reads
 // its arguments, a REPT call goes on to its count.
-int Assembler::CallMacro(int32_t) {
+Outcome Assembler::CallMacro(int32_t) {
     char kind = MacroKind(current_token_);
-    if (kind == 0) return 1;
+    if (kind == 0) return Outcome::Decline;
     PushExpansion(current_token_);
-    if (kind != 'M') return 1;
+    if (kind != 'M') return Outcome::Decline;
     ParseArguments(frames_.back());
-    return 0;
+    return Outcome::Accept;
 }
 
 // A statement that calls a REPT block (its frame is already pushed).
-int Assembler::CallRepeat(int32_t) { return MacroKind(current_token_) == 'R' && ExpansionActive() ? 0 : 1; }
+Outcome Assembler::CallRepeat(int32_t) { return MacroKind(current_token_) == 'R' && ExpansionActive() ? Outcome::Accept : Outcome::Decline; }
 
 // The repeat count of a REPT call and the arguments after it. A count of 0 or
 // less ends the expansion at once; so do a reserved word (error 6) and a
 // relocatable or external value (error 10).
-int Assembler::RepeatCount(int32_t) {
-    if (!ExpansionActive()) return 1;
+Outcome Assembler::RepeatCount(int32_t) {
+    if (!ExpansionActive()) return Outcome::Decline;
     const StackEntry& e = Entry(token_index_);
     bool bad = (e.flags & SymReserved) != 0;
     bool relocatable = !bad && (e.flags & SymRelocatable);
@@ -218,7 +218,7 @@ int Assembler::RepeatCount(int32_t) {
     if (bad || relocatable || e.value <= 0) {
         EndExpansion(true);
         source_.SkipLine();
-        return 0;
+        return Outcome::Accept;
     }
     ExpansionFrame& frame = frames_.back();
     frame.repeat_count = e.value;
@@ -227,7 +227,7 @@ int Assembler::RepeatCount(int32_t) {
     int c = source_.PeekChar(ahead);
     if (c < 0 || c == '\n' || c == ';') {  // the count alone: no arguments
         source_.SkipLine();
-        return 0;
+        return Outcome::Accept;
     }
     source_.scan_pos += ahead;
     if (c == ',') {
@@ -237,12 +237,12 @@ int Assembler::RepeatCount(int32_t) {
         ReportError(kErrMissingInserted, ",");
     }
     ParseArguments(frame);
-    return 0;
+    return Outcome::Accept;
 }
 
 // LOCAL: the names of this expansion's local labels, numbered from LocalLabelCounter.
-int Assembler::DeclareLocal(int32_t) {
-    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::LOCAL))) return 1;
+Outcome Assembler::DeclareLocal(int32_t) {
+    if (!IsToken(current_token_, ReservedId::LOCAL)) return Outcome::Decline;
     if (!ExpansionActive()) {
         ReportError(kErrOutsideMacro, "LOCAL");
     } else if (frames_.back().has_locals) {
@@ -258,18 +258,18 @@ int Assembler::DeclareLocal(int32_t) {
         if (count == 0) ReportError(kErrNoLocals);
     }
     source_.SkipLine();
-    return 0;
+    return Outcome::Accept;
 }
 
 // EXITM: ends the innermost expansion at once, with every repetition left.
-int Assembler::ExitMacro(int32_t) {
-    if (!IsToken(current_token_, static_cast<int32_t>(ReservedId::EXITM))) return 1;
+Outcome Assembler::ExitMacro(int32_t) {
+    if (!IsToken(current_token_, ReservedId::EXITM)) return Outcome::Decline;
     if (ExpansionActive()) {
         EndExpansion(true);
     } else {
         ReportError(kErrOutsideMacro, "EXITM");
     }
-    return 0;
+    return Outcome::Accept;
 }
 
 // Closes a definition still open at the end of a source file, silently. At

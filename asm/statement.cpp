@@ -4,9 +4,6 @@
 
 namespace tvx {
 
-// Continues the walk in a state with the same token.
-void Assembler::SetJump(State s) { jump_ = first_node(s); }
-
 // One step of the engine for one token.
 void Assembler::Recognize(SymbolRecord* token) {
     current_token_ = token;
@@ -31,12 +28,14 @@ void Assembler::Recognize(SymbolRecord* token) {
             }
         }
         const SyntaxNode& node = net[current_node_];
-        jump_ = -1;
-        if ((this->*node.routine)(node.argument) == 0) {
+        const Outcome outcome = (this->*node.routine)(node.argument);
+        if (outcome == Outcome::Accept) {
             current_node_ = firsts[static_cast<size_t>(node.successor)];
             break;
         }
-        current_node_ = jump_ >= 0 ? static_cast<uint16_t>(jump_) : static_cast<uint16_t>(current_node_ + 1);
+        current_node_ = outcome == Outcome::Decline ? static_cast<uint16_t>(current_node_ + 1)
+                        : outcome == Outcome::GoOn  ? firsts[static_cast<size_t>(node.successor)]
+                                                    : jump_;
         // Every state ends in an alternative that accepts or moves on, so the
         // walk cannot leave the table; should it ever, the line is skipped.
         if (current_node_ >= net.size()) current_node_ = first_node(State::SkipRest);
@@ -47,7 +46,7 @@ void Assembler::Recognize(SymbolRecord* token) {
         current_node_ = first_node(State::Start);
         source_.ResetLine();
         token_index_ = 0;
-    } else if (IsToken(current_token_, static_cast<int32_t>(ReservedId::Newline))) {
+    } else if (IsToken(current_token_, ReservedId::Newline)) {
         EndStatement();
     } else {
         ++token_index_;
@@ -110,47 +109,45 @@ void Assembler::DefineLabel(SymbolRecord* label, uint16_t first_flags) {
 }
 
 // Accepts a user symbol or "$".
-int Assembler::MatchName(int32_t) {
-    return (current_token_->flags & SymReserved) || current_token_ == &number_token_ ? 1 : 0;
+Outcome Assembler::MatchName(int32_t) {
+    return (current_token_->flags & SymReserved) || current_token_ == &number_token_ ? Outcome::Decline : Outcome::Accept;
 }
 
 // Accepts the given token, or any token with none given.
-int Assembler::MatchToken(int32_t token) {
-    if (token == 0) return 0;
-    return IsToken(current_token_, token) ? 0 : 1;
+Outcome Assembler::MatchToken(int32_t token) {
+    if (token == 0) return Outcome::Accept;
+    return IsToken(current_token_, TokenOf(token)) ? Outcome::Accept : Outcome::Decline;
 }
 
 // Accepts the given token; when another is current, reports it missing,
 // inserts it and sets the current token aside for the next step.
-int Assembler::ExpectToken(int32_t token) {
-    if (IsToken(current_token_, token)) return 0;
-    SymbolRecord* expected = symbols_.Reserved(static_cast<ReservedId>(token));
+Outcome Assembler::ExpectToken(int32_t token) {
+    if (IsToken(current_token_, TokenOf(token))) return Outcome::Accept;
+    SymbolRecord* expected = symbols_.Reserved(TokenOf(token));
     ReportError(kErrMissingInserted, expected->name);
     const StackEntry& here = Entry(token_index_);
     PushBack(current_token_, here.value, here.flags);
     MakeCurrent(expected);
     StoreEntry(token_index_, EntryOf(expected));
-    return 0;
+    return Outcome::Accept;
 }
 
 // Moves on to the successor's state with the same token (when the token fits).
-int Assembler::Skip(int32_t token) {
-    if (token == 0 || IsToken(current_token_, token)) SetJump(syntax_network()[current_node_].successor);
-    return 1;
+Outcome Assembler::Skip(int32_t token) {
+    return token == 0 || IsToken(current_token_, TokenOf(token)) ? Outcome::GoOn : Outcome::Decline;
 }
 
 // Enters a sub-network: a call marker goes below the current token.
-int Assembler::CallNet(int32_t) {
+Outcome Assembler::CallNet(int32_t) {
     StoreEntry(token_index_ + 1, Entry(token_index_));
     stack_[token_index_] = StackEntry{nullptr, SymReserved | SymFixed, current_node_};
     ++token_index_;
-    SetJump(syntax_network()[current_node_].successor);
-    return 1;
+    return Outcome::GoOn;
 }
 
 // Leaves a sub-network: its result takes the call marker's place and the
 // walk goes on after the CallNet node.
-int Assembler::ReturnNet(int32_t) {
+Outcome Assembler::ReturnNet(int32_t) {
     size_t m = token_index_;
     while (m > 0) {
         --m;
@@ -159,50 +156,48 @@ int Assembler::ReturnNet(int32_t) {
             const StackEntry& result = stack_[token_index_];
             stack_[m] = StackEntry{current_token_, result.flags, result.value};
             token_index_ = m;
-            jump_ = caller + 1;
-            return 1;
+            jump_ = static_cast<uint16_t>(caller + 1);
+            return Outcome::Jump;
         }
     }
-    SetJump(State::Start);
-    return 1;
+    jump_ = first_node(State::Start);
+    return Outcome::Jump;
 }
 
 // Reports a descriptor's error, then moves on to the successor's state.
-int Assembler::ErrorNode(int32_t d) {
+Outcome Assembler::ErrorNode(int32_t d) {
     ReportDescriptorError(static_cast<Descriptor>(d));
-    SetJump(syntax_network()[current_node_].successor);
-    return 1;
+    return Outcome::GoOn;
 }
 
 // Marks the names of the statement as cross-reference uses from here on.
-int Assembler::MatchAndMarkUse(int32_t token) {
-    xref_use_ = token == 0 || IsToken(current_token_, token);
-    if (token != 0) return xref_use_ ? 0 : 1;
-    SetJump(syntax_network()[current_node_].successor);
-    return 1;
+Outcome Assembler::MatchAndMarkUse(int32_t token) {
+    xref_use_ = token == 0 || IsToken(current_token_, TokenOf(token));
+    if (token != 0) return xref_use_ ? Outcome::Accept : Outcome::Decline;
+    return Outcome::GoOn;
 }
 
 // Opens (modes 0 and 1) or closes (modes 2 and 4) a quoted string.
-int Assembler::StringDelimiter(int32_t mode) {
+Outcome Assembler::StringDelimiter(int32_t mode) {
     SymbolRecord* t = current_token_;
-    bool quote = IsToken(t, static_cast<int32_t>(ReservedId::Quote)) ||
-                 IsToken(t, static_cast<int32_t>(ReservedId::DoubleQuote));
+    bool quote = IsToken(t, ReservedId::Quote) ||
+                 IsToken(t, ReservedId::DoubleQuote);
     if (mode == kStringOpen || mode == kStringOpenString) {
-        if (!quote) return 1;
+        if (!quote) return Outcome::Decline;
         char q = t->name[0];
         if (mode == kStringOpenString) {
             int c0 = source_.PeekChar(0), c1 = source_.PeekChar(1), c2 = source_.PeekChar(2);
             bool one_char = c0 >= 0 && c0 != q && c0 != '\n' && c1 == q;
             bool ends_item = c2 == ',' || c2 == ' ' || c2 == '\t' || c2 == '\r' || c2 == ';' || c2 == '\n';
-            if (one_char && !ends_item) return 1;
+            if (one_char && !ends_item) return Outcome::Decline;
         }
         open_quote_ = t;
         quote_char_ = q;
-        return 0;
+        return Outcome::Accept;
     }
     if (!quote) {
         ReportError(kErrMissingInserted, open_quote_ ? std::string_view(open_quote_->name) : "'");
-        if (IsToken(t, static_cast<int32_t>(ReservedId::Newline))) {
+        if (IsToken(t, ReservedId::Newline)) {
             PushBack(t, 0, t->flags);
             current_token_ = open_quote_;
         } else {
@@ -223,11 +218,11 @@ int Assembler::StringDelimiter(int32_t mode) {
     number_token_.flags = SymFixed;
     stack_[k] = StackEntry{&number_token_, SymFixed, last};
     MakeCurrent(&number_token_);
-    return 0;
+    return Outcome::Accept;
 }
 
 // Collects string characters into a text buffer (started by a non-null argument).
-int Assembler::CollectString(int32_t buffer) {
+Outcome Assembler::CollectString(int32_t buffer) {
     if (buffer != static_cast<int32_t>(TextBuffer::None)) {
         switch (static_cast<TextBuffer>(buffer)) {
         case TextBuffer::Title: collect_target_ = &title_; break;
@@ -238,10 +233,10 @@ int Assembler::CollectString(int32_t buffer) {
         collect_target_->clear();
         collect_limit_ = static_cast<TextBuffer>(buffer) == TextBuffer::Module ? 16 : 131;
     }
-    if (current_token_ != &number_token_) return 1;
+    if (current_token_ != &number_token_) return Outcome::Decline;
     if (collect_target_ && collect_target_->size() < collect_limit_)
         collect_target_->push_back(static_cast<char>(Entry(token_index_).value));
-    return 0;
+    return Outcome::Accept;
 }
 
 }  // namespace tvx

@@ -36,8 +36,19 @@ constexpr uint8_t ModifyValue(int32_t arg) { return static_cast<uint8_t>(arg & 0
 
 class Assembler;
 
-// A node routine: returns 0 to accept the current token, non-zero to decline.
-using Routine = int (Assembler::*)(int32_t argument);
+// What a node routine makes of the current token.
+enum class Outcome : uint8_t {
+    Accept,   // takes the token: the next token starts at the node's successor state
+    Decline,  // leaves the token to the next alternative of the state
+    GoOn,     // the node's successor state takes the same token
+    Jump,     // the walk goes on at the node the routine chose (the return from a sub-network)
+};
+
+// A node routine, with the node's argument.
+using Routine = Outcome (Assembler::*)(int32_t argument);
+
+// The token a node's argument names.
+constexpr ReservedId TokenOf(int32_t argument) { return static_cast<ReservedId>(argument); }
 
 // Named states of the network.
 enum class State : uint16_t {
