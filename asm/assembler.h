@@ -14,19 +14,20 @@
 
 #include "asm/error_tables.h"
 #include "asm/heap_charge.h"
+#include "asm/hex_writer.h"
 #include "asm/options.h"
 #include "asm/file_access.h"
 #include "asm/source_input.h"
+#include "asm/rel_writer.h"
 #include "asm/reserved_words.h"
 #include "asm/symbol_table.h"
 #include "asm/syntax_network.h"
 #include "asm/text_format.h"
+#include "asm/xref_writer.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/heap_budget.h"
 #include "host/run_files.h"
-#include "objfmt/bit_writer.h"
-#include "objfmt/item_writer.h"
 
 namespace tvx {
 
@@ -90,26 +91,6 @@ struct PendingError {
     uint16_t column = 0;
     uint16_t number = 0;
     std::string_view argument;  // table text or a record name; empty: none
-};
-
-// The bytes of a REL module go to the object file through this sink.
-class RelSink : public objfmt::ByteSink {
-public:
-    explicit RelSink(host::File& file) : file_(file) {}
-    void PutByte(uint8_t b) override;
-    void finish();
-
-private:
-    host::File& file_;
-    std::vector<uint8_t> pending_;
-};
-
-// One pending Intel HEX data record.
-inline constexpr uint16_t kHexRecordBytes = 32;
-struct HexRecord {
-    uint16_t count = 0;    // data bytes held, 0 to kHexRecordBytes
-    uint16_t address = 0;  // load address of the first byte
-    std::array<uint8_t, kHexRecordBytes> data{};
 };
 
 enum class Segment : uint8_t { ASEG = 0, CSEG = 1, DSEG = 2 };
@@ -258,15 +239,11 @@ public:
     bool KnownInThisPass(uint16_t flags) const;
 
     // ---- object_emit.cpp
-    void BeginObjectModule();
-    void EndObjectModule();
     void EmitByte(uint16_t value, uint16_t flags, SymbolRecord* symbol);
     void EmitWord(uint16_t value, uint16_t flags, SymbolRecord* symbol);
     void EmitLocationCounter();
-    bool RelItemStart();
-    void PushSequence(uint16_t value, uint16_t flags, SymbolRecord* symbol);
     void AppendCode(uint8_t b);
-    bool RelOpen() const { return rel_items_ != nullptr; }
+    void RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition);
 
     // ---- directives.cpp
     Outcome SelectSegment(int32_t segment);
@@ -336,15 +313,8 @@ public:
     void SubstituteValues();
     void AppendParameter(std::string_view name, std::string& out) const;
 
-    // ---- hex_output.cpp, symbol_file.cpp, xref_file.cpp (HEX, symbol and cross-reference files)
-    void CollectHexBytes();
-    void StartHexRecord(uint16_t address);
-    void FlushHex();
-    void FinishHex();
+    // ---- symbol_file.cpp
     void WriteSymbolFile();
-    void OpenXref();
-    void RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition);
-    void CloseXref();
     // ---- list_writer.cpp (the tables at the end of the listing)
     void PrintSymbolTable(bool macro_form);
 
@@ -444,12 +414,6 @@ public:
         if (listing_used_ == listing_block_.size()) FlushListingFile();
     }
 
-    // ---- outputs' state: pending HEX records, the HEX and cross-reference files
-    HexRecord hex_static_;                                 // the first record, always there
-    std::vector<std::unique_ptr<HexRecord>> hex_records_;  // the allocated ones, in list order after it
-    HexRecord* hex_current_ = nullptr;                     // last record of the list; none before the first statement
-    std::unique_ptr<host::File> hex_file_, xref_file_;
-
     // macro and condition state
     uint16_t definition_depth_ = 0;   // DefinitionDepth
     bool definition_stored_ = false;  // the definition being read is stored at store_pos_
@@ -460,12 +424,10 @@ public:
     uint16_t local_label_counter_ = 0;   // LocalLabelCounter
     std::string expand_work_, expand_name_;  // scratch of the substitution passes
 
-    // REL output
-    std::unique_ptr<host::File> rel_file_;
-    std::unique_ptr<RelSink> rel_sink_;
-    std::unique_ptr<objfmt::BitWriter> rel_bits_;
-    std::unique_ptr<objfmt::ItemWriter> rel_items_;
-    bool location_written_ = true;
+    // the outputs of the second pass besides the listing
+    RelWriter rel_;
+    HexWriter hex_;
+    XrefWriter xref_;
 };
 
 }  // namespace tvx

@@ -30,7 +30,7 @@ Outcome Assembler::SelectSegment(int32_t segment) {
     label_value_ = location_->value;
     label_flags_ = location_->flags;
     if (to == Segment::ASEG) {
-        location_written_ = false;
+        rel_.LocationMoved();
     } else {
         program_is_absolute_ = false;
         if (pass_two_) EmitLocationCounter();
@@ -62,7 +62,7 @@ Outcome Assembler::ReserveSpace(int32_t) {
         return Outcome::Accept;
     }
     if (e.value < 0) return Outcome::Decline;
-    if (pass_two_ && !location_written_) EmitLocationCounter();
+    if (pass_two_ && !rel_.LocationWritten()) EmitLocationCounter();
     location_->value = static_cast<int32_t>(static_cast<uint32_t>(location_->value) + static_cast<uint32_t>(e.value));
     if (pass_two_) EmitLocationCounter();
     return Outcome::Accept;

@@ -15,7 +15,10 @@ Assembler::Assembler(host::Console& console, const RunSettings& settings)
       budget_(settings.heap_limit),
       walk_every_node_(settings.walk_every_node),
       files_(console),
-      source_(*this, files_) {}
+      source_(*this, files_),
+      rel_(files_),
+      hex_(*this, files_),
+      xref_(files_) {}
 
 // Takes a block from the heap budget; a refused must-succeed request first
 // gives up the stored source, and is fatal when nothing could be given up.
@@ -170,18 +173,19 @@ void Assembler::BetweenPasses() {
 
 // The second pass: the outputs are started, then the source is assembled again.
 void Assembler::SecondPass() {
-    BeginObjectModule();
-    OpenXref();
+    if (opts_.r) rel_.Begin(opts_.object_name, module_name_, symbols_, data_size_, code_size_, *location_);
+    if (opts_.x && !xref_.Open(opts_.xref_name, module_name_, code_size_, data_size_)) opts_.x = false;
+    hex_.Start(opts_.h, opts_.hex_name);
     OpenListingOutputs();
     TokenLoop();
 }
 
 // Finishes the outputs in their order.
 void Assembler::FinishOutputs() {
-    if (RelOpen()) EndObjectModule();
-    if (opts_.x) CloseXref();
+    if (rel_.IsOpen()) rel_.End(symbols_, start_flags_, start_value_, *location_);
+    if (opts_.x) xref_.Close();
     FinishListing();
-    if (opts_.h) FinishHex();
+    if (hex_.On()) hex_.Finish(start_value_, opts_.w && !program_is_absolute_);
     if (opts_.s) WriteSymbolFile();
     if (opts_.d) WriteDependencyFile();  // last: its targets are the outputs written before it
 }

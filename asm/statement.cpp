@@ -71,7 +71,7 @@ void Assembler::EndStatement() {
     xref_use_ = false;
     if (pass_two_) {
         ListLine(page_eject_);
-        CollectHexBytes();
+        hex_.Collect(static_cast<uint16_t>(location_->value), code_);
     }
     assembling_ = assembling_next_;
     listing_on_ = listing_next_;

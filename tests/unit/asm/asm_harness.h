@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "asm/assembler.h"
+#include "asm/heap_charge.h"
+#include "host/heap_budget.h"
 
 namespace tvx::testing {
 
@@ -44,6 +46,23 @@ std::vector<uint8_t> assemble_bytes(const std::string& source, std::string* out 
 // The error numbers of the message lines in the order printed, each with
 // " - " and the expectation text when a descriptor gave one.
 std::vector<std::string> errors_of(const std::string& out);
+
+// A plain budget for a component under test; a charge that must succeed and
+// does not fit is counted instead of ending the run.
+class TestHeap final : public HeapCharger {
+public:
+    explicit TestHeap(uint64_t limit) : budget_(limit) {}
+    bool ChargeHeap(uint64_t size, bool must_succeed) override {
+        bool ok = budget_.Take(size);
+        if (!ok && must_succeed) ++refused_must_succeed;
+        return ok;
+    }
+    void GiveBack(uint64_t size) override { budget_.Give(size); }
+    int refused_must_succeed = 0;
+
+private:
+    host::HeapBudget budget_;
+};
 
 // Formats bytes as upper-case hexadecimal pairs separated by blanks.
 std::string hex(const std::vector<uint8_t>& bytes);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "asm/hex_writer.h"
 #include "asm_harness.h"
 
 namespace tvx {
@@ -11,6 +12,7 @@ namespace {
 
 using testing::AsmFolder;
 using testing::RunResult;
+using testing::TestHeap;
 
 std::string text_of(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -69,21 +71,25 @@ TEST(HexFile, CannotReplaceTheSource) {
     EXPECT_EQ(text_of(folder.Read("s.asm")), "\tNOP\n");
 }
 
-// Runs the phases by hand so that the budget can be cut between the passes:
-// `records` more HEX records fit, then every allocation fails.
-std::string hex_with_room_for(const AsmFolder& folder, uint64_t records, bool* flushed_early) {
+// The HEX file of 20 runs of ten bytes at separate addresses and a word, when
+// `records` records fit in the budget; `flushed_early` tells whether the file
+// had to be created before the end.
+std::string HexWithRoomFor(const AsmFolder& folder, uint64_t records, bool* flushed_early) {
     host::Console console = host::Console::captured();
-    auto a = std::make_unique<Assembler>(console, RunSettings{});
-    a->CreateReservedRecords();
-    a->ReadCommandLine({folder.path("m.asm"), "-ns"});
-    a->OpenSource();
-    a->FirstPass();
-    a->BetweenPasses();
-    a->budget_.set_limit(a->budget_.used() + records * sizeof(HexRecord));
-    a->SecondPass();
-    *flushed_early = a->hex_file_ != nullptr;  // created by a flush during the pass
-    a->FinishOutputs();
-    EXPECT_EQ(a->Summary(), 0);
+    TestHeap heap(records * HexWriter::RecordCost());
+    FileAccess files(console);
+    HexWriter hex(heap, files);
+    hex.Start(true, folder.path("m.hex"));
+    const std::vector<uint8_t> ten{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    uint16_t address = 0x1000;
+    for (int i = 0; i < 20; ++i) {
+        hex.Collect(address, ten);
+        address = static_cast<uint16_t>(0x1100 + 0x10 * i);
+    }
+    hex.Collect(address, std::vector<uint8_t>{0x34, 0x12});
+    *flushed_early = hex.FileCreated();
+    hex.Finish(0x1000, false);
+    EXPECT_TRUE(hex.On());
     const std::string writing = "Writing " + folder.path("m.hex") + "\r\n";
     const std::string& out = console.OutText();
     EXPECT_EQ(out.find(writing), out.rfind(writing));
@@ -92,16 +98,13 @@ std::string hex_with_room_for(const AsmFolder& folder, uint64_t records, bool* f
 
 TEST(HexFile, ShortageFlushesEarlyWithTheSameFile) {
     AsmFolder folder;
-    std::string source = "\tORG $1000\n";
-    for (int i = 0; i < 20; ++i) source += "\tDB 1,2,3,4,5,6,7,8,9,10\n\tORG $" + std::to_string(1100 + i * 10) + "\n";
-    source += "\tDW $1234\n\tEND $1000\n";
-    folder.Write("m.asm", source);
     bool early = true;
-    const std::string plenty = hex_with_room_for(folder, 1000, &early);
+    const std::string plenty = HexWithRoomFor(folder, 1000, &early);
     EXPECT_FALSE(early);
     ASSERT_EQ(plenty.substr(0, 15), ":0A100000010203");
+    EXPECT_EQ(plenty.substr(plenty.size() - 13), ":00100001EF\r\n");
     for (uint64_t room : {0, 1, 3}) {
-        EXPECT_EQ(hex_with_room_for(folder, room, &early), plenty) << room;
+        EXPECT_EQ(HexWithRoomFor(folder, room, &early), plenty) << room;
         EXPECT_TRUE(early) << room;
     }
 }

@@ -7,27 +7,9 @@
 
 #include "asm/source_input.h"
 #include "asm_harness.h"
-#include "host/heap_budget.h"
 
 namespace tvx::testing {
 namespace {
-
-// A plain budget; a charge that must succeed and does not fit is reported instead of ending the run.
-class TestHeap final : public HeapCharger {
-public:
-    explicit TestHeap(uint64_t limit) : budget_(limit) {}
-    bool ChargeHeap(uint64_t size, bool must_succeed) override {
-        bool ok = budget_.Take(size);
-        if (!ok && must_succeed) ++refused_must_succeed;
-        return ok;
-    }
-    void GiveBack(uint64_t size) override { budget_.Give(size); }
-    uint64_t Used() const { return budget_.used(); }
-    int refused_must_succeed = 0;
-
-private:
-    host::HeapBudget budget_;
-};
 
 struct Reader {
     explicit Reader(uint64_t limit = host::HeapBudget::kDefaultLimit) : heap(limit), source(heap, files) {}
