@@ -163,9 +163,7 @@ ModuleDecoder::Result ModuleDecoder::Run(Fault& fault) {
             d.item = item;
             m_.items.push_back(d);
         }
-        bool go_on = Item(item, at);
-        if (keep_items_ && !m_.items.empty()) m_.items.back().block = block_;
-        if (!go_on) break;
+        if (!Item(item, at)) break;
         if (item.kind == ItemKind::Special && item.code == LinkItemCode::EndModule) {
             m_.length = bits_.Tell() - m_.offset;
             m_.complete = true;

@@ -32,7 +32,6 @@ struct DecodedItem {
     uint64_t bit = 0;   // bit offset of its first bit in the file
     uint32_t bits = 0;  // its length in bits (an EndModule includes the fill bits)
     objfmt::LinkItem item;
-    int block = -1;          // the block current after the item
     std::string expression;  // at StoreByte and StoreWord: the whole expression, postfix
 };
 
