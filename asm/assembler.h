@@ -53,7 +53,7 @@ struct RunSettings {
 };
 
 // Runs TVX6502 with the arguments after the program name; returns the exit status.
-int run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings = {});
+int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings = {});
 
 // ---- macro and condition state: stored definitions and expansion frames
 inline constexpr size_t kMacroBlockText = 132;  // text bytes of one MacroBlock

@@ -10,7 +10,7 @@ namespace {
 // Budget charged for one condition level: the enclosing state and a link.
 constexpr uint64_t kIfLevelCost = sizeof(void*) + sizeof(uint64_t);
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace
 
@@ -86,7 +86,7 @@ Outcome Assembler::SkipFalseLine(int32_t) {
 Outcome Assembler::IfNul(int32_t) {
     if (!IsToken(current_token_, ReservedId::NUL)) return Outcome::Decline;
     size_t ahead = 0;
-    while (is_blank(source_.PeekChar(ahead))) ++ahead;
+    while (IsBlank(source_.PeekChar(ahead))) ++ahead;
     int c = source_.PeekChar(ahead);
     PushCondition(c < 0 || c == '\n' || c == ';');
     source_.SkipLine();

@@ -160,7 +160,7 @@ void Assembler::BetweenPasses() {
     quote_char_ = 0;
     token_index_ = 0;
     code_.clear();
-    current_node_ = first_node(State::Start);
+    current_node_ = FirstNode(State::Start);
     pass_two_ = true;
 
     if (!source_.Replaying() && opts_.w) {
@@ -202,7 +202,7 @@ int Assembler::Summary() {
 }
 
 // Runs TVX6502 in a fresh context.
-int run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
+int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
     auto assembler = std::make_unique<Assembler>(console, settings);
     return assembler->Run(args);
 }

@@ -66,11 +66,11 @@ constexpr std::array<ErrorDescriptor, 21> kDescriptors = {{
 }  // namespace
 
 // The table text of an error number, or empty.
-std::string_view error_message(unsigned number) {
+std::string_view ErrorMessage(unsigned number) {
     return host::MessageText(kErrorMessages, number);
 }
 
 // The descriptor record of a descriptor name.
-const ErrorDescriptor& descriptor(Descriptor d) { return kDescriptors[static_cast<size_t>(d)]; }
+const ErrorDescriptor& DescriptorOf(Descriptor d) { return kDescriptors[static_cast<size_t>(d)]; }
 
 }  // namespace tvx

@@ -36,7 +36,7 @@ enum ErrorNumber : uint16_t {
 };
 
 // Message text of an error number; empty for numbers without text.
-std::string_view error_message(unsigned number);
+std::string_view ErrorMessage(unsigned number);
 
 // Names of the error descriptors that the syntax network's error nodes carry.
 enum class Descriptor : uint8_t {
@@ -70,6 +70,6 @@ struct ErrorDescriptor {
     std::string_view expectation;  // empty: none
 };
 
-const ErrorDescriptor& descriptor(Descriptor d);
+const ErrorDescriptor& DescriptorOf(Descriptor d);
 
 }  // namespace tvx

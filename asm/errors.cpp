@@ -9,7 +9,7 @@
 namespace tvx {
 namespace {
 
-bool is_white(char c) {
+bool IsWhite(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
@@ -39,7 +39,7 @@ void Assembler::ReportErrorAtScan(unsigned number, std::string_view argument) {
 
 // Reports a descriptor's error and emits its filler bytes (or discards the statement's bytes).
 void Assembler::ReportDescriptorError(Descriptor d) {
-    const ErrorDescriptor& desc = descriptor(d);
+    const ErrorDescriptor& desc = DescriptorOf(d);
     ReportError(desc.number, desc.expectation);
     if (desc.filler < 0) {
         code_.clear();
@@ -53,7 +53,7 @@ std::string Assembler::CaretLine(unsigned column) const {
     std::string s;
     for (unsigned i = 0; i < column; ++i) {
         char c = i < kLineBufferSize ? source_.line[i] : ' ';
-        s.push_back(is_white(c) ? c : ' ');
+        s.push_back(IsWhite(c) ? c : ' ');
     }
     s.append("^\n");
     return s;
@@ -61,7 +61,7 @@ std::string Assembler::CaretLine(unsigned column) const {
 
 // The message line of an error: file, line number, number, text and argument.
 std::string Assembler::MessageLine(unsigned number, std::string_view argument) const {
-    std::string_view text = error_message(number);
+    std::string_view text = ErrorMessage(number);
     std::string message;
     if (number == kErrMissingInserted || number == kErrOutsideMacro) {
         message = host::FillMessage(text, {argument});

@@ -7,7 +7,7 @@
 namespace tvx {
 namespace {
 
-bool is_comparison(ReservedId id) {
+bool IsComparison(ReservedId id) {
     return id == ReservedId::Equal || id == ReservedId::NotEqual || id == ReservedId::GreaterEqual ||
            id == ReservedId::LessEqual || id == ReservedId::Greater || id == ReservedId::Less;
 }
@@ -195,7 +195,7 @@ void Assembler::ApplyOperator(size_t i) {
     SymbolRecord* token = (right.flags & SymExternal)                 ? right.token
                           : (binary && (left.flags & SymExternal)) ? left.token
                                                                     : &number_token_;
-    const bool comparison = is_comparison(id);
+    const bool comparison = IsComparison(id);
     bool bad = false;
     if ((flags & SymRelocatable) &&
         !(id == ReservedId::Plus || id == ReservedId::Minus || id == ReservedId::UnaryPlus || comparison))

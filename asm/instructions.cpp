@@ -7,7 +7,7 @@ namespace {
 
 constexpr uint8_t kStzZeroPageMask = 0x80;  // zero-page mask value of STZ's address forms
 
-void set_opcode(uint32_t& word, uint8_t op) { word = (word & ~0xFFu) | op; }
+void SetOpcode(uint32_t& word, uint8_t op) { word = (word & ~0xFFu) | op; }
 
 }  // namespace
 
@@ -17,7 +17,7 @@ Outcome Assembler::SelectInstruction(int32_t group) {
     if (group == 0) {
         if (!IsToken(t, ReservedId::STA)) return Outcome::Decline;
     } else if (!(t->flags & SymReserved) || (t->flags & SymMacro) || t->id == ReservedId::STA ||
-               instruction_group(static_cast<uint32_t>(t->value)) != static_cast<unsigned>(group)) {
+               InstructionGroup(static_cast<uint32_t>(t->value)) != static_cast<unsigned>(group)) {
         return Outcome::Decline;
     }
     insn_word_ = static_cast<uint32_t>(t->value);
@@ -25,13 +25,13 @@ Outcome Assembler::SelectInstruction(int32_t group) {
     zp_mask_ = 0;
     insn_zero_page_ = false;
     insn_operand_ = StackEntry{};
-    if (group == 1) EmitByte(base_opcode(insn_word_), 0, nullptr);
+    if (group == 1) EmitByte(BaseOpcode(insn_word_), 0, nullptr);
     return Outcome::Accept;
 }
 
 // Applies a token's change to the opcode being formed.
 void Assembler::ModifyWord(int32_t packed) {
-    uint8_t op = base_opcode(insn_word_);
+    uint8_t op = BaseOpcode(insn_word_);
     uint8_t v = ModifyValue(packed);
     switch (ModifyOperation(packed)) {
     case ModifyOp::Or: op |= v; break;
@@ -39,7 +39,7 @@ void Assembler::ModifyWord(int32_t packed) {
     case ModifyOp::And: op &= v; break;
     case ModifyOp::None: break;
     }
-    set_opcode(insn_word_, op);
+    SetOpcode(insn_word_, op);
 }
 
 // Accepts the given token and changes the opcode.
@@ -53,7 +53,7 @@ Outcome Assembler::ModifyOnToken(int32_t packed) {
 Outcome Assembler::ExpectModify(int32_t packed) {
     ReservedId token = ModifyToken(packed);
     if (packed & kIndexOfMnemonic)
-        token = indexes_with_y(insn_word_) ? ReservedId::RegisterY : ReservedId::RegisterX;
+        token = IndexesWithY(insn_word_) ? ReservedId::RegisterY : ReservedId::RegisterX;
     ExpectToken(static_cast<int32_t>(token));
     ModifyWord(packed);
     return Outcome::Accept;
@@ -81,7 +81,7 @@ Outcome Assembler::SaveOperand(int32_t mode) {
     if (!IsValue(e)) return Outcome::Decline;
     if (mode == kForcedZeroPage && !PassesForcedZeroPage(e)) return Outcome::Decline;
     insn_operand_ = e;
-    unsigned group = instruction_group(insn_word_);
+    unsigned group = InstructionGroup(insn_word_);
     if (mode == kForcedZeroPage) {
         insn_zero_page_ = true;
         zp_mask_ = 0;
@@ -89,9 +89,9 @@ Outcome Assembler::SaveOperand(int32_t mode) {
     }
     insn_zero_page_ = false;
     if (group == 13) {
-        set_opcode(insn_word_, second_opcode(insn_word_));
+        SetOpcode(insn_word_, SecondOpcode(insn_word_));
     } else if (group != 11 && group != 12) {
-        set_opcode(insn_word_, base_opcode(insn_word_) | 0x08);
+        SetOpcode(insn_word_, BaseOpcode(insn_word_) | 0x08);
     }
     zp_mask_ = mode == kAutoZeroPage ? (group == 13 ? kStzZeroPageMask : 0x08) : 0;
     return Outcome::Accept;
@@ -100,7 +100,7 @@ Outcome Assembler::SaveOperand(int32_t mode) {
 // Emits the opcode and the kept operand, choosing automatic zero page; then
 // goes on to the successor's state with the same token.
 Outcome Assembler::EmitInstruction(int32_t) {
-    uint8_t op = base_opcode(insn_word_);
+    uint8_t op = BaseOpcode(insn_word_);
     bool zero_page = insn_zero_page_;
     const StackEntry& e = insn_operand_;
     if (!zero_page && zp_mask_ && KnownInThisPass(e.flags) &&
@@ -128,7 +128,7 @@ Outcome Assembler::EmitInstruction(int32_t) {
 // Before an index of STX and STY the kept operand must be zero page.
 Outcome Assembler::RequireZeroPage(int32_t) {
     if (!PassesForcedZeroPage(insn_operand_)) return Outcome::Decline;
-    set_opcode(insn_word_, static_cast<uint8_t>(base_opcode(insn_word_) & ~0x08));
+    SetOpcode(insn_word_, static_cast<uint8_t>(BaseOpcode(insn_word_) & ~0x08));
     insn_zero_page_ = true;
     zp_mask_ = 0;
     return Outcome::GoOn;
@@ -138,7 +138,7 @@ Outcome Assembler::RequireZeroPage(int32_t) {
 Outcome Assembler::EmitImmediate(int32_t) {
     const StackEntry& e = stack_[token_index_];
     if (!IsValue(e)) return Outcome::Decline;
-    EmitByte(second_opcode(insn_word_), 0, nullptr);
+    EmitByte(SecondOpcode(insn_word_), 0, nullptr);
     EmitByte(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
     return Outcome::Accept;
 }
@@ -146,7 +146,7 @@ Outcome Assembler::EmitImmediate(int32_t) {
 // Emits the accumulator form for the register name A.
 Outcome Assembler::Accumulator(int32_t) {
     if (!IsToken(current_token_, ReservedId::RegisterA)) return Outcome::Decline;
-    EmitByte(second_opcode(insn_word_), 0, nullptr);
+    EmitByte(SecondOpcode(insn_word_), 0, nullptr);
     return Outcome::Accept;
 }
 
@@ -159,7 +159,7 @@ Outcome Assembler::BranchTarget(int32_t length) {
     int32_t d = static_cast<int32_t>(static_cast<uint32_t>(e.value) -
                                      (static_cast<uint32_t>(location_->value) + static_cast<uint32_t>(length)));
     if (d < -128 || d > 127) return Outcome::Decline;
-    if (length == 2) EmitByte(base_opcode(insn_word_), 0, nullptr);
+    if (length == 2) EmitByte(BaseOpcode(insn_word_), 0, nullptr);
     EmitByte(static_cast<uint16_t>(d & 0xFF), 0, nullptr);
     return Outcome::Accept;
 }
@@ -168,7 +168,7 @@ Outcome Assembler::BranchTarget(int32_t length) {
 Outcome Assembler::BitNumber(int32_t) {
     const StackEntry& e = stack_[token_index_];
     if (!IsValue(e) || (e.flags & SymRelocatable) || e.value < 0 || e.value > 7) return Outcome::Decline;
-    set_opcode(insn_word_, static_cast<uint8_t>(base_opcode(insn_word_) | (e.value << 4)));
+    SetOpcode(insn_word_, static_cast<uint8_t>(BaseOpcode(insn_word_) | (e.value << 4)));
     return Outcome::Accept;
 }
 
@@ -176,7 +176,7 @@ Outcome Assembler::BitNumber(int32_t) {
 Outcome Assembler::ZeroPageAddress(int32_t) {
     const StackEntry& e = stack_[token_index_];
     if (!PassesForcedZeroPage(e)) return Outcome::Decline;
-    EmitByte(base_opcode(insn_word_), 0, nullptr);
+    EmitByte(BaseOpcode(insn_word_), 0, nullptr);
     EmitByte(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
     return Outcome::Accept;
 }

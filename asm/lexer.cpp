@@ -20,14 +20,14 @@ constexpr std::array<uint8_t, 256> kCharClass = [] {
     for (unsigned char c : std::string_view("_@?{}~")) t[c] = kNameStart;
     return t;
 }();
-bool has_class(int c, uint8_t mask) { return c >= 0 && c < 256 && (kCharClass[static_cast<size_t>(c)] & mask) != 0; }
+bool HasClass(int c, uint8_t mask) { return c >= 0 && c < 256 && (kCharClass[static_cast<size_t>(c)] & mask) != 0; }
 
-bool is_blank(int c) { return has_class(c, kBlank); }
-bool is_digit(int c) { return has_class(c, kDigit); }
-bool is_name_start(int c) { return has_class(c, kNameStart); }
+bool IsBlank(int c) { return HasClass(c, kBlank); }
+bool IsDigit(int c) { return HasClass(c, kDigit); }
+bool IsNameStart(int c) { return HasClass(c, kNameStart); }
 
 // Value of a digit character in lower case (0-9, a-z as 10-35).
-unsigned digit_value(char c) {
+unsigned DigitValue(char c) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
     return static_cast<unsigned>(c - 'a' + 10);
@@ -72,8 +72,8 @@ void Assembler::CreateReservedRecords() {
         return r;
     };
     location_ = add("$", ReservedId::LocationCounter, 0, SymFixed);
-    for (const ReservedWord& w : reserved_words()) add(w.name, w.id, w.value, SymReserved | SymFixed);
-    for (const Mnemonic& m : mnemonics())
+    for (const ReservedWord& w : ReservedWords()) add(w.name, w.id, w.value, SymReserved | SymFixed);
+    for (const Mnemonic& m : Mnemonics())
         add(m.name, m.name == "STA" ? ReservedId::STA : ReservedId::Mnemonic, m.word, SymReserved | SymFixed);
     stack_.reserve(2 * kTokenStackSize);
     code_.reserve(2 * kCodeBufferSize);
@@ -118,8 +118,8 @@ SymbolRecord* Assembler::NextToken() {
             t = &number_token_;
             break;
         }
-        if (is_blank(c)) {  // the blanks run on to the next character
-            source_.SkipRun(is_blank);
+        if (IsBlank(c)) {  // the blanks run on to the next character
+            source_.SkipRun(IsBlank);
             c = NextChar();
         }
         if (c == ';') {  // a comment runs on to the newline
@@ -129,9 +129,9 @@ SymbolRecord* Assembler::NextToken() {
         if (c < 0) c = '\n';
         token_start_ = source_.scan_pos > 0 ? source_.scan_pos - 1 : 0;
         bool prefix = !previous_token_ || (previous_token_->flags & SymReserved);
-        if (is_name_start(c) || (collecting_macro_ && !is_blank(c) && c != '\n')) {
+        if (IsNameStart(c) || (collecting_macro_ && !IsBlank(c) && c != '\n')) {
             t = ScanName();
-        } else if (is_digit(c) || c == '$' || (c == '%' && prefix)) {
+        } else if (IsDigit(c) || c == '$' || (c == '%' && prefix)) {
             t = ScanNumber(c);
         } else {
             t = ScanOperator(c);
@@ -149,7 +149,7 @@ SymbolRecord* Assembler::NextToken() {
 SymbolRecord* Assembler::ScanName() {
     bool collecting = collecting_macro_;
     source_.SkipRun([collecting](int c) {
-        return collecting ? !is_blank(c) && c != '\n' : has_class(c, kNameStart | kDigit);
+        return collecting ? !IsBlank(c) && c != '\n' : HasClass(c, kNameStart | kDigit);
     });
     int c = NextChar();  // the character after the name goes back
     if (c >= 0) source_.UngetChar(c);
@@ -160,7 +160,7 @@ SymbolRecord* Assembler::ScanName() {
 
 // Scans a numeric constant in its radix (prefix $ or %, suffix b d h o q, or the default).
 SymbolRecord* Assembler::ScanNumber(int first) {
-    source_.SkipRun([](int c) { return has_class(c, kLetter | kDigit); });
+    source_.SkipRun([](int c) { return HasClass(c, kLetter | kDigit); });
     int c = NextChar();  // the character after the number goes back
     if (c >= 0) source_.UngetChar(c);
     std::string_view text = source_.TextFrom(token_start_);
@@ -191,7 +191,7 @@ SymbolRecord* Assembler::ScanNumber(int first) {
     uint32_t value = 0;
     bool reported = false;
     for (char ch : digits) {
-        unsigned d = digit_value(ch);
+        unsigned d = DigitValue(ch);
         if (d < radix) {
             value = value * radix + d;
         } else if (!reported) {

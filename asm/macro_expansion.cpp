@@ -11,7 +11,7 @@ namespace {
 constexpr uint64_t kFrameCost = sizeof(ExpansionFrame) + 2 * kMacroListMax;
 
 // Position of a name in a list of 0-ended names closed by a new-line; -1 when absent.
-long list_index(std::string_view list, std::string_view name) {
+long ListIndex(std::string_view list, std::string_view name) {
     size_t at = 0;
     for (long k = 0; at < list.size() && list[at] != '\n'; ++k) {
         size_t end = list.find('\0', at);
@@ -23,7 +23,7 @@ long list_index(std::string_view list, std::string_view name) {
 }
 
 // The entry at a position of such a list; empty when the list is shorter.
-std::string_view list_entry(std::string_view list, long index) {
+std::string_view ListEntry(std::string_view list, long index) {
     size_t at = 0;
     for (long k = 0; at < list.size() && list[at] != '\n'; ++k) {
         size_t end = list.find('\0', at);
@@ -35,7 +35,7 @@ std::string_view list_entry(std::string_view list, long index) {
 }
 
 // Appends a text to a line, keeping at most the characters an expanded line may hold.
-void append_bounded(std::string& out, std::string_view text) {
+void AppendBounded(std::string& out, std::string_view text) {
     size_t room = out.size() < kExpandedLineMax ? kExpandedLineMax - out.size() : 0;
     out.append(text.substr(0, room));
 }
@@ -107,17 +107,17 @@ bool Assembler::NextExpansionLine() {
 // or the generated label of a LOCAL name, or nothing.
 void Assembler::AppendParameter(std::string_view name, std::string& out) const {
     const ExpansionFrame& frame = frames_.back();
-    long k = list_index(frame.formals, name);
+    long k = ListIndex(frame.formals, name);
     if (k >= 0) {
-        append_bounded(out, list_entry(frame.arguments, k));
+        AppendBounded(out, ListEntry(frame.arguments, k));
         return;
     }
     if (!frame.has_locals) return;
-    k = list_index(frame.locals, name);
+    k = ListIndex(frame.locals, name);
     if (k < 0) return;
     uint16_t number = static_cast<uint16_t>(frame.local_base + static_cast<uint16_t>(k));
-    append_bounded(out, "??");
-    append_bounded(out, FormatNumber(number, 16, 4));
+    AppendBounded(out, "??");
+    AppendBounded(out, FormatNumber(number, 16, 4));
 }
 
 // First pass: the next body line into the work buffer with every #name#

@@ -7,12 +7,12 @@
 namespace tvx {
 namespace {
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool is_name_char(int c) {
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsNameChar(int c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '@' || c == '?' || c == '{' || c == '}' || c == '~';
 }
-char upper(int c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+char Upper(int c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
 }  // namespace
 
@@ -32,14 +32,14 @@ char Assembler::MacroKind(const SymbolRecord* macro) const {
 // Whether the next word on the line, after blanks and an optional ":", is MACRO or REPT.
 bool Assembler::MacroKeywordFollows() const {
     size_t at = 0;
-    while (is_blank(source_.PeekChar(at))) ++at;
+    while (IsBlank(source_.PeekChar(at))) ++at;
     if (source_.PeekChar(at) == ':') ++at;
-    while (is_blank(source_.PeekChar(at))) ++at;
+    while (IsBlank(source_.PeekChar(at))) ++at;
     std::string word;
     for (int c = source_.PeekChar(at); c >= 0 && word.size() < 6; c = source_.PeekChar(++at)) {
-        bool part = collecting_macro_ ? !is_blank(c) && c != '\n' : is_name_char(c);
+        bool part = collecting_macro_ ? !IsBlank(c) && c != '\n' : IsNameChar(c);
         if (!part) break;
-        word.push_back(upper(c));
+        word.push_back(Upper(c));
     }
     return word == "MACRO" || word == "REPT";
 }
@@ -55,7 +55,7 @@ unsigned Assembler::ParseNameList(std::string& out, size_t limit) {
     };
     for (int c = source_.PeekChar(); c >= 0 && c != '\n' && c != ';'; c = source_.PeekChar()) {
         ++source_.scan_pos;
-        if (is_blank(c)) continue;
+        if (IsBlank(c)) continue;
         if (c == '#') {
             ReportErrorAtScan(kErrMacroOperator);
             continue;
@@ -94,7 +94,7 @@ void Assembler::ParseArguments(ExpansionFrame& frame) {
     auto put = [&](char c) {
         if (args.size() + 2 < kMacroListMax) args.push_back(c);
     };
-    while (is_blank(source_.PeekChar())) ++source_.scan_pos;
+    while (IsBlank(source_.PeekChar())) ++source_.scan_pos;
     for (int c = source_.PeekChar(); c >= 0 && c != '\n' && c != ';'; c = source_.PeekChar()) {
         ++source_.scan_pos;
         if (c == ',') {
@@ -223,7 +223,7 @@ Outcome Assembler::RepeatCount(int32_t) {
     ExpansionFrame& frame = frames_.back();
     frame.repeat_count = e.value;
     size_t ahead = 0;
-    while (is_blank(source_.PeekChar(ahead))) ++ahead;
+    while (IsBlank(source_.PeekChar(ahead))) ++ahead;
     int c = source_.PeekChar(ahead);
     if (c < 0 || c == '\n' || c == ';') {  // the count alone: no arguments
         source_.SkipLine();

@@ -7,5 +7,5 @@
 int main(int argc, char** argv) {
     host::Console console;
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return tvx::run(console, args);
+    return tvx::Run(console, args);
 }

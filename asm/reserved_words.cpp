@@ -6,63 +6,63 @@ namespace tvx {
 namespace {
 
 // Builds an instruction word: base opcode, second opcode, group, Y-index bit.
-constexpr uint32_t word(uint32_t base, uint32_t second, uint32_t group, bool index_y = false) {
+constexpr uint32_t Word(uint32_t base, uint32_t second, uint32_t group, bool index_y = false) {
     return base | (second << 8) | (group << 16) | (index_y ? (1u << 23) : 0u);
 }
 
 constexpr std::array kMnemonics = {
     // group 1: implied
-    Mnemonic{"BRK", word(0x00, 0xFF, 1)}, Mnemonic{"CLC", word(0x18, 0xFF, 1)},
-    Mnemonic{"CLD", word(0xD8, 0xFF, 1)}, Mnemonic{"CLI", word(0x58, 0xFF, 1)},
-    Mnemonic{"CLV", word(0xB8, 0xFF, 1)}, Mnemonic{"DEX", word(0xCA, 0xFF, 1)},
-    Mnemonic{"DEY", word(0x88, 0xFF, 1)}, Mnemonic{"INX", word(0xE8, 0xFF, 1)},
-    Mnemonic{"INY", word(0xC8, 0xFF, 1)}, Mnemonic{"NOP", word(0xEA, 0xFF, 1)},
-    Mnemonic{"PHA", word(0x48, 0xFF, 1)}, Mnemonic{"PHP", word(0x08, 0xFF, 1)},
-    Mnemonic{"PHX", word(0xDA, 0xFF, 1)}, Mnemonic{"PHY", word(0x5A, 0xFF, 1)},
-    Mnemonic{"PLA", word(0x68, 0xFF, 1)}, Mnemonic{"PLP", word(0x28, 0xFF, 1)},
-    Mnemonic{"PLX", word(0xFA, 0xFF, 1)}, Mnemonic{"PLY", word(0x7A, 0xFF, 1)},
-    Mnemonic{"RTI", word(0x40, 0xFF, 1)}, Mnemonic{"RTS", word(0x60, 0xFF, 1)},
-    Mnemonic{"SEC", word(0x38, 0xFF, 1)}, Mnemonic{"SED", word(0xF8, 0xFF, 1)},
-    Mnemonic{"SEI", word(0x78, 0xFF, 1)}, Mnemonic{"TAX", word(0xAA, 0xFF, 1)},
-    Mnemonic{"TAY", word(0xA8, 0xFF, 1)}, Mnemonic{"TSX", word(0xBA, 0xFF, 1)},
-    Mnemonic{"TXA", word(0x8A, 0xFF, 1)}, Mnemonic{"TXS", word(0x9A, 0xFF, 1)},
-    Mnemonic{"TYA", word(0x98, 0xFF, 1)},
+    Mnemonic{"BRK", Word(0x00, 0xFF, 1)}, Mnemonic{"CLC", Word(0x18, 0xFF, 1)},
+    Mnemonic{"CLD", Word(0xD8, 0xFF, 1)}, Mnemonic{"CLI", Word(0x58, 0xFF, 1)},
+    Mnemonic{"CLV", Word(0xB8, 0xFF, 1)}, Mnemonic{"DEX", Word(0xCA, 0xFF, 1)},
+    Mnemonic{"DEY", Word(0x88, 0xFF, 1)}, Mnemonic{"INX", Word(0xE8, 0xFF, 1)},
+    Mnemonic{"INY", Word(0xC8, 0xFF, 1)}, Mnemonic{"NOP", Word(0xEA, 0xFF, 1)},
+    Mnemonic{"PHA", Word(0x48, 0xFF, 1)}, Mnemonic{"PHP", Word(0x08, 0xFF, 1)},
+    Mnemonic{"PHX", Word(0xDA, 0xFF, 1)}, Mnemonic{"PHY", Word(0x5A, 0xFF, 1)},
+    Mnemonic{"PLA", Word(0x68, 0xFF, 1)}, Mnemonic{"PLP", Word(0x28, 0xFF, 1)},
+    Mnemonic{"PLX", Word(0xFA, 0xFF, 1)}, Mnemonic{"PLY", Word(0x7A, 0xFF, 1)},
+    Mnemonic{"RTI", Word(0x40, 0xFF, 1)}, Mnemonic{"RTS", Word(0x60, 0xFF, 1)},
+    Mnemonic{"SEC", Word(0x38, 0xFF, 1)}, Mnemonic{"SED", Word(0xF8, 0xFF, 1)},
+    Mnemonic{"SEI", Word(0x78, 0xFF, 1)}, Mnemonic{"TAX", Word(0xAA, 0xFF, 1)},
+    Mnemonic{"TAY", Word(0xA8, 0xFF, 1)}, Mnemonic{"TSX", Word(0xBA, 0xFF, 1)},
+    Mnemonic{"TXA", Word(0x8A, 0xFF, 1)}, Mnemonic{"TXS", Word(0x9A, 0xFF, 1)},
+    Mnemonic{"TYA", Word(0x98, 0xFF, 1)},
     // the two implied instructions of the W65C02S: wait for an interrupt, stop the clock
-    Mnemonic{"WAI", word(0xCB, 0xFF, 1)}, Mnemonic{"STP", word(0xDB, 0xFF, 1)},
+    Mnemonic{"WAI", Word(0xCB, 0xFF, 1)}, Mnemonic{"STP", Word(0xDB, 0xFF, 1)},
     // group 2: relative
-    Mnemonic{"BCC", word(0x90, 0xFF, 2)}, Mnemonic{"BCS", word(0xB0, 0xFF, 2)},
-    Mnemonic{"BEQ", word(0xF0, 0xFF, 2)}, Mnemonic{"BMI", word(0x30, 0xFF, 2)},
-    Mnemonic{"BNE", word(0xD0, 0xFF, 2)}, Mnemonic{"BPL", word(0x10, 0xFF, 2)},
-    Mnemonic{"BRA", word(0x80, 0xFF, 2)}, Mnemonic{"BVC", word(0x50, 0xFF, 2)},
-    Mnemonic{"BVS", word(0x70, 0xFF, 2)},
+    Mnemonic{"BCC", Word(0x90, 0xFF, 2)}, Mnemonic{"BCS", Word(0xB0, 0xFF, 2)},
+    Mnemonic{"BEQ", Word(0xF0, 0xFF, 2)}, Mnemonic{"BMI", Word(0x30, 0xFF, 2)},
+    Mnemonic{"BNE", Word(0xD0, 0xFF, 2)}, Mnemonic{"BPL", Word(0x10, 0xFF, 2)},
+    Mnemonic{"BRA", Word(0x80, 0xFF, 2)}, Mnemonic{"BVC", Word(0x50, 0xFF, 2)},
+    Mnemonic{"BVS", Word(0x70, 0xFF, 2)},
     // group 3: arithmetic and load; STA has its own grammar
-    Mnemonic{"ADC", word(0x65, 0x69, 3)}, Mnemonic{"AND", word(0x25, 0x29, 3)},
-    Mnemonic{"CMP", word(0xC5, 0xC9, 3)}, Mnemonic{"EOR", word(0x45, 0x49, 3)},
-    Mnemonic{"LDA", word(0xA5, 0xA9, 3)}, Mnemonic{"ORA", word(0x05, 0x09, 3)},
-    Mnemonic{"SBC", word(0xE5, 0xE9, 3)}, Mnemonic{"STA", word(0x85, 0xFF, 3)},
+    Mnemonic{"ADC", Word(0x65, 0x69, 3)}, Mnemonic{"AND", Word(0x25, 0x29, 3)},
+    Mnemonic{"CMP", Word(0xC5, 0xC9, 3)}, Mnemonic{"EOR", Word(0x45, 0x49, 3)},
+    Mnemonic{"LDA", Word(0xA5, 0xA9, 3)}, Mnemonic{"ORA", Word(0x05, 0x09, 3)},
+    Mnemonic{"SBC", Word(0xE5, 0xE9, 3)}, Mnemonic{"STA", Word(0x85, 0xFF, 3)},
     // group 4: shift, increment
-    Mnemonic{"ASL", word(0x06, 0x0A, 4)}, Mnemonic{"DEC", word(0xC6, 0x3A, 4)},
-    Mnemonic{"INC", word(0xE6, 0x1A, 4)}, Mnemonic{"LSR", word(0x46, 0x4A, 4)},
-    Mnemonic{"ROL", word(0x26, 0x2A, 4)}, Mnemonic{"ROR", word(0x66, 0x6A, 4)},
+    Mnemonic{"ASL", Word(0x06, 0x0A, 4)}, Mnemonic{"DEC", Word(0xC6, 0x3A, 4)},
+    Mnemonic{"INC", Word(0xE6, 0x1A, 4)}, Mnemonic{"LSR", Word(0x46, 0x4A, 4)},
+    Mnemonic{"ROL", Word(0x26, 0x2A, 4)}, Mnemonic{"ROR", Word(0x66, 0x6A, 4)},
     // group 5: load index, bit test
-    Mnemonic{"BIT", word(0x24, 0x89, 5)}, Mnemonic{"LDX", word(0xA6, 0xA2, 5, true)},
-    Mnemonic{"LDY", word(0xA4, 0xA0, 5)},
+    Mnemonic{"BIT", Word(0x24, 0x89, 5)}, Mnemonic{"LDX", Word(0xA6, 0xA2, 5, true)},
+    Mnemonic{"LDY", Word(0xA4, 0xA0, 5)},
     // group 6: compare index
-    Mnemonic{"CPX", word(0xE4, 0xE0, 6)}, Mnemonic{"CPY", word(0xC4, 0xC0, 6)},
+    Mnemonic{"CPX", Word(0xE4, 0xE0, 6)}, Mnemonic{"CPY", Word(0xC4, 0xC0, 6)},
     // group 7: test and reset/set bits
-    Mnemonic{"TRB", word(0x14, 0xFF, 7)}, Mnemonic{"TSB", word(0x04, 0xFF, 7)},
+    Mnemonic{"TRB", Word(0x14, 0xFF, 7)}, Mnemonic{"TSB", Word(0x04, 0xFF, 7)},
     // group 8: branch on bit
-    Mnemonic{"BBR", word(0x0F, 0xFF, 8)}, Mnemonic{"BBS", word(0x8F, 0xFF, 8)},
+    Mnemonic{"BBR", Word(0x0F, 0xFF, 8)}, Mnemonic{"BBS", Word(0x8F, 0xFF, 8)},
     // group 9: reset/set memory bit
-    Mnemonic{"RMB", word(0x07, 0xFF, 9)}, Mnemonic{"SMB", word(0x87, 0xFF, 9)},
+    Mnemonic{"RMB", Word(0x07, 0xFF, 9)}, Mnemonic{"SMB", Word(0x87, 0xFF, 9)},
     // group 10: store index
-    Mnemonic{"STX", word(0x86, 0xFF, 10, true)}, Mnemonic{"STY", word(0x84, 0xFF, 10)},
+    Mnemonic{"STX", Word(0x86, 0xFF, 10, true)}, Mnemonic{"STY", Word(0x84, 0xFF, 10)},
     // group 11: jump
-    Mnemonic{"JMP", word(0x4C, 0xFF, 11)},
+    Mnemonic{"JMP", Word(0x4C, 0xFF, 11)},
     // group 12: subroutine call
-    Mnemonic{"JSR", word(0x20, 0xFF, 12)},
+    Mnemonic{"JSR", Word(0x20, 0xFF, 12)},
     // group 13: store zero
-    Mnemonic{"STZ", word(0x64, 0x9C, 13)},
+    Mnemonic{"STZ", Word(0x64, 0x9C, 13)},
 };
 static_assert(kMnemonics.size() == 70);
 
@@ -141,9 +141,9 @@ constexpr std::array kReserved = {
 }  // namespace
 
 // The reserved records other than the mnemonics, in chain order.
-std::span<const ReservedWord> reserved_words() { return kReserved; }
+std::span<const ReservedWord> ReservedWords() { return kReserved; }
 
 // The mnemonic table.
-std::span<const Mnemonic> mnemonics() { return kMnemonics; }
+std::span<const Mnemonic> Mnemonics() { return kMnemonics; }
 
 }  // namespace tvx

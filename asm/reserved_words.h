@@ -39,7 +39,7 @@ struct ReservedWord {
 
 // Every reserved record in the order it enters the hash chains (the binary
 // "+" and "-" before their unary twins, so a lookup finds the binary ones).
-std::span<const ReservedWord> reserved_words();
+std::span<const ReservedWord> ReservedWords();
 
 // One mnemonic with its 32-bit instruction word.
 struct Mnemonic {
@@ -48,12 +48,12 @@ struct Mnemonic {
 };
 
 // The 70 mnemonics of the W65C02S with their instruction words.
-std::span<const Mnemonic> mnemonics();
+std::span<const Mnemonic> Mnemonics();
 
 // Fields of an instruction word.
-constexpr uint8_t base_opcode(uint32_t word) { return static_cast<uint8_t>(word & 0xFF); }
-constexpr uint8_t second_opcode(uint32_t word) { return static_cast<uint8_t>((word >> 8) & 0xFF); }
-constexpr unsigned instruction_group(uint32_t word) { return (word >> 16) & 0x0F; }
-constexpr bool indexes_with_y(uint32_t word) { return (word >> 23) & 1; }
+constexpr uint8_t BaseOpcode(uint32_t word) { return static_cast<uint8_t>(word & 0xFF); }
+constexpr uint8_t SecondOpcode(uint32_t word) { return static_cast<uint8_t>((word >> 8) & 0xFF); }
+constexpr unsigned InstructionGroup(uint32_t word) { return (word >> 16) & 0x0F; }
+constexpr bool IndexesWithY(uint32_t word) { return (word >> 23) & 1; }
 
 }  // namespace tvx

@@ -11,14 +11,14 @@ void Assembler::Recognize(SymbolRecord* token) {
     if (xref_use_ && !(token->flags & (SymReserved | SymExternal)) && token != &number_token_)
         RecordXref(token, static_cast<uint32_t>(location_->value), location_->flags, false);
 
-    const auto net = syntax_network();
-    const auto skips = skip_rows();
-    const auto firsts = first_nodes();
-    const auto forwards = forward_nodes();
+    const auto net = SyntaxNetwork();
+    const auto skips = SkipRows();
+    const auto firsts = FirstNodes();
+    const auto forwards = ForwardNodes();
     const bool shortcut = !walk_every_node_;
     for (;;) {
         if (current_token_ && shortcut) {  // alternatives that cannot take the token are stepped over, in table order
-            const unsigned cls = token_class(current_token_->id, static_cast<uint32_t>(current_token_->value),
+            const unsigned cls = TokenClass(current_token_->id, static_cast<uint32_t>(current_token_->value),
                                              (current_token_->flags & SymMacro) != 0);
             current_node_ = static_cast<uint16_t>(current_node_ + skips[current_node_][cls]);
             // An alternative that only moves on to another state is that state's start.
@@ -38,12 +38,12 @@ void Assembler::Recognize(SymbolRecord* token) {
                                                     : jump_;
         // Every state ends in an alternative that accepts or moves on, so the
         // walk cannot leave the table; should it ever, the line is skipped.
-        if (current_node_ >= net.size()) current_node_ = first_node(State::SkipRest);
+        if (current_node_ >= net.size()) current_node_ = FirstNode(State::SkipRest);
     }
 
     if (restart_line_) {
         restart_line_ = false;
-        current_node_ = first_node(State::Start);
+        current_node_ = FirstNode(State::Start);
         source_.ResetLine();
         token_index_ = 0;
     } else if (IsToken(current_token_, ReservedId::Newline)) {
@@ -82,7 +82,7 @@ void Assembler::EndStatement() {
     code_.clear();
     page_eject_ = false;
     high_low_reloc_allowed_ = false;
-    current_node_ = first_node(State::Start);
+    current_node_ = FirstNode(State::Start);
 }
 
 // Gives a statement's label its value and flags, with the redefinition and
@@ -160,7 +160,7 @@ Outcome Assembler::ReturnNet(int32_t) {
             return Outcome::Jump;
         }
     }
-    jump_ = first_node(State::Start);
+    jump_ = FirstNode(State::Start);
     return Outcome::Jump;
 }
 

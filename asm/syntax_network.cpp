@@ -554,18 +554,18 @@ const ForwardTable kForwards = ComputeForwards();
 }  // namespace
 
 // The network in table order.
-std::span<const SyntaxNode> syntax_network() { return kNetwork; }
+std::span<const SyntaxNode> SyntaxNetwork() { return kNetwork; }
 
 // First node of a state.
-uint16_t first_node(State s) { return kFirstNode[static_cast<size_t>(s)]; }
+uint16_t FirstNode(State s) { return kFirstNode[static_cast<size_t>(s)]; }
 
 // First node of every state.
-std::span<const uint16_t> first_nodes() { return kFirstNode; }
+std::span<const uint16_t> FirstNodes() { return kFirstNode; }
 
 // The rows of the walk's shortcut.
-std::span<const SkipRow> skip_rows() { return kSkips; }
+std::span<const SkipRow> SkipRows() { return kSkips; }
 
 // The unconditional moves of the walk's shortcut.
-std::span<const uint16_t> forward_nodes() { return kForwards; }
+std::span<const uint16_t> ForwardNodes() { return kForwards; }
 
 }  // namespace tvx

@@ -92,13 +92,13 @@ struct SyntaxNode {
 };
 
 // The whole network in table order.
-std::span<const SyntaxNode> syntax_network();
+std::span<const SyntaxNode> SyntaxNetwork();
 
 // Index of the first node of a state.
-uint16_t first_node(State s);
+uint16_t FirstNode(State s);
 
 // Index of the first node of every state.
-std::span<const uint16_t> first_nodes();
+std::span<const uint16_t> FirstNodes();
 
 // Token classes of the walk: each identity, and each instruction group of a
 // mnemonic, with and without the macro mark.
@@ -107,8 +107,8 @@ inline constexpr size_t kTokenClasses = 2 * (static_cast<size_t>(ReservedId::Cou
 
 // The class of a token: its identity (a mnemonic's split by the instruction
 // group of its word) and whether it names a macro.
-constexpr unsigned token_class(ReservedId id, uint32_t value, bool macro) {
-    size_t k = id == ReservedId::Mnemonic ? static_cast<size_t>(ReservedId::Count) + instruction_group(value)
+constexpr unsigned TokenClass(ReservedId id, uint32_t value, bool macro) {
+    size_t k = id == ReservedId::Mnemonic ? static_cast<size_t>(ReservedId::Count) + InstructionGroup(value)
                                           : static_cast<size_t>(id);
     return static_cast<unsigned>(2 * k + (macro ? 1 : 0));
 }
@@ -117,12 +117,12 @@ constexpr unsigned token_class(ReservedId id, uint32_t value, bool macro) {
 // lies whose routine may accept a token of the class; every node before it
 // would decline that token without any effect.
 using SkipRow = std::array<uint8_t, kTokenClasses>;
-std::span<const SkipRow> skip_rows();
+std::span<const SkipRow> SkipRows();
 
 // For every node whose routine only moves on to its successor's state with the
 // same token (an unconditional Skip), that state's first node; kNoForward for
 // every other node.
 inline constexpr uint16_t kNoForward = 0xFFFF;
-std::span<const uint16_t> forward_nodes();
+std::span<const uint16_t> ForwardNodes();
 
 }  // namespace tvx

@@ -16,7 +16,7 @@ inline constexpr uint64_t kAssemblerFuzzHeapLimit = uint64_t{512} << 10;
 inline int RunAssembler(host::Console& console, const std::vector<std::string>& args) {
     tvx::RunSettings settings;
     settings.heap_limit = kAssemblerFuzzHeapLimit;
-    return tvx::run(console, args, settings);
+    return tvx::Run(console, args, settings);
 }
 
 // The assembler on arbitrary source bytes: the bundle's first file is prog.asm, INCLUDE

@@ -51,7 +51,7 @@ inline RunTrace TraceRun(const std::filesystem::path& folder, const std::vector<
                          const tvx::RunSettings& settings) {
     host::Console console = host::Console::captured();
     RunTrace trace;
-    trace.status = tvx::run(console, args, settings);
+    trace.status = tvx::Run(console, args, settings);
     trace.out = console.OutText();
     trace.err = console.ErrText();
     trace.entries = FolderEntries(folder);

@@ -47,7 +47,7 @@ TEST(CommandLine, QuietIncludeFolderAndDependencyOptions) {
 
 TEST(CommandLine, HelpAndVersionAsTheOnlyArgument) {
     host::Console help = host::Console::captured();
-    EXPECT_EQ(run(help, {"--help"}), 0);
+    EXPECT_EQ(tvx::Run(help, {"--help"}), 0);
     EXPECT_EQ(help.ErrText(), "");
     const std::string& text = help.OutText();
     EXPECT_EQ(text.rfind("Usage:\ttvx6502 [d:]filename[.ext] [options]\r\n", 0), 0u) << text;
@@ -58,13 +58,13 @@ TEST(CommandLine, HelpAndVersionAsTheOnlyArgument) {
         EXPECT_NE(text.find(word), std::string::npos) << word;
 
     host::Console version = host::Console::captured();
-    EXPECT_EQ(run(version, {"--version"}), 0);
+    EXPECT_EQ(tvx::Run(version, {"--version"}), 0);
     EXPECT_EQ(version.OutText(), "tvx6502 (tvkit) " + std::string(host::KitVersion()) + ", TVX6502 v1.85L\r\n");
     EXPECT_EQ(version.ErrText(), "");
 
     // Anywhere else they are what they were: a source name, an option word.
     host::Console source = host::Console::captured();
-    EXPECT_EQ(run(source, {"--help", "-r"}), 255);
+    EXPECT_EQ(tvx::Run(source, {"--help", "-r"}), 255);
     EXPECT_NE(source.ErrText().find("Cannot open:  --help.asm"), std::string::npos) << source.ErrText();
     AsmFolder folder;
     folder.Write("p.asm", "\tNOP\n");

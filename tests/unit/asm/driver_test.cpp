@@ -113,7 +113,7 @@ TEST(Options, TableOfLetters) {
 
 TEST(Driver, UsageAndMissingSource) {
     host::Console console = host::Console::captured();
-    EXPECT_EQ(run(console, {}), 255);
+    EXPECT_EQ(tvx::Run(console, {}), 255);
     EXPECT_NE(console.ErrText().find("Usage:\tTVX6502 [d:]filename[.ext] [options]\r\n\r\n"), std::string::npos);
     EXPECT_NE(console.ErrText().find("\t  -[n]w\t\t\t\t\t-w\r\n"), std::string::npos);
 
@@ -233,8 +233,8 @@ TEST(SourceStore, ReplayAndRereadGiveTheSameModule) {
 
     // Budget for the reserved records and a little more: the store cannot grow.
     uint64_t reserved = 0;
-    for (const ReservedWord& w : reserved_words()) reserved += sizeof(SymbolRecord) + w.name.size() + 1;
-    for (const Mnemonic& m : mnemonics()) reserved += sizeof(SymbolRecord) + m.name.size() + 1;
+    for (const ReservedWord& w : ReservedWords()) reserved += sizeof(SymbolRecord) + w.name.size() + 1;
+    for (const Mnemonic& m : Mnemonics()) reserved += sizeof(SymbolRecord) + m.name.size() + 1;
     reserved += sizeof(SymbolRecord) + 2;
     reserved += 2 * kReadBufferSize;  // the source and the INCLUDE file are open together
     RunResult reread = folder.run("p.asm", {}, reserved + 1500);

@@ -37,7 +37,7 @@ RunResult RunWithHook(const AsmFolder& folder, std::vector<std::string> args, ho
     console.set_fault_hook(hook);
     args.insert(args.begin(), folder.path("p.asm"));
     RunResult r;
-    r.status = run(console, args);
+    r.status = tvx::Run(console, args);
     r.out = console.OutText();
     r.err = console.ErrText();
     return r;

@@ -27,8 +27,8 @@ TEST(Symbols, HashOfTheExamples) {
 
 // A table holding every reserved word, as a run starts.
 void AddReservedWords(SymbolTable& t) {
-    for (const ReservedWord& w : reserved_words()) t.InsertRecord(w.name, w.id, w.value, SymReserved | SymFixed, true);
-    for (const Mnemonic& m : mnemonics()) t.InsertRecord(m.name, ReservedId::Mnemonic, m.word, SymReserved | SymFixed, true);
+    for (const ReservedWord& w : ReservedWords()) t.InsertRecord(w.name, w.id, w.value, SymReserved | SymFixed, true);
+    for (const Mnemonic& m : Mnemonics()) t.InsertRecord(m.name, ReservedId::Mnemonic, m.word, SymReserved | SymFixed, true);
 }
 
 SymbolRecord* AddUser(SymbolTable& t, std::string_view name) {
