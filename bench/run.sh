@@ -90,7 +90,7 @@ same_labels() {
 }
 
 rows=()
-asm_keys=() link_keys=() build_keys=() rebuild_keys=()
+asm_keys=() link_keys=() build_keys=() rebuild_keys=() insert_keys=()
 declare -A time_of
 # row CASE N TOOL EXTRA: appends a table row from T, M and S.
 row() {
@@ -162,7 +162,7 @@ done
 for size in "${lib_sizes[@]}"; do
   n=$((size / div))
   d=$work/link-$n
-  [ -f "$d/lib.rel" ] || "$bin/bench_gen_link" "$d" "$n" >/dev/null
+  [ -f "$d/lib.rel" ] || { mkdir -p "$d" && "$bin/bench_gen_link" "$d" "$n" >/dev/null; }
   cd "$d" || exit 1
   if has tvr; then
     measure "$d/tvr-build" 'rm -f new.rel new.bak new.\$\$\$' "$bin/tvr" new -f build.tvr
@@ -172,6 +172,11 @@ for size in "${lib_sizes[@]}"; do
     measure "$d/tvr-replace" 'cp lib.rel work.rel; rm -f work.bak' "$bin/tvr" work -r "$mid" "$(printf 'b%04d' $((n / 2)))"
     row "library rebuild" "$n modules, one replaced" tvr ""
     rebuild_keys+=("library rebuild/$n modules, one replaced")
+    # Every file of the build inserted before the first module (-i with many files).
+    { printf -- '-i B0000'; sed '1s/^-a//' build.tvr; } > insert.tvr
+    measure "$d/tvr-insert" 'cp lib.rel work.rel; rm -f work.bak' "$bin/tvr" work -f insert.tvr
+    row "library insert" "$n modules inserted before one" tvr ""
+    insert_keys+=("library insert/$n modules inserted before one")
   fi
 done
 
@@ -189,6 +194,7 @@ done
 for tool in tvk ld65; do grow $tool "${link_keys[0]:-}" "${link_keys[1]:-}"; done
 grow tvr "${build_keys[0]:-}" "${build_keys[1]:-}"
 grow tvr "${rebuild_keys[0]:-}" "${rebuild_keys[1]:-}"
+grow tvr "${insert_keys[0]:-}" "${insert_keys[1]:-}"
 
 # --- report ----------------------------------------------------------------------
 {

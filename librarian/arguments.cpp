@@ -1,5 +1,6 @@
 #include "librarian/arguments.h"
 
+#include "host/links.h"
 #include "librarian/errors.h"
 #include "librarian/file_names.h"
 #include "librarian/module_list.h"
@@ -26,7 +27,6 @@ int ReadChar(Librarian& lib) {
             // A zero byte in a command file separates words; it never ends the input.
             return c == 0 ? ' ' : c;
         }
-        lib.heap.Give(top.charged);
         in.nested_command_files.pop_back();
         return kEndOfCommandFile;
     }
@@ -79,7 +79,7 @@ std::string ReadWord(Librarian& lib) {
 // cannot be opened again.
 void OpenCommandFile(Librarian& lib) {
     // The files that lead here, taken while the one holding the -f is still open.
-    std::vector<host::FileIdentity> chain;
+    IdentityList chain{host::BudgetAllocator<host::FileIdentity>(lib.heap)};
     if (!lib.input.nested_command_files.empty()) chain = lib.input.nested_command_files.back().chain;
     std::string name =
         FileNameWithExtension(ReadWord(lib), kCommandFileExtension, host::ExtensionRule::KeepTyped);
@@ -91,17 +91,15 @@ void OpenCommandFile(Librarian& lib) {
         if (id == identity) ReportError(lib, LibrarianError::CannotOpen, name);
     RecordInput(lib, identity);
 
-    CommandFile frame;
     chain.push_back(identity);
-    frame.chain = std::move(chain);
-    frame.charged = sizeof(CommandFile) + frame.chain.size() * sizeof(host::FileIdentity);
-    lib.heap.ChargeHeap(frame.charged);
+    CommandFile frame{std::move(chain), BudgetText(host::BudgetAllocator<char>(lib.heap)), 0};
+    host::EntryStatus status = host::StatusOf(name, true);
+    if (status.kind == host::EntryKind::Regular && status.size < SIZE_MAX / 2)
+        frame.text.reserve(static_cast<size_t>(status.size));
     char buf[4096];
     for (;;) {
         size_t n = file->Read(buf, sizeof buf);
         if (n == 0) break;
-        lib.heap.ChargeHeap(n);
-        frame.charged += n;
         frame.text.append(buf, n);
     }
     if (file->failed()) ReportError(lib, LibrarianError::CannotOpen, name);

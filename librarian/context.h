@@ -30,20 +30,17 @@ struct LibraryNames {
     std::string backup;     // extension replaced by ".bak"
 };
 
+// Text held under the run's heap budget.
+using BudgetText = std::basic_string<char, std::char_traits<char>, host::BudgetAllocator<char>>;
+
+using IdentityList = std::vector<host::FileIdentity, host::BudgetAllocator<host::FileIdentity>>;
+
 // One command file opened by -f, held in memory while it is read.
 struct CommandFile {
     // This file and the command files through which it was reached, outermost first.
-    std::vector<host::FileIdentity> chain;
-    std::string text;
+    IdentityList chain;
+    BudgetText text;
     size_t pos = 0;
-    uint64_t charged = 0;  // bytes taken from the heap budget
-};
-
-// The argument stream and the nested command files, innermost last.
-struct CommandInput {
-    std::string arguments;  // the arguments after the library name, one blank apart
-    size_t pos = 0;
-    std::vector<CommandFile> nested_command_files;
 };
 
 // Bytes held under the run's heap budget.
@@ -108,12 +105,23 @@ using IdentitySet = std::unordered_set<host::FileIdentity, IdentityHash, std::eq
 using NameSet = std::unordered_set<std::string, std::hash<std::string>, std::equal_to<std::string>,
                                    host::BudgetAllocator<std::string>>;
 
+// The argument stream and the nested command files, innermost last.
+struct CommandInput {
+    explicit CommandInput(host::HeapBudget& budget)
+        : nested_command_files(host::BudgetAllocator<CommandFile>(budget)) {}
+
+    std::string arguments;  // the arguments after the library name, one blank apart
+    size_t pos = 0;
+    std::vector<CommandFile, host::BudgetAllocator<CommandFile>> nested_command_files;
+};
+
 // Everything one run of the librarian owns.
 struct Librarian {
     Librarian(host::Console& c, const RunSettings& settings)
         : console(c),
           heap(settings.heap_limit),
           step_hook(settings.step_hook),
+          input(heap),
           modules(heap),
           sources(host::BudgetAllocator<SourceFile>(heap)),
           inputs(0, IdentityHash(), std::equal_to<host::FileIdentity>(),

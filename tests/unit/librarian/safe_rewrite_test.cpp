@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -117,6 +118,41 @@ TEST_F(SafeRewriteTest, AKillAtAnyStepOfTheRewriteLosesNoModule) {
         RunResult del = tvr({"lib", "-d", "NEW"});
         EXPECT_EQ(del.status, 0) << del.err;
         EXPECT_EQ(ReadFile("lib.rel"), now) << static_cast<int>(step);
+        EXPECT_FALSE(exists("lib.$$$"));
+    }
+}
+
+// The same with a real kill: the process ends at once, nothing is unwound,
+// its lock goes with it, and the next run takes up the library.
+TEST_F(SafeRewriteTest, ARunKilledBySignalLeavesALibraryTheNextRunTakesUp) {
+    const std::vector<Bytes> mods = Modules(30);
+    const Bytes before = Library(mods), after = Library(mods, 1);
+    const Bytes added = ModuleBytes("NEW", {0xAA});
+    WriteFile("new.rel", RelFile({added}));
+    for (tvr::RunStep step : {tvr::RunStep::TemporaryWritten, tvr::RunStep::BackupMade}) {
+        WriteFile("lib.rel", before);
+        std::filesystem::remove("lib.bak");
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            tvr::RunOptions kill;
+            kill.step_hook = [step](tvr::RunStep at) {
+                if (at == step) ::raise(SIGKILL);
+            };
+            host::Console console = host::Console::captured();
+            ::_exit(tvr::run(console, {"lib", "-d", "M000"}, kill));
+        }
+        int wait_status = 0;
+        ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(wait_status));
+        EXPECT_EQ(ReadFile("lib.rel"), before);
+        EXPECT_EQ(ReadFile("lib.$$$"), after);  // complete, but never put in place
+        RunResult r = tvr({"lib", "-a", "new"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        Bytes want = before;
+        want.insert(want.end() - 1, added.begin(), added.end());
+        EXPECT_EQ(ReadFile("lib.rel"), want);
+        EXPECT_EQ(ReadFile("lib.bak"), before);
         EXPECT_FALSE(exists("lib.$$$"));
     }
 }
