@@ -135,7 +135,7 @@ TEST_F(SafeRewriteTest, ARunKilledBySignalLeavesALibraryTheNextRunTakesUp) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            tvr::RunOptions kill;
+            tvr::RunSettings kill;
             kill.step_hook = [step](tvr::RunStep at) {
                 if (at == step) ::raise(SIGKILL);
             };
