@@ -12,21 +12,14 @@ void Assembler::Recognize(SymbolRecord* token) {
         RecordXref(token, static_cast<uint32_t>(location_->value), location_->flags, false);
 
     const auto net = SyntaxNetwork();
-    const auto skips = SkipRows();
+    const auto nexts = NextNodes();
     const auto firsts = FirstNodes();
-    const auto forwards = ForwardNodes();
     const bool shortcut = !walk_every_node_;
     for (;;) {
-        if (current_token_ && shortcut) {  // alternatives that cannot take the token are stepped over, in table order
-            const unsigned cls = TokenClass(current_token_->id, static_cast<uint32_t>(current_token_->value),
-                                             (current_token_->flags & SymMacro) != 0);
-            current_node_ = static_cast<uint16_t>(current_node_ + skips[current_node_][cls]);
-            // An alternative that only moves on to another state is that state's start.
-            while (forwards[current_node_] != kNoForward) {
-                current_node_ = forwards[current_node_];
-                current_node_ = static_cast<uint16_t>(current_node_ + skips[current_node_][cls]);
-            }
-        }
+        if (current_token_ && shortcut)  // alternatives that cannot take the token are stepped over, in table order
+            current_node_ = nexts[current_node_][TokenClass(current_token_->id,
+                                                            static_cast<uint32_t>(current_token_->value),
+                                                            (current_token_->flags & SymMacro) != 0)];
         const SyntaxNode& node = net[current_node_];
         const Outcome outcome = (this->*node.routine)(node.argument);
         if (outcome == Outcome::Accept) {

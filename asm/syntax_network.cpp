@@ -514,42 +514,38 @@ bool MayAct(const NodeGuards& guards, size_t node, R id, unsigned group, bool ma
     return true;
 }
 
-// For every node and token class, how far ahead the first node lies that may
-// act (0: this one); a run too long for a byte stops early, which costs a call only.
-using SkipTable = std::array<SkipRow, kNodes>;
-SkipTable ComputeSkips() {
+// Whether a node's routine only moves on to its successor's state with the same token.
+bool MovesOn(size_t node) { return kNetwork[node].routine == &A::Skip && kNetwork[node].argument == kNull; }
+
+// The walk's next node for every node and token class.
+using NextTable = std::array<NextRow, kNodes>;
+NextTable ComputeNext() {
     const NodeGuards guards = ComputeNodeGuards();
-    SkipTable skip{};
+    NextTable next{};
     for (size_t c = 0; c < kTokenClasses; ++c) {
         bool macro = c % 2 != 0;
         size_t k = c / 2;
         R id = k < kIdentities ? static_cast<R>(k) : R::Mnemonic;
         unsigned group = k < kIdentities ? 0 : static_cast<unsigned>(k - kIdentities);
         for (size_t i = kNodes; i-- > 0;) {
-            bool stop = i + 1 == kNodes || MayAct(guards, i, id, group, macro) || skip[i + 1][c] == 255;
-            skip[i][c] = stop ? 0 : static_cast<uint8_t>(skip[i + 1][c] + 1);
+            bool stop = i + 1 == kNodes || MayAct(guards, i, id, group, macro);
+            next[i][c] = stop ? static_cast<uint16_t>(i) : next[i + 1][c];
+        }
+        // The moves to another state are followed (a bounded number of times:
+        // a cycle of them would stop at a node that is then called).
+        for (size_t i = 0; i < kNodes; ++i) {
+            uint16_t j = next[i][c];
+            for (size_t hops = 0; hops < kNodes && MovesOn(j); ++hops)
+                j = next[kFirstNode[static_cast<size_t>(kNetwork[j].successor)]][c];
+            next[i][c] = j;
         }
     }
-    return skip;
+    return next;
 }
 
 // Built once when the program starts (routine addresses compare only at run
 // time under every compiler setting) and constant from then on.
-const SkipTable kSkips = ComputeSkips();
-
-// The forward of every node (kNoForward when its routine does more than move on).
-using ForwardTable = std::array<uint16_t, kNodes>;
-ForwardTable ComputeForwards() {
-    ForwardTable forward{};
-    for (size_t i = 0; i < kNodes; ++i) {
-        const SyntaxNode& node = kNetwork[i];
-        bool moves_on = node.routine == &A::Skip && node.argument == kNull;
-        forward[i] = moves_on ? kFirstNode[static_cast<size_t>(node.successor)] : kNoForward;
-    }
-    return forward;
-}
-
-const ForwardTable kForwards = ComputeForwards();
+const NextTable kNext = ComputeNext();
 
 }  // namespace
 
@@ -563,9 +559,6 @@ uint16_t FirstNode(State s) { return kFirstNode[static_cast<size_t>(s)]; }
 std::span<const uint16_t> FirstNodes() { return kFirstNode; }
 
 // The rows of the walk's shortcut.
-std::span<const SkipRow> SkipRows() { return kSkips; }
-
-// The unconditional moves of the walk's shortcut.
-std::span<const uint16_t> ForwardNodes() { return kForwards; }
+std::span<const NextRow> NextNodes() { return kNext; }
 
 }  // namespace tvx

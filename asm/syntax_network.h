@@ -113,16 +113,12 @@ constexpr unsigned TokenClass(ReservedId id, uint32_t value, bool macro) {
     return static_cast<unsigned>(2 * k + (macro ? 1 : 0));
 }
 
-// For every node (a row) and token class, how many nodes ahead the first one
-// lies whose routine may accept a token of the class; every node before it
-// would decline that token without any effect.
-using SkipRow = std::array<uint8_t, kTokenClasses>;
-std::span<const SkipRow> SkipRows();
-
-// For every node whose routine only moves on to its successor's state with the
-// same token (an unconditional Skip), that state's first node; kNoForward for
-// every other node.
-inline constexpr uint16_t kNoForward = 0xFFFF;
-std::span<const uint16_t> ForwardNodes();
+// For every node (a row) and token class, the node the walk calls next: the
+// first one from it in table order whose routine may act on a token of the
+// class (every node before it would decline that token without any effect),
+// where a node that only moves on to another state with the same token (an
+// unconditional Skip) stands for that state's node of the class.
+using NextRow = std::array<uint16_t, kTokenClasses>;
+std::span<const NextRow> NextNodes();
 
 }  // namespace tvx
