@@ -409,6 +409,7 @@ public:
     // disk file, and every character goes straight to it).
     std::vector<char> listing_block_;
     size_t listing_used_ = 0;
+    void PutListingBytes(const char* bytes, size_t size);
     void PutListingByte(char c) {
         listing_block_[listing_used_++] = c;
         if (listing_used_ == listing_block_.size()) FlushListingFile();

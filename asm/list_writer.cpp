@@ -1,6 +1,7 @@
 // The listing's character writer: every character of a listed line, and all
 // error text, passes through ListChar to the listing destinations and the
 // error stream.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@ namespace tvx {
 namespace {
 
 constexpr size_t kListingBlockSize = 1 << 16;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 constexpr std::string_view kPageHeader =
     "Talvane Macro Assembler  65C02 cross assembler for PC-DOS 2.0  v1.85L  Page ";
@@ -30,6 +32,18 @@ void Assembler::WriteFileChar(host::File& f, char c) {
         f.Write("\r\n", 2);
     } else {
         f.Write(&c, 1);
+    }
+}
+
+// Adds bytes to a disk listing file's block, writing each block when it fills.
+void Assembler::PutListingBytes(const char* bytes, size_t size) {
+    while (size > 0) {
+        size_t part = std::min(size, listing_block_.size() - listing_used_);
+        std::memcpy(listing_block_.data() + listing_used_, bytes, part);
+        listing_used_ += part;
+        bytes += part;
+        size -= part;
+        if (listing_used_ == listing_block_.size()) FlushListingFile();
     }
 }
 
@@ -111,15 +125,20 @@ void Assembler::ListText(std::string_view text, bool error_flag) {
     while (i < text.size()) {
         if (direct && !line_start_pending_) {
             const bool to_listing = (listing_on_ || pending_count_ > 0 || force_destinations_) && listing_file_;
-            while (i < text.size()) {
-                unsigned char uc = static_cast<unsigned char>(text[i]);
-                if (uc < 0x20 || uc >= 0x7F) break;
-                if (to_listing) PutListingByte(text[i]);
-                ++i;
-                if (++list_column_ >= page_width_) {
-                    ListChar('\n', error_flag);
-                    break;
-                }
+            // The run ends at a character that is not printable, or with the
+            // one that reaches the page width (a line break follows it).
+            const size_t room = page_width_ > list_column_ ? page_width_ - list_column_ : 1;
+            const size_t stop = std::min(text.size(), i + room);
+            size_t end = i;
+            while (end < stop && static_cast<unsigned char>(text[end]) >= 0x20 &&
+                   static_cast<unsigned char>(text[end]) < 0x7F)
+                ++end;
+            if (to_listing) PutListingBytes(text.data() + i, end - i);
+            list_column_ = static_cast<uint16_t>(list_column_ + (end - i));
+            i = end;
+            if (list_column_ >= page_width_) {
+                ListChar('\n', error_flag);
+                continue;
             }
             if (i == text.size()) break;
         }
@@ -133,26 +152,43 @@ void Assembler::ListLine(bool eject) {
     bool errors = pending_count_ > 0;
     if (!(listing_on_ && ListingWanted()) && !errors) return;
     bool f = errors;
+    // Each part is gathered first and then listed as one text, character for
+    // character as if listed one by one.
+    char part[32];
+    size_t n = 0;
+    auto put_hex = [&](uint32_t value, int digits) {
+        for (int d = digits - 1; d >= 0; --d) part[n++] = kHexDigits[(value >> (4 * d)) & 0xF];
+    };
     if (source_.line[0] != '\n') {
         if (source_.line[0] == ';') {
-            ListText("     ", f);
+            n = 5;
+            std::memset(part, ' ', n);
         } else {
-            ListText(FormatNumber(static_cast<uint32_t>(label_value_), 16, 4), f);
-            char mark = source_.macro_line              ? '+'
+            put_hex(static_cast<uint32_t>(label_value_) & 0xFFFF, 4);
+            part[n++] = source_.macro_line              ? '+'
                         : source_.LineFromInclude()      ? '*'
                         : label_flags_ & SymData ? '"'
                         : label_flags_ & SymCode ? '\''
                                                  : ' ';
-            ListChar(mark, f);
         }
-        for (size_t i = 0; i < 5; ++i) ListText(i < code_.size() ? FormatNumber(code_[i], 16, 2) : "  ", f);
-        ListChar(' ', f);
+        for (size_t i = 0; i < 5; ++i) {
+            if (i < code_.size()) {
+                put_hex(code_[i], 2);
+            } else {
+                part[n++] = ' ';
+                part[n++] = ' ';
+            }
+        }
+        part[n++] = ' ';
+        ListText(std::string_view(part, n), f);
     }
     ListText(std::string_view(source_.line.data(), strnlen(source_.line.data(), kLineBufferSize)), f);
     for (size_t i = 5; i < code_.size(); i += 5) {
-        ListText("     ", f);
-        for (size_t k = i; k < i + 5 && k < code_.size(); ++k) ListText(FormatNumber(code_[k], 16, 2), f);
-        ListChar('\n', f);
+        n = 5;
+        std::memset(part, ' ', n);
+        for (size_t k = i; k < i + 5 && k < code_.size(); ++k) put_hex(code_[k], 2);
+        part[n++] = '\n';
+        ListText(std::string_view(part, n), f);
     }
     if (errors) FlushLineErrors();
     if (eject) {
