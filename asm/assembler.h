@@ -15,6 +15,7 @@
 #include "asm/error_tables.h"
 #include "asm/heap_charge.h"
 #include "asm/hex_writer.h"
+#include "asm/line_errors.h"
 #include "asm/options.h"
 #include "asm/file_access.h"
 #include "asm/source_input.h"
@@ -33,7 +34,6 @@ namespace tvx {
 
 inline constexpr size_t kTokenStackSize = 132;
 inline constexpr size_t kCodeBufferSize = 132;
-inline constexpr unsigned kMaxPendingErrors = 11;
 
 // One TokenStack entry: a token (null for a call marker) with copies of its
 // flags and value taken when it arrived.
@@ -87,11 +87,6 @@ struct ExpansionFrame {
     bool saved_listing_on = true;  // the caller's ListingOn
 };
 
-struct PendingError {
-    uint16_t column = 0;
-    uint16_t number = 0;
-    std::string_view argument;  // table text or a record name; empty: none
-};
 
 enum class Segment : uint8_t { ASEG = 0, CSEG = 1, DSEG = 2 };
 
@@ -137,10 +132,6 @@ public:
     void ReportDescriptorError(Descriptor d);
     void FlushLineErrors();
     [[noreturn]] void FatalError(unsigned number);
-    std::string MessageLine(unsigned number, std::string_view argument) const;
-    std::string CaretLine(unsigned column) const;
-    void PrepareErrorStream();
-    void WriteErrorStream(char c);
 
     // ---- list_writer.cpp
     void ListChar(char c, bool error_flag);
@@ -392,13 +383,7 @@ public:
     StackEntry insn_operand_;
 
     // errors
-    std::array<PendingError, kMaxPendingErrors> pending_{};
-    unsigned pending_count_ = 0;
-    uint64_t error_total_ = 0;
-    bool errors_unflushed_ = false;
-    std::unique_ptr<host::File> error_file_;
-    bool error_stream_tried_ = false;
-    std::string quiet_error_line_;  // -q: the error line being collected for standard error
+    LineErrors errors_;
 
     // listing
     uint16_t line_on_page_ = 0, list_column_ = 0, page_number_ = 0;

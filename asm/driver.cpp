@@ -16,6 +16,7 @@ Assembler::Assembler(host::Console& console, const RunSettings& settings)
       walk_every_node_(settings.walk_every_node),
       files_(console),
       source_(*this, files_),
+      errors_(source_, files_, console),
       rel_(files_),
       hex_(*this, files_),
       xref_(files_) {}
@@ -194,11 +195,11 @@ void Assembler::FinishOutputs() {
 // when an output the run meant to write was not written.
 int Assembler::Summary() {
     // Quiet, a run without errors ends silently.
-    if (!opts_.q || error_total_ != 0) console_.Err(Concat({"\n", ErrorCount(error_total_), "\n"}));
+    if (!opts_.q || errors_.Total() != 0) console_.Err(Concat({"\n", ErrorCount(errors_.Total()), "\n"}));
     console_.Flush();
     // A console listing that could not be written is an output lost too.
     if (opts_.c && console_.out_failed()) files_.MarkOutputLost();
-    return error_total_ != 0 || errors_unflushed_ || files_.OutputLost() ? 255 : 0;
+    return errors_.Total() != 0 || errors_.Unflushed() || files_.OutputLost() ? 255 : 0;
 }
 
 // Runs TVX6502 in a fresh context.

@@ -71,15 +71,15 @@ void Assembler::WriteDirect(char c) { WriteDestinations(c); }
 void Assembler::ListChar(char c, bool error_flag) {
     // With the console listing the errors stand in it, unless -q sends them to standard error too.
     bool copy = error_flag && (opts_.e || !opts_.c || opts_.q);
-    if (copy && !error_stream_tried_) PrepareErrorStream();
+    if (copy && !errors_.StreamTried()) errors_.OpenStream(opts_.e, opts_.error_name, opts_.q);
     if (line_start_pending_) {
         if (static_cast<int>(line_on_page_) > static_cast<int>(page_length_) - 9) NewPage();
         line_start_pending_ = false;
     }
-    bool to_listing = listing_on_ || pending_count_ > 0 || force_destinations_;
+    bool to_listing = listing_on_ || errors_.AnyPending() || force_destinations_;
     unsigned char uc = static_cast<unsigned char>(c);
     if (c == '\t') {
-        if (copy) WriteErrorStream('\t');
+        if (copy) errors_.WriteStream('\t');
         if (to_listing && listing_file_) WriteFileChar(*listing_file_, '\t');
         do {
             if (to_listing) {
@@ -106,7 +106,7 @@ void Assembler::ListChar(char c, bool error_flag) {
     } else if (uc < 0x20 || uc == 0x7F) {
         return;  // other control characters are dropped
     }
-    if (copy) WriteErrorStream(c);
+    if (copy) errors_.WriteStream(c);
     if (to_listing) WriteDestinations(c);
     if (c != '\n' && c != '\r') {
         ++list_column_;
@@ -124,7 +124,7 @@ void Assembler::ListText(std::string_view text, bool error_flag) {
     size_t i = 0;
     while (i < text.size()) {
         if (direct && !line_start_pending_) {
-            const bool to_listing = (listing_on_ || pending_count_ > 0 || force_destinations_) && listing_file_;
+            const bool to_listing = (listing_on_ || errors_.AnyPending() || force_destinations_) && listing_file_;
             // The run ends at a character that is not printable, or with the
             // one that reaches the page width (a line break follows it).
             const size_t room = page_width_ > list_column_ ? page_width_ - list_column_ : 1;
@@ -149,7 +149,7 @@ void Assembler::ListText(std::string_view text, bool error_flag) {
 // Lists the statement's line: address, mark, up to five bytes, the source
 // text, continuation lines for further bytes, then its errors.
 void Assembler::ListLine(bool eject) {
-    bool errors = pending_count_ > 0;
+    bool errors = errors_.AnyPending();
     if (!(listing_on_ && ListingWanted()) && !errors) return;
     bool f = errors;
     // Each part is gathered first and then listed as one text, character for
@@ -244,13 +244,13 @@ void Assembler::OpenListingOutputs() {
 // closes the listing and error outputs.
 void Assembler::FinishListing() {
     bool wanted = ListingWanted();
-    if (wanted && (listing_on_ || error_total_ > 0)) {
+    if (wanted && (listing_on_ || errors_.Total() > 0)) {
         force_destinations_ = true;
-        ListText(Concat({"\n     ", ErrorCount(error_total_), "\n"}), false);
+        ListText(Concat({"\n     ", ErrorCount(errors_.Total()), "\n"}), false);
         force_destinations_ = false;
     }
     if (wanted && listing_on_) WriteListingTables();
-    if ((listing_on_ || error_total_ > 0) && (printer_ || listing_file_)) {
+    if ((listing_on_ || errors_.Total() > 0) && (printer_ || listing_file_)) {
         while (line_on_page_ % page_length_ != 0) {
             if (printer_) WriteFileChar(*printer_, '\n');
             if (listing_file_) WriteFileChar(*listing_file_, '\n');
@@ -259,7 +259,7 @@ void Assembler::FinishListing() {
     }
     FlushListingFile();
     if (listing_file_) files_.CloseFile(listing_file_, opts_.listing_name, false);
-    if (error_file_) files_.CloseFile(error_file_, opts_.error_name, false);
+    errors_.CloseStream(opts_.error_name);
     if (printer_) files_.CloseFile(printer_, "PRN", false);
 }
 
