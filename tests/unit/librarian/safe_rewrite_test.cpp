@@ -26,7 +26,7 @@ protected:
     static std::vector<Bytes> Modules(int count) {
         std::vector<Bytes> mods;
         for (int i = 0; i < count; ++i) {
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "M%03d", i);
             mods.push_back(ModuleBytes(name, {static_cast<uint8_t>(i)}));
         }
