@@ -127,6 +127,18 @@ for size in "${asm_sizes[@]}"; do
     fi
     row asm "$lines lines, $symbols symbols, $((bytes / 1024)) KiB" 64tass "$note"
   fi
+  # The same program with the listing file on (-p against 64tass -L).
+  key="$lines lines, $symbols symbols, $((bytes / 1024)) KiB"
+  if has tvx6502; then
+    measure "$d/tvx6502-list" "rm -f prog.hex prog.sym prog.prn" "$bin/tvx6502" prog -p
+    row "asm listing" "$key" tvx6502 "listing $(($(stat -c %s prog.prn 2>/dev/null || echo 0) / 1024)) KiB"
+  fi
+  if peer 64tass; then
+    measure "$d/64tass-list" "rm -f prog64.hex prog64.lbl prog64.lst" 64tass -q --intel-hex -o prog64.hex -l prog64.lbl -L prog64.lst prog64.s
+    note="listing $(($(stat -c %s prog64.lst 2>/dev/null || echo 0) / 1024)) KiB"
+    has tvx6502 && note="tvx6502/64tass $(ratio "${time_of["asm listing/$key/tvx6502"]:-0}" "$T"); $note"
+    row "asm listing" "$key" 64tass "$note"
+  fi
   asm_keys+=("asm/$lines lines, $symbols symbols, $((bytes / 1024)) KiB")
 done
 
