@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "host/devices.h"
@@ -54,6 +55,22 @@ bool LinkFile(std::string_view from, std::string_view to) {
     std::string a = HostPath(from), b = HostPath(to);
     // Flags 0: a symbolic link gets the second name itself.
     return ::linkat(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), 0) == 0;
+}
+
+bool RenameToFreeName(std::string_view from, std::string_view to) {
+    std::string a = HostPath(from), b = HostPath(to);
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A filesystem without the flag: a second name refuses a taken one just the same.
+    if (::link(a.c_str(), b.c_str()) == 0) {
+        ::unlink(a.c_str());  // a name left behind is removed with the run's hold
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    // Nor hard links: the plain rename, after a last look.
+    struct stat st;
+    if (::lstat(b.c_str(), &st) == 0) return false;
+    return ::rename(a.c_str(), b.c_str()) == 0;
 }
 
 bool UnlinkName(std::string_view name) {

@@ -26,6 +26,10 @@ EntryStatus StatusOf(std::string_view name, bool follow_links);
 // itself, not of its target). False when it cannot, `to` existing included.
 bool LinkFile(std::string_view from, std::string_view to);
 
+// Renames a file to a name that must be free: false, and nothing changed,
+// when `to` exists (or the rename fails for another reason).
+bool RenameToFreeName(std::string_view from, std::string_view to);
+
 // Removes one name (never a folder); false on failure.
 bool UnlinkName(std::string_view name);
 

@@ -196,8 +196,10 @@ void WriteLibrary(Librarian& lib) {
     Step(lib, RunStep::TemporaryWritten);
     if (!lib.new_library) MakeBackup(lib);
     Step(lib, RunStep::BackupMade);
-    if (!host::RenameFile(n.temporary, n.library))
-        FailKeepingNewLibrary(lib, LibrarianError::CannotRename, n.temporary);
+    // A new library never replaces a file that took its name meanwhile.
+    bool renamed = lib.new_library ? host::RenameToFreeName(n.temporary, n.library)
+                                   : host::RenameFile(n.temporary, n.library);
+    if (!renamed) FailKeepingNewLibrary(lib, LibrarianError::CannotRename, n.temporary);
     host::SyncFolderOf(n.library);
     Step(lib, RunStep::LibraryReplaced);
 }

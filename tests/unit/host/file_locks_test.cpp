@@ -72,6 +72,12 @@ TEST_F(LockedFiles, SecondNamesAndNewFiles) {
     EXPECT_FALSE(host::WriteNewFile(c, bytes));
     EXPECT_EQ(fs::file_size(c), 3u);
     EXPECT_TRUE(host::SyncFolderOf(c));
+    // A rename to a free name only.
+    EXPECT_FALSE(host::RenameToFreeName(c, a));
+    EXPECT_EQ(fs::file_size(a), 7u);
+    EXPECT_TRUE(host::RenameToFreeName(c, path("d.rel")));
+    EXPECT_FALSE(fs::exists(c));
+    EXPECT_EQ(fs::file_size(path("d.rel")), 3u);
 }
 
 // Containers with the budget's allocator take their blocks from it, give them

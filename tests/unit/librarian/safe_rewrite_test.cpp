@@ -157,6 +157,23 @@ TEST_F(SafeRewriteTest, ARunKilledBySignalLeavesALibraryTheNextRunTakesUp) {
     }
 }
 
+// A file that takes a new library's name while the library is written is
+// never replaced: error 4, and the new library waits under the temporary name.
+TEST_F(SafeRewriteTest, ANewLibraryNeverReplacesAFileThatTookItsName) {
+    Bytes n = ModuleBytes("N");
+    WriteFile("n.rel", RelFile({n}));
+    tvr::RunSettings meanwhile;
+    meanwhile.step_hook = [](tvr::RunStep at) {
+        if (at == tvr::RunStep::TemporaryWritten) WriteText("lib.rel", "written by someone else");
+    };
+    RunResult r = tvr({"lib", "-a", "n"}, meanwhile);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "\r\nError 4 -- Cannot rename:  lib.$$$\r\n");
+    const std::string other = "written by someone else";
+    EXPECT_EQ(ReadFile("lib.rel"), Bytes(other.begin(), other.end()));
+    EXPECT_EQ(ReadFile("lib.$$$"), RelFile({n}));
+}
+
 // While one run works on a library, a second one stops at once and changes nothing.
 TEST_F(SafeRewriteTest, ASecondRunOnTheLibraryFailsAtOnce) {
     Bytes a = ModuleBytes("A"), b = ModuleBytes("B"), c = ModuleBytes("C");
