@@ -144,6 +144,7 @@ public:
     void WriteDirect(char c);
     bool ListingWanted() const;
     void WriteListingTables();
+    void ChargeSymbolList();
     void WriteFileChar(host::File& f, char c);
     void FlushListingFile();
 
@@ -152,6 +153,7 @@ public:
     int ReadLine();
     bool EndOfFile();
     SymbolRecord* CreateSymbol(std::string_view text);
+    SymbolRecord* NewSymbolRecord(std::string_view name, ReservedId id, uint32_t value, uint16_t flags);
     SymbolRecord* NextToken();
     SymbolRecord* ScanName();
     SymbolRecord* ScanNumber(int first);
@@ -318,6 +320,7 @@ public:
     bool program_is_absolute_ = true;
     std::string module_name_;
     std::string main_source_name_;
+    bool symbol_list_charged_ = false;
     // INCLUDE names found by the search in the first pass, by including file and
     // typed name, so that the replayed second pass names them the same way.
     std::unordered_map<std::string, std::string> include_found_as_;

@@ -1,11 +1,14 @@
 // The Intel HEX file's records.
 #include "asm/hex_writer.h"
 
+#include "host/heap_budget.h"
 #include "objfmt/intel_hex.h"
 
 namespace tvx {
 
-uint64_t HexWriter::RecordCost() { return sizeof(Record); }
+// What one pending record takes: its heap block and its place in the list,
+// with room for the list's growth.
+uint64_t HexWriter::RecordCost() { return host::HeapBlockCost(sizeof(Record)) + 3 * sizeof(void*); }
 
 void HexWriter::Collect(uint16_t address, std::span<const uint8_t> code) {
     if (!on_) return;
@@ -30,7 +33,7 @@ void HexWriter::Collect(uint16_t address, std::span<const uint8_t> code) {
 
 void HexWriter::StartRecord(uint16_t address) {
     Record* record = &first_;
-    if (heap_.ChargeHeap(sizeof(Record), false)) {
+    if (heap_.ChargeHeap(RecordCost(), false)) {
         records_.push_back(std::make_unique<Record>());
         record = records_.back().get();
     } else {
@@ -53,7 +56,7 @@ void HexWriter::Flush() {
         write(first_);
         for (const auto& r : records_) write(*r);
     }
-    heap_.GiveBack(sizeof(Record) * records_.size());
+    heap_.GiveBack(RecordCost() * records_.size());
     records_.clear();
     first_.count = 0;
     current_ = &first_;

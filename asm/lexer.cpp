@@ -66,8 +66,7 @@ void Assembler::CreateReservedRecords() {
     number_token_.id = ReservedId::NumberToken;
     symbols_.SetReserved(ReservedId::NumberToken, &number_token_);
     auto add = [&](std::string_view name, ReservedId id, uint32_t value, uint16_t flags) {
-        ChargeHeap(sizeof(SymbolRecord) + name.size() + 1, true);
-        SymbolRecord* r = symbols_.InsertRecord(name, id, value, flags, true);
+        SymbolRecord* r = NewSymbolRecord(name, id, value, flags);
         if (!symbols_.Reserved(id)) symbols_.SetReserved(id, r);
         return r;
     };
@@ -82,8 +81,20 @@ void Assembler::CreateReservedRecords() {
 // Creates an undefined user symbol, or yields "$" while nothing is assembled.
 SymbolRecord* Assembler::CreateSymbol(std::string_view text) {
     if (!assembling_) return location_;
-    ChargeHeap(sizeof(SymbolRecord) + text.size() + 1, true);
-    return symbols_.InsertRecord(text, ReservedId::None, 0, SymUndefined, true);
+    return NewSymbolRecord(text, ReservedId::None, 0, SymUndefined);
+}
+
+// Makes a record in the table, charged at what it takes: the record in its
+// block of records, its name's text when that does not fit in the record, and
+// the name index's larger table when this insertion makes one (the old table
+// is given back once it is gone).
+SymbolRecord* Assembler::NewSymbolRecord(std::string_view name, ReservedId id, uint32_t value, uint16_t flags) {
+    constexpr uint64_t kRecordCost = sizeof(SymbolRecord) + sizeof(SymbolRecord) / 8;  // with the block's slack
+    uint64_t index_before = symbols_.IndexBytes(), index_growth = symbols_.IndexGrowthBytes();
+    ChargeHeap(kRecordCost + host::StringHeapCost(name.size()) + index_growth, true);
+    SymbolRecord* r = symbols_.InsertRecord(name, id, value, flags, true);
+    if (index_growth != 0) GiveBack(index_before);
+    return r;
 }
 
 // Sets a token aside, with the value it carried, to be delivered next.

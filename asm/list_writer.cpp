@@ -263,9 +263,18 @@ void Assembler::FinishListing() {
     if (printer_) files_.CloseFile(printer_, "PRN", false);
 }
 
+// Charges, once per run, the list of symbols taken out for the tables and the
+// symbol file, and the buffer of its stable sort: a pointer each per record.
+void Assembler::ChargeSymbolList() {
+    if (symbol_list_charged_) return;
+    symbol_list_charged_ = true;
+    ChargeHeap(2 * sizeof(SymbolRecord*) * symbols_.RecordCount(), true);
+}
+
 // The macro table on a new page, then the symbol table: after the macros
 // under its caption, or on a new page of its own when there are none.
 void Assembler::WriteListingTables() {
+    ChargeSymbolList();
     symbols_.ExtractSymbols(SymMacro, *location_);
     const bool macros = !symbols_.Extracted().empty();
     if (macros) {

@@ -80,6 +80,11 @@ void NameIndex::EraseIfCurrent(SymbolRecord* record) {
     --used_;
 }
 
+uint64_t NameIndex::GrowthBytes() const {
+    if (2 * (used_ + 1) <= slots_.size()) return 0;
+    return (slots_.empty() ? kInitialSlots : 2 * slots_.size()) * sizeof(Slot);
+}
+
 // Rebuilds the table at twice the size.
 void NameIndex::Grow() {
     std::vector<Slot> old = std::move(slots_);

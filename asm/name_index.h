@@ -21,6 +21,10 @@ public:
     void InsertIfAbsent(SymbolRecord* record);
     // Removes a name's entry when it leads to this record.
     void EraseIfCurrent(SymbolRecord* record);
+    // The bytes the table takes now, and those of the larger table that the next
+    // insertion would build (0 when it fits): both exist while it is built.
+    uint64_t bytes() const { return slots_.size() * sizeof(Slot); }
+    uint64_t GrowthBytes() const;
 
 private:
     struct Slot {

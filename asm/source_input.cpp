@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "asm/source_input.h"
+#include "host/heap_budget.h"
 
 #include "asm/text_format.h"
 
@@ -12,6 +13,10 @@ namespace {
 
 constexpr uint8_t kStoreEnd = 0xFF;
 
+// What one block of the stored source takes: its heap block and its place in
+// the list of blocks, with room for the list's growth.
+constexpr uint64_t kStoreBlockCost =
+    host::HeapBlockCost(sizeof(std::array<uint8_t, kStoreBlockSize>)) + 3 * sizeof(void*);
 }  // namespace
 
 // Gives up the stored copy of the source while it is still being built.
@@ -19,7 +24,7 @@ int SourceInput::ReleaseStore() {
     if (replaying_ || !storing_) return -1;
     storing_ = false;
     for (auto& block : store_)
-        if (block) heap_.GiveBack(sizeof(StoreBlock));
+        if (block) heap_.GiveBack(kStoreBlockCost);
     store_.clear();
     store_block_ = store_index_ = 0;
     return 0;
@@ -35,7 +40,7 @@ void SourceInput::StoreText(const uint8_t* text, size_t size) {
         text += part;
         size -= part;
         if (store_index_ < kStoreBlockSize) return;
-        if (!heap_.ChargeHeap(sizeof(StoreBlock), false)) return;  // the store is gone
+        if (!heap_.ChargeHeap(kStoreBlockCost, false)) return;  // the store is gone
         store_.push_back(std::make_unique<StoreBlock>());
         ++store_block_;
         store_index_ = 0;
@@ -86,7 +91,7 @@ bool SourceInput::ReadStreamLine(SourceStream& s, size_t& n) {
 // Keeps the line just finished in the store; the first line makes the first block.
 void SourceInput::KeepLine() {
     if (store_.empty()) {
-        if (storing_ && heap_.ChargeHeap(sizeof(StoreBlock), false)) {
+        if (storing_ && heap_.ChargeHeap(kStoreBlockCost, false)) {
             store_.push_back(std::make_unique<StoreBlock>());
             store_block_ = store_index_ = 0;
         }
@@ -108,7 +113,7 @@ int SourceInput::ReadFileLine() {
             if (++store_index_ == kStoreBlockSize) {
                 if (store_block_ < store_.size() && store_[store_block_]) {
                     store_[store_block_].reset();
-                    heap_.GiveBack(sizeof(StoreBlock));
+                    heap_.GiveBack(kStoreBlockCost);
                 }
                 ++store_block_;
                 store_index_ = 0;

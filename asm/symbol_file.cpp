@@ -11,6 +11,7 @@ void Assembler::WriteSymbolFile() {
         opts_.s = false;
         return;
     }
+    ChargeSymbolList();
     symbols_.ExtractSymbols(0, *location_);
     symbols_.SortSymbols(true);
     if (!module_name_.empty()) {

@@ -67,6 +67,7 @@ void SymbolTable::ExtractSymbols(uint16_t kind, SymbolRecord& location) {
     if (static_cast<int>(kind) == last_extracted_kind_) return;
     location.flags |= SymReserved;
     extracted_.clear();
+    extracted_.reserve(records_.size());  // one block, of the size its charge counts
     for (unsigned h = 0; h < kHashChains; ++h) {
         SymbolRecord** link = &chains_[h];
         while (*link) {

@@ -63,6 +63,10 @@ public:
     // Sorts the extracted list, stably, by name (byte order) or by 16-bit value.
     void SortSymbols(bool by_value);
     const std::vector<SymbolRecord*>& Extracted() const { return extracted_; }
+    // The records made so far, and the name index's bytes now and after the next insertion.
+    size_t RecordCount() const { return records_.size(); }
+    uint64_t IndexBytes() const { return index_.bytes(); }
+    uint64_t IndexGrowthBytes() const { return index_.GrowthBytes(); }
 
     template <class F> void ForEachSymbol(F&& f) const {
         for (SymbolRecord* head : chains_)

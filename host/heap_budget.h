@@ -15,6 +15,17 @@ public:
     const char* what() const noexcept override { return "heap budget spent"; }
 };
 
+// What one heap block of `bytes` takes from the host: the allocator keeps an
+// 8-byte header and hands out 16-byte granules, 32 bytes at the least.
+constexpr uint64_t HeapBlockCost(uint64_t bytes) {
+    uint64_t granules = (bytes + 8 + 15) / 16;
+    return granules < 2 ? 32 : granules * 16;
+}
+
+// The heap a std::string of this length takes beyond its own object: none
+// while the text fits in the object (15 characters), else one block.
+constexpr uint64_t StringHeapCost(uint64_t length) { return length <= 15 ? 0 : HeapBlockCost(length + 1); }
+
 class HeapBudget {
 public:
     static constexpr uint64_t kDefaultLimit = uint64_t{1} << 30;  // 1 GiB

@@ -232,10 +232,20 @@ TEST(SourceStore, ReplayAndRereadGiveTheSameModule) {
     EXPECT_EQ(stored.out.find("Reading " + folder.path("defs.lib"), first + 1), std::string::npos);
 
     // Budget for the reserved records and a little more: the store cannot grow.
-    uint64_t reserved = 0;
-    for (const ReservedWord& w : ReservedWords()) reserved += sizeof(SymbolRecord) + w.name.size() + 1;
-    for (const Mnemonic& m : Mnemonics()) reserved += sizeof(SymbolRecord) + m.name.size() + 1;
-    reserved += sizeof(SymbolRecord) + 2;
+    // Each record is charged with an eighth more for its block of records and
+    // its name's text beyond 15 characters; the name index, of 16-byte slots,
+    // starts at 1024 slots and doubles before it would be more than half full.
+    uint64_t reserved = 0, records = 0;
+    auto charge = [&](std::string_view name) {
+        reserved += sizeof(SymbolRecord) + sizeof(SymbolRecord) / 8 + host::StringHeapCost(name.size());
+        ++records;
+    };
+    for (const ReservedWord& w : ReservedWords()) charge(w.name);
+    for (const Mnemonic& m : Mnemonics()) charge(m.name);
+    charge("$");
+    uint64_t slots = 1024;
+    while (2 * records > slots) slots *= 2;
+    reserved += 16 * slots;
     reserved += 2 * kReadBufferSize;  // the source and the INCLUDE file are open together
     RunResult reread = folder.run("p.asm", {}, reserved + 1500);
     ASSERT_EQ(reread.status, 0) << reread.out << reread.err;
