@@ -12,12 +12,13 @@ void SetOpcode(uint32_t& word, uint8_t op) { word = (word & ~0xFFu) | op; }
 }  // namespace
 
 // Takes the operation-field token when it is STA (group 0) or a mnemonic of the group.
-Outcome Assembler::SelectInstruction(int32_t group) {
+Outcome Assembler::SelectInstruction(int32_t argument) {
+    const auto group = static_cast<InstructionGroup>(argument);
     SymbolRecord* t = current_token_;
-    if (group == 0) {
+    if (group == InstructionGroup::Store) {
         if (!IsToken(t, ReservedId::STA)) return Outcome::Decline;
     } else if (!(t->flags & SymReserved) || (t->flags & SymMacro) || t->id == ReservedId::STA ||
-               InstructionGroup(static_cast<uint32_t>(t->value)) != static_cast<unsigned>(group)) {
+               GroupOf(static_cast<uint32_t>(t->value)) != group) {
         return Outcome::Decline;
     }
     insn_word_ = static_cast<uint32_t>(t->value);
@@ -25,7 +26,7 @@ Outcome Assembler::SelectInstruction(int32_t group) {
     zp_mask_ = 0;
     insn_zero_page_ = false;
     insn_operand_ = StackEntry{};
-    if (group == 1) EmitByte(BaseOpcode(insn_word_), 0, nullptr);
+    if (group == InstructionGroup::Implied) EmitByte(BaseOpcode(insn_word_), 0, nullptr);
     return Outcome::Accept;
 }
 
@@ -81,19 +82,19 @@ Outcome Assembler::SaveOperand(int32_t mode) {
     if (!IsValue(e)) return Outcome::Decline;
     if (mode == kForcedZeroPage && !PassesForcedZeroPage(e)) return Outcome::Decline;
     insn_operand_ = e;
-    unsigned group = InstructionGroup(insn_word_);
+    const InstructionGroup group = GroupOf(insn_word_);
     if (mode == kForcedZeroPage) {
         insn_zero_page_ = true;
         zp_mask_ = 0;
         return Outcome::Accept;
     }
     insn_zero_page_ = false;
-    if (group == 13) {
+    if (group == InstructionGroup::StoreZero) {
         SetOpcode(insn_word_, SecondOpcode(insn_word_));
-    } else if (group != 11 && group != 12) {
+    } else if (group != InstructionGroup::Jump && group != InstructionGroup::JumpSubroutine) {
         SetOpcode(insn_word_, BaseOpcode(insn_word_) | 0x08);
     }
-    zp_mask_ = mode == kAutoZeroPage ? (group == 13 ? kStzZeroPageMask : 0x08) : 0;
+    zp_mask_ = mode == kAutoZeroPage ? (group == InstructionGroup::StoreZero ? kStzZeroPageMask : 0x08) : 0;
     return Outcome::Accept;
 }
 

@@ -41,6 +41,26 @@ struct ReservedWord {
 // "+" and "-" before their unary twins, so a lookup finds the binary ones).
 std::span<const ReservedWord> ReservedWords();
 
+// The instruction groups: the mnemonics of a group share one operand grammar
+// of the syntax network. STA's word says Arithmetic; the network takes STA by
+// its identity into a grammar of its own (Store).
+enum class InstructionGroup : uint8_t {
+    Store,             // STA
+    Implied,           // no operand
+    Relative,          // branches
+    Arithmetic,        // ADC AND CMP EOR LDA ORA SBC: every addressing mode
+    ShiftIncrement,    // ASL DEC INC LSR ROL ROR
+    LoadIndexBitTest,  // BIT LDX LDY
+    CompareIndex,      // CPX CPY
+    TestBits,          // TRB TSB
+    BranchOnBit,       // BBR BBS: bit number, zero page, target
+    MemoryBit,         // RMB SMB: bit number, zero page
+    StoreIndex,        // STX STY
+    Jump,              // JMP
+    JumpSubroutine,    // JSR
+    StoreZero,         // STZ
+};
+
 // One mnemonic with its 32-bit instruction word.
 struct Mnemonic {
     std::string_view name;
@@ -53,7 +73,7 @@ std::span<const Mnemonic> Mnemonics();
 // Fields of an instruction word.
 constexpr uint8_t BaseOpcode(uint32_t word) { return static_cast<uint8_t>(word & 0xFF); }
 constexpr uint8_t SecondOpcode(uint32_t word) { return static_cast<uint8_t>((word >> 8) & 0xFF); }
-constexpr unsigned InstructionGroup(uint32_t word) { return (word >> 16) & 0x0F; }
+constexpr InstructionGroup GroupOf(uint32_t word) { return static_cast<InstructionGroup>((word >> 16) & 0x0F); }
 constexpr bool IndexesWithY(uint32_t word) { return (word >> 23) & 1; }
 
 }  // namespace tvx

@@ -14,10 +14,12 @@ using S = State;
 using R = ReservedId;
 using D = Descriptor;
 using M = ModifyOp;
+using G = InstructionGroup;
 
 constexpr int32_t T(R id) { return static_cast<int32_t>(id); }
 constexpr int32_t E(D d) { return static_cast<int32_t>(d); }
 constexpr int32_t B(TextBuffer b) { return static_cast<int32_t>(b); }
+constexpr int32_t IG(InstructionGroup g) { return static_cast<int32_t>(g); }
 constexpr int32_t kNull = 0;
 constexpr int32_t kMnemonicIndex = ModifyArg(R::RegisterX, M::Or, 0x10) | kIndexOfMnemonic;
 
@@ -223,20 +225,20 @@ constexpr SyntaxNode kNetwork[] = {
     {S::ExprAfter, &A::ReturnNet, kNull, S::None},
 
     // ---- instructions: the operation field selects the operand grammar
-    {S::Instruction, &A::SelectInstruction, 0, S::StaOperand},
-    {S::Instruction, &A::SelectInstruction, 1, S::LineEnd},
-    {S::Instruction, &A::SelectInstruction, 2, S::BranchOperand},
-    {S::Instruction, &A::SelectInstruction, 3, S::G3Operand},
-    {S::Instruction, &A::SelectInstruction, 4, S::G4Operand},
-    {S::Instruction, &A::SelectInstruction, 5, S::G5Operand},
-    {S::Instruction, &A::SelectInstruction, 6, S::G6Operand},
-    {S::Instruction, &A::SelectInstruction, 7, S::G7Operand},
-    {S::Instruction, &A::SelectInstruction, 8, S::G8Operand},
-    {S::Instruction, &A::SelectInstruction, 9, S::G9Operand},
-    {S::Instruction, &A::SelectInstruction, 10, S::G10Operand},
-    {S::Instruction, &A::SelectInstruction, 11, S::JmpOperand},
-    {S::Instruction, &A::SelectInstruction, 12, S::JsrOperand},
-    {S::Instruction, &A::SelectInstruction, 13, S::StzOperand},
+    {S::Instruction, &A::SelectInstruction, IG(G::Store), S::StaOperand},
+    {S::Instruction, &A::SelectInstruction, IG(G::Implied), S::LineEnd},
+    {S::Instruction, &A::SelectInstruction, IG(G::Relative), S::BranchOperand},
+    {S::Instruction, &A::SelectInstruction, IG(G::Arithmetic), S::G3Operand},
+    {S::Instruction, &A::SelectInstruction, IG(G::ShiftIncrement), S::G4Operand},
+    {S::Instruction, &A::SelectInstruction, IG(G::LoadIndexBitTest), S::G5Operand},
+    {S::Instruction, &A::SelectInstruction, IG(G::CompareIndex), S::G6Operand},
+    {S::Instruction, &A::SelectInstruction, IG(G::TestBits), S::G7Operand},
+    {S::Instruction, &A::SelectInstruction, IG(G::BranchOnBit), S::G8Operand},
+    {S::Instruction, &A::SelectInstruction, IG(G::MemoryBit), S::G9Operand},
+    {S::Instruction, &A::SelectInstruction, IG(G::StoreIndex), S::G10Operand},
+    {S::Instruction, &A::SelectInstruction, IG(G::Jump), S::JmpOperand},
+    {S::Instruction, &A::SelectInstruction, IG(G::JumpSubroutine), S::JsrOperand},
+    {S::Instruction, &A::SelectInstruction, IG(G::StoreZero), S::StzOperand},
     {S::Instruction, &A::ErrorNode, E(D::BadMnemonic), S::SkipRest},
 
     // group 2: relative target
@@ -507,7 +509,7 @@ bool MayAct(const NodeGuards& guards, size_t node, R id, unsigned group, bool ma
         return false;
     case Guard::MacroName: return macro;
     case Guard::InstructionGroup:
-        if (argument == 0) return id == R::STA;
+        if (argument == IG(G::Store)) return id == R::STA;
         if (id == R::STA) return false;
         return id != R::Mnemonic || group == static_cast<unsigned>(argument);
     }

@@ -108,7 +108,7 @@ inline constexpr size_t kTokenClasses = 2 * (static_cast<size_t>(ReservedId::Cou
 // The class of a token: its identity (a mnemonic's split by the instruction
 // group of its word) and whether it names a macro.
 constexpr unsigned TokenClass(ReservedId id, uint32_t value, bool macro) {
-    size_t k = id == ReservedId::Mnemonic ? static_cast<size_t>(ReservedId::Count) + InstructionGroup(value)
+    size_t k = id == ReservedId::Mnemonic ? static_cast<size_t>(ReservedId::Count) + static_cast<size_t>(GroupOf(value))
                                           : static_cast<size_t>(id);
     return static_cast<unsigned>(2 * k + (macro ? 1 : 0));
 }
