@@ -238,6 +238,18 @@ void ReportLinkerError(Context& ctx, unsigned number, bool fatal,
                              std::initializer_list<std::string_view> args = {});
 void ReportWarning(Context& ctx, unsigned number, std::initializer_list<std::string_view> args = {});
 [[noreturn]] void PrintUsageAndExit(Context& ctx);
+
+// Makes room in a list for one more element. When the list is full, its larger
+// block is charged before it is made and the old block given back after, so
+// that the budget counts the list at its real size, growth included.
+template <class T> void ReserveOneMore(Context& ctx, std::vector<T>& list) {
+    if (list.size() < list.capacity()) return;
+    size_t old_capacity = list.capacity();
+    size_t capacity = old_capacity ? 2 * old_capacity : 16;
+    ctx.heap.ChargeHeap(host::HeapBlockCost(capacity * sizeof(T)));
+    list.reserve(capacity);
+    if (old_capacity) ctx.heap.Give(host::HeapBlockCost(old_capacity * sizeof(T)));
+}
 void PrintBanner(Context& ctx);
 void Progress(Context& ctx, std::string_view text);
 std::string_view HelpText();

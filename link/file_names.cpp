@@ -25,6 +25,7 @@ void AddInputFile(Context& ctx, std::string_view name, InputKind kind) {
     file.name = MakeFileName(ctx, name, ".rel", host::ExtensionRule::KeepTyped);
     file.kind = kind;
     ctx.heap.ChargeHeap(sizeof(InputFile) + file.name.size());
+    ReserveOneMore(ctx, ctx.inputs);
     ctx.inputs.push_back(std::move(file));
     if (ctx.inputs.size() != 1) return;
     for (size_t slot = 0; slot < ctx.options.output_names.size(); ++slot) {

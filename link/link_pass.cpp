@@ -110,6 +110,7 @@ bool LinkSpecialItem(Context& ctx, const ModuleEntry& m, const LinkItem& item) {
     case LinkItemCode::ExternalPlusOffset: {
         uint16_t amount = Relocate(ctx, item.value, item.type);
         if (item.code == LinkItemCode::ExternalMinusOffset) amount = uint16_t(-amount);
+        ReserveOneMore(ctx, ml.fixups);
         ml.fixups.push_back(OffsetFixup{amount, ml.lc, ml.lc_type, ml.block});
         return false;
     }

@@ -111,6 +111,7 @@ void EndModule(Context& ctx, ModuleScan& scan, const LinkItem& item, const std::
     }
     if (!scan.seen_name) FatalError(ctx, kNotProperRel, {file});
     ctx.heap.ChargeHeap(sizeof(ModuleEntry) + scan.entry.name.size());
+    ReserveOneMore(ctx, ctx.modules);
     ctx.modules.push_back(std::move(scan.entry));
 }
 
@@ -217,6 +218,14 @@ bool ReadScannedModule(Context& ctx, objfmt::BitReader& bits, size_t file) {
     }
 }
 
+// What the set of linked positions of a library takes: per library its entry
+// (a node with the name and an empty set) and per position its node and its
+// share of the bucket array (which doubles as the set grows).
+constexpr uint64_t kLibraryEntryCost = host::HeapBlockCost(sizeof(void*) + sizeof(std::string) +
+                                                           sizeof(std::unordered_set<uint32_t>) + sizeof(size_t));
+constexpr uint64_t kLinkedPositionCost = host::HeapBlockCost(sizeof(void*) + sizeof(uint32_t) + sizeof(size_t)) +
+                                         3 * sizeof(void*);
+
 // Scans one input file: every module of an ordinary file, the needed ones of a library.
 void ScanInputFile(Context& ctx, size_t index) {
     const std::string name = ctx.inputs[index].name;
@@ -230,10 +239,12 @@ void ScanInputFile(Context& ctx, size_t index) {
         while (ReadScannedModule(ctx, bits, index)) {
         }
     } else {
+        if (!ctx.library_linked.count(name)) ctx.heap.ChargeHeap(kLibraryEntryCost + host::StringHeapCost(name.size()));
         std::unordered_set<uint32_t>& linked = ctx.library_linked[name];
         for (;;) {
             bool linked_any = false;
             while (FindNeededModule(ctx, bits, name, linked)) {
+                ctx.heap.ChargeHeap(kLinkedPositionCost);
                 linked.insert(static_cast<uint32_t>(bits.Tell()));
                 ReadScannedModule(ctx, bits, index);
                 linked_any = true;

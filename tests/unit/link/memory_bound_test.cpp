@@ -1,0 +1,78 @@
+// The heap budget bounds what the linker really takes from the heap: every
+// allocation of this test program is counted, at the size the allocator hands
+// out plus its header, and a run's peak may pass its budget by a small constant
+// only. (It replaces the global operator new to count, so it is a program of its own.)
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "link/linker.h"
+#include "link_test_support.h"
+
+namespace {
+
+std::atomic<uint64_t> g_live{0}, g_peak{0};
+
+void Count(void* p) {
+    if (!p) return;
+    uint64_t now = g_live += malloc_usable_size(p) + 8;
+    uint64_t peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+}  // namespace
+
+void* operator new(size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    Count(p);
+    return p;
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept {
+    if (p) g_live -= malloc_usable_size(p) + 8;
+    std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+
+namespace tvk_test {
+namespace {
+
+constexpr uint64_t kBudget = uint64_t{16} << 20;
+constexpr uint64_t kSlack = uint64_t{1} << 20;  // the small constant: fixed buffers, console text
+
+class LinkMemoryBound : public LinkerTest {};
+
+// A library of 100,000 modules, each defining one label and naming the next, so
+// that one search links them one after the other: modules, labels and the
+// library's linked positions grow until the budget is spent.
+TEST_F(LinkMemoryBound, AManyModuleLinkStaysWithinTheBudget) {
+    constexpr int kCount = 100000;
+    RelBuilder main;
+    main.module("MAIN", 1).bytes({0x60});
+    main.w.NameItem(LinkItemCode::EntrySymbol, "L0", 6);
+    main.end();
+    WriteFile("main.rel", main.file());
+    RelBuilder lib;
+    for (int i = 0; i < kCount; ++i) {
+        lib.module("M" + std::to_string(i), 1).entry("L" + std::to_string(i), AddressType::CodeRelative, 0);
+        lib.w.NameItem(LinkItemCode::EntrySymbol, "L" + std::to_string(i + 1), 6);
+        lib.bytes({0xEA}).end();
+    }
+    WriteFile("big.rel", lib.file());
+    uint64_t before = g_live.load();
+    g_peak = before;
+    int status = link("main -l big -nh -ns", kBudget);
+    uint64_t peak = g_peak.load() - before;
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, crlf("\nError 1 -- ** Out of Memory **\a\n"));
+    EXPECT_LE(peak, kBudget + kSlack);
+}
+
+}  // namespace
+}  // namespace tvk_test
