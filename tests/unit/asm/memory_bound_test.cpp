@@ -4,49 +4,15 @@
 // only. (This program replaces the global operator new to count, so it is a test
 // program of its own.)
 #include <gtest/gtest.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 
 #include "asm/assembler.h"
 
-namespace {
-
-std::atomic<uint64_t> g_live{0}, g_peak{0};
-
-void Count(void* p) {
-    if (!p) return;
-    uint64_t now = g_live += malloc_usable_size(p) + 8;
-    uint64_t peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-void Uncount(void* p) {
-    if (p) g_live -= malloc_usable_size(p) + 8;
-}
-
-}  // namespace
-
-void* operator new(size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    Count(p);
-    return p;
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept {
-    Uncount(p);
-    std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+#include "tests/unit/counting_heap.h"
 
 namespace tvx {
 namespace {
@@ -73,10 +39,10 @@ protected:
         RunSettings settings;
         settings.heap_limit = budget;
         host::Console console = host::Console::captured();
-        uint64_t before = g_live.load();
-        g_peak = before;
+        uint64_t before = counting_heap::Live();
+        counting_heap::ResetPeak();
         *status = tvx::Run(console, args, settings);
-        uint64_t peak = g_peak.load() - before;
+        uint64_t peak = counting_heap::Peak() - before;
         *err = console.ErrText();
         return peak;
     }

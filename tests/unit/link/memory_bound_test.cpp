@@ -2,43 +2,13 @@
 // allocation of this test program is counted, at the size the allocator hands
 // out plus its header, and a run's peak may pass its budget by a small constant
 // only. (It replaces the global operator new to count, so it is a program of its own.)
-#include <malloc.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "link/linker.h"
 #include "link_test_support.h"
 
-namespace {
-
-std::atomic<uint64_t> g_live{0}, g_peak{0};
-
-void Count(void* p) {
-    if (!p) return;
-    uint64_t now = g_live += malloc_usable_size(p) + 8;
-    uint64_t peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-}  // namespace
-
-void* operator new(size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    Count(p);
-    return p;
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept {
-    if (p) g_live -= malloc_usable_size(p) + 8;
-    std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+#include "tests/unit/counting_heap.h"
 
 namespace tvk_test {
 namespace {
@@ -65,10 +35,10 @@ TEST_F(LinkMemoryBound, AManyModuleLinkStaysWithinTheBudget) {
         lib.bytes({0xEA}).end();
     }
     WriteFile("big.rel", lib.file());
-    uint64_t before = g_live.load();
-    g_peak = before;
+    uint64_t before = counting_heap::Live();
+    counting_heap::ResetPeak();
     int status = link("main -l big -nh -ns", kBudget);
-    uint64_t peak = g_peak.load() - before;
+    uint64_t peak = counting_heap::Peak() - before;
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err, crlf("\nError 1 -- ** Out of Memory **\a\n"));
     EXPECT_LE(peak, kBudget + kSlack);
