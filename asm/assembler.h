@@ -149,7 +149,11 @@ public:
     void FlushListingFile();
 
     // ---- lexer.cpp
-    int NextChar();
+    // The next character of the current line, reading a new line after a newline; -1 at the end of the file.
+    int NextChar() {
+        if (source_.AtLineEnd() && ReadLine() < 0) return -1;
+        return source_.TakeChar();
+    }
     int ReadLine();
     bool EndOfFile();
     SymbolRecord* CreateSymbol(std::string_view text);

@@ -35,12 +35,6 @@ unsigned DigitValue(char c) {
 
 }  // namespace
 
-// The next character of the current line, reading a new line after a newline; -1 at the end of the file.
-int Assembler::NextChar() {
-    if (source_.AtLineEnd() && ReadLine() < 0) return -1;
-    return source_.TakeChar();
-}
-
 // Reads the next line, from a macro expansion or the source: 0, or -1 at the end of the current file.
 int Assembler::ReadLine() {
     source_.KeepLine();
