@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "asm/error_tables.h"
+#include "asm/module_names.h"
 #include "asm/heap_charge.h"
 #include "asm/hex_writer.h"
 #include "asm/line_errors.h"
@@ -34,6 +35,7 @@ namespace tvx {
 
 inline constexpr size_t kTokenStackSize = 132;
 inline constexpr size_t kCodeBufferSize = 132;
+inline constexpr uint64_t kSetEntryCost = 32;  // budget of one entry of a hash set or map of records
 
 // One TokenStack entry: a token (null for a call marker) with copies of its
 // flags and value taken when it arrived.
@@ -132,6 +134,7 @@ public:
     void ReportDescriptorError(Descriptor d);
     void FlushLineErrors();
     [[noreturn]] void FatalError(unsigned number);
+    void ReportWarning(unsigned number, std::string_view argument = {});
 
     // ---- list_writer.cpp
     void ListChar(char c, bool error_flag);
@@ -261,6 +264,7 @@ public:
     Outcome PrintValue(int32_t later_item);
     Outcome PrintChar(int32_t token);
     Outcome OpenInclude(int32_t);
+    bool ClaimModuleName(const SymbolRecord& record);
     Segment CurrentSegment() const;
 
     // ---- conditionals.cpp (routines of the conditional directives)
@@ -294,6 +298,7 @@ public:
     void ParseArguments(ExpansionFrame& frame);
     void SetDefinitionDepth(uint16_t depth);
     char MacroKind(const SymbolRecord* macro) const;
+    void NoteMacroDefinition(const SymbolRecord* macro);
 
     // ---- macro_store.cpp (stored macro text in MacroBlock chains)
     uint32_t NewMacroBlock();
@@ -381,6 +386,7 @@ public:
     std::string title_, subtitle_, include_name_;
     uint16_t page_length_ = 66, page_width_ = 132;
     bool list_macros_ = true;
+    ModuleNames module_names_;  // cut PUBLIC and EXTRN names of this pass and their records
 
     // instruction being parsed
     uint32_t insn_word_ = 0;
@@ -415,6 +421,7 @@ public:
     std::deque<MacroBlock> macro_blocks_;
     std::deque<ExpansionFrame> frames_;  // innermost last
     uint16_t local_label_counter_ = 0;   // LocalLabelCounter
+    std::unordered_set<const SymbolRecord*> macros_met_;  // macros whose definition line the second pass met
     std::string expand_work_, expand_name_;  // scratch of the substitution passes
 
     // the outputs of the second pass besides the listing

@@ -100,7 +100,7 @@ Outcome Assembler::DeclarePublic(int32_t) {
     SymbolRecord* t = current_token_;
     if ((t->flags & (SymReserved | SymExternal)) || t == &number_token_) return Outcome::Decline;
     if (pass_two_ && (t->flags & SymUndefined)) ReportError(kErrUndefinedLabel);
-    t->flags |= SymPublic;
+    if (ClaimModuleName(*t)) t->flags |= SymPublic;
     return Outcome::Accept;
 }
 
@@ -108,10 +108,31 @@ Outcome Assembler::DeclarePublic(int32_t) {
 Outcome Assembler::DeclareExternal(int32_t) {
     SymbolRecord* t = current_token_;
     if ((t->flags & (SymReserved | SymPublic | SymSegment)) || t == &number_token_) return Outcome::Decline;
+    program_is_absolute_ = false;
+    if (!ClaimModuleName(*t)) return Outcome::Accept;
     t->flags = static_cast<uint16_t>((t->flags | SymExternal) & ~SymUndefined);
     if (pass_two_) t->flags |= SymFixed | SymPass2;
-    program_is_absolute_ = false;
     return Outcome::Accept;
+}
+
+// Takes the cut name of a PUBLIC or EXTRN name for its record, in both passes
+// alike. A name longer than the cut is warned about once; a different name
+// that the cut makes equal to an earlier one is an error, and its declaration
+// is ignored, so that the cut name keeps the earlier meaning.
+bool Assembler::ClaimModuleName(const SymbolRecord& record) {
+    ModuleNames::Claim claim = module_names_.Take(record);
+    switch (claim.kind) {
+    case ModuleNames::ClaimKind::First:
+        ChargeHeap(kSetEntryCost + kModuleNameLength, true);
+        if (record.name.size() > kModuleNameLength) ReportWarning(kWarnModuleNameCut, record.name);
+        return true;
+    case ModuleNames::ClaimKind::Again:
+        return true;
+    case ModuleNames::ClaimKind::Clash:
+        ReportError(kErrModuleNameClash, claim.holder->name);
+        return false;
+    }
+    return false;
 }
 
 // END: the start address (an END without operand leaves it unchanged).

@@ -141,6 +141,8 @@ void Assembler::BetweenPasses() {
     if (seg == Segment::CSEG && location_->value > code_size_) code_size_ = location_->value;
 
     segment_origins_ = {};
+    GiveBack(module_names_.size() * (kSetEntryCost + kModuleNameLength));
+    module_names_.Clear();  // the second pass claims the names again, in the same order
     location_->flags = SymFixed;
     label_flags_ = SymFixed;
 

@@ -34,9 +34,20 @@ constexpr host::NumberedMessage<ErrorNumber> kErrorMessages[] = {
     {kErrExternalStart, "Illegal use of external argument"},
     {kErrNoLocals, "No local labels defined"},
     {kErrOneLocal, "Only one LOCAL is allowed per macro"},
+    {kErrModuleNameClash, "Name is the same as \"%s\" in its first 6 characters"},
 };
 
 static_assert(host::NumbersRise(kErrorMessages));
+
+// Every warning message; a "%s" takes the argument.
+constexpr host::NumberedMessage<WarningNumber> kWarningMessages[] = {
+    {kWarnNameAlone, "\"%s\" alone is taken as a label"},
+    {kWarnLineCut, "Line longer than 130 characters - the rest is ignored"},
+    {kWarnModuleNameCut, "\"%s\" is cut to 6 characters in the REL module"},
+    {kWarnMacroDefinedAgain, "Macro \"%s\" defined again - its first definition is kept"},
+};
+
+static_assert(host::NumbersRise(kWarningMessages));
 
 // Indexed by Descriptor.
 constexpr std::array<ErrorDescriptor, 21> kDescriptors = {{
@@ -68,6 +79,11 @@ constexpr std::array<ErrorDescriptor, 21> kDescriptors = {{
 // The table text of an error number, or empty.
 std::string_view ErrorMessage(unsigned number) {
     return host::MessageText(kErrorMessages, number);
+}
+
+// The table text of a warning number, or empty.
+std::string_view WarningMessage(unsigned number) {
+    return host::MessageText(kWarningMessages, number);
 }
 
 // The descriptor record of a descriptor name.

@@ -33,10 +33,23 @@ enum ErrorNumber : uint16_t {
     kErrExternalStart = 25,
     kErrNoLocals = 26,
     kErrOneLocal = 27,
+    kErrModuleNameClash = 28,
 };
 
 // Message text of an error number; empty for numbers without text.
 std::string_view ErrorMessage(unsigned number);
+
+// Warning numbers. A warning reports what the language did with a line that
+// may not be what was meant; it changes no output and no error count.
+enum WarningNumber : uint16_t {
+    kWarnNameAlone = 1,
+    kWarnLineCut = 2,
+    kWarnModuleNameCut = 3,
+    kWarnMacroDefinedAgain = 4,
+};
+
+// Message text of a warning number; empty for numbers without text.
+std::string_view WarningMessage(unsigned number);
 
 // Names of the error descriptors that the syntax network's error nodes carry.
 enum class Descriptor : uint8_t {

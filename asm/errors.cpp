@@ -26,6 +26,13 @@ void Assembler::ReportDescriptorError(Descriptor d) {
     for (int i = 0; i < desc.filler; ++i) EmitByte(0, 0, nullptr);
 }
 
+// Prints a warning about the current line on standard error at once (second
+// pass only, while -w is on). Nothing else of the run changes: no output
+// byte, no count, no status.
+void Assembler::ReportWarning(unsigned number, std::string_view argument) {
+    if (pass_two_ && opts_.w) console_.Err(errors_.WarningLine(number, argument));
+}
+
 // Prints the pending errors of the line under it and counts them.
 void Assembler::FlushLineErrors() {
     errors_.CountPending();

@@ -42,7 +42,9 @@ int Assembler::ReadLine() {
         source_.StartExpansionLine();
         return 0;
     }
-    return source_.ReadFileLine();
+    if (source_.ReadFileLine() < 0) return -1;
+    if (source_.line_cut) ReportWarning(kWarnLineCut);
+    return 0;
 }
 
 // The current file has ended: true when it was the main file, otherwise the

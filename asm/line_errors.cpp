@@ -44,7 +44,7 @@ std::string LineErrors::CaretLine(unsigned column) const {
 std::string LineErrors::MessageLine(unsigned number, std::string_view argument) const {
     std::string_view text = ErrorMessage(number);
     std::string message;
-    if (number == kErrMissingInserted || number == kErrOutsideMacro) {
+    if (number == kErrMissingInserted || number == kErrOutsideMacro || number == kErrModuleNameClash) {
         message = host::FillMessage(text, {argument});
         argument = {};
     } else if (number == kErrTooManyOnLine) {
@@ -53,7 +53,23 @@ std::string LineErrors::MessageLine(unsigned number, std::string_view argument) 
         message = std::string(text);
     }
     if (message.empty()) message = "TVX6502 is totally confused...";
-    std::string line = Concat({source_.FileName(), ": Line ", std::to_string(source_.LineNumber()), ": Error ",
+    return NumberedLine("Error", number, message, argument);
+}
+
+// The message line of a warning; a "%s" in its text takes the argument.
+std::string LineErrors::WarningLine(unsigned number, std::string_view argument) const {
+    std::string_view text = WarningMessage(number);
+    bool takes_argument = text.find("%s") != std::string_view::npos;
+    std::string message = takes_argument ? host::FillMessage(text, {argument}) : std::string(text);
+    if (takes_argument) argument = {};
+    if (message.empty()) message = "TVX6502 is totally confused...";
+    return NumberedLine("Warning", number, message, argument);
+}
+
+// "file: Line n: <kind> number:  message", then " - argument" when there is one, and a newline.
+std::string LineErrors::NumberedLine(std::string_view kind, unsigned number, std::string_view message,
+                                     std::string_view argument) const {
+    std::string line = Concat({source_.FileName(), ": Line ", std::to_string(source_.LineNumber()), ": ", kind, " ",
                                std::to_string(number), ":  ", message});
     if (!argument.empty()) {
         line.append(" - ");

@@ -50,6 +50,8 @@ public:
     std::string CaretLine(unsigned column) const;
     // The message line of an error: file, line number, number, text and argument.
     std::string MessageLine(unsigned number, std::string_view argument) const;
+    // The message line of a warning, in the same form with "Warning".
+    std::string WarningLine(unsigned number, std::string_view argument) const;
     // Prints the fatal error with its line on standard error and ends the run with status 255.
     [[noreturn]] void Fatal(unsigned number, size_t column) const;
 
@@ -62,6 +64,9 @@ public:
     void CloseStream(const std::string& name);
 
 private:
+    std::string NumberedLine(std::string_view kind, unsigned number, std::string_view message,
+                             std::string_view argument) const;
+
     const SourceInput& source_;
     FileAccess& files_;
     host::Console& console_;

@@ -135,6 +135,7 @@ Outcome Assembler::DefineMacro(int32_t) {
     store_pos_ = MacroPos{};
     const StackEntry& first = Entry(0);
     SymbolRecord* label = first.token;
+    if (pass_two_ && label && (first.flags & (SymMacro | SymUndefined))) NoteMacroDefinition(label);
     if (label && (first.flags & SymMacro) && !(first.flags & SymFixed)) {
         label->flags |= SymPass2 | SymFixed;
     } else if (label && (first.flags & SymUndefined)) {
@@ -153,6 +154,17 @@ Outcome Assembler::DefineMacro(int32_t) {
     StoreMacroText(formals);
     source_.SkipLine();
     return Outcome::Accept;
+}
+
+// The second pass meets a definition line of a macro: every definition after
+// its first is reported, since the first one stays the macro's text.
+void Assembler::NoteMacroDefinition(const SymbolRecord* macro) {
+    if (macros_met_.contains(macro)) {
+        ReportWarning(kWarnMacroDefinedAgain, macro->name);
+        return;
+    }
+    ChargeHeap(kSetEntryCost, true);
+    macros_met_.insert(macro);
 }
 
 // ENDM: ends the definition being read (a nested ENDM is stored as a body

@@ -17,12 +17,40 @@ constexpr uint8_t kStoreEnd = 0xFF;
 // the list of blocks, with room for the list's growth.
 constexpr uint64_t kStoreBlockCost =
     host::HeapBlockCost(sizeof(std::array<uint8_t, kStoreBlockSize>)) + 3 * sizeof(void*);
+
+// Follows a line past its 130th character to tell whether the characters
+// dropped there mattered: they do unless each lies in a comment or is a blank
+// outside a string. A ";" outside quotes starts the comment; a quote opens a
+// string that the same quote closes.
+struct CutScan {
+    bool comment = false;
+    char quote = 0;
+    bool significant = false;
+
+    void Step(char c, bool dropped) {
+        if (comment) return;
+        if (quote) {
+            significant |= dropped;
+            if (c == quote) quote = 0;
+            return;
+        }
+        if (c == ';') {
+            comment = true;
+            return;
+        }
+        if (c == '\'' || c == '"') quote = c;
+        significant |= dropped && c != ' ' && c != '\t';
+    }
+};
+
 }  // namespace
 
 // Gives up the stored copy of the source while it is still being built.
 int SourceInput::ReleaseStore() {
     if (replaying_ || !storing_) return -1;
     storing_ = false;
+    heap_.GiveBack(cut_line_offsets_.size() * sizeof(uint64_t));
+    cut_line_offsets_.clear();
     for (auto& block : store_)
         if (block) heap_.GiveBack(kStoreBlockCost);
     store_.clear();
@@ -53,6 +81,8 @@ void SourceInput::StoreText(const uint8_t* text, size_t size) {
 // 0x1A or the physical end ends the file.
 bool SourceInput::ReadStreamLine(SourceStream& s, size_t& n) {
     bool any = false;
+    CutScan cut;
+    bool cutting = false;
     for (;;) {
         if (s.ended || !s.file) return any;
         if (s.pos == s.len) {
@@ -82,7 +112,16 @@ bool SourceInput::ReadStreamLine(SourceStream& s, size_t& n) {
                 s.pos = pos;
                 return true;
             }
-            if (n < kLineTextMax) line[n++] = static_cast<char>(b);
+            if (n < kLineTextMax) {
+                line[n++] = static_cast<char>(b);
+                continue;
+            }
+            if (!cutting) {  // the first dropped character: where does the kept text end?
+                cutting = true;
+                for (size_t i = 0; i < n; ++i) cut.Step(line[i], false);
+            }
+            cut.Step(static_cast<char>(b), true);
+            line_cut |= cut.significant;
         }
         s.pos = pos;
     }
@@ -96,8 +135,19 @@ void SourceInput::KeepLine() {
             store_block_ = store_index_ = 0;
         }
     } else if (storing_ && !macro_line) {
+        // The offset of a line that lost characters is kept for the second
+        // pass, which reads the store and cannot see the loss itself.
+        if (line_cut && heap_.ChargeHeap(sizeof(uint64_t), false)) cut_line_offsets_.push_back(StoreOffset());
         StoreText(reinterpret_cast<const uint8_t*>(line.data()), strnlen(line.data(), kLineBufferSize));
     }
+    line_cut = false;
+}
+
+// Whether the stored line that starts at the replay position is one that lost characters.
+bool SourceInput::ReplayingCutLine() {
+    uint64_t offset = StoreOffset();
+    while (next_cut_line_ < cut_line_offsets_.size() && cut_line_offsets_[next_cut_line_] < offset) ++next_cut_line_;
+    return next_cut_line_ < cut_line_offsets_.size() && cut_line_offsets_[next_cut_line_] == offset;
 }
 
 // Reads the next line into the line buffer: 0, or -1 at the end of the current file.
@@ -123,6 +173,7 @@ int SourceInput::ReadFileLine() {
             if (IncludeOpen()) step();
             return -1;
         }
+        line_cut = ReplayingCutLine();
         // The line block by block, up to its newline (taken) or an end mark
         // (left in place; never inside a stored line, kept safe).
         for (;;) {

@@ -36,6 +36,9 @@ public:
     LineBuffer line{};
     size_t scan_pos = 0;
     bool macro_line = false;  // the line came from a macro expansion
+    // The line read last lost characters beyond the 130th that mattered:
+    // something else than a comment, or blanks outside a string.
+    bool line_cut = false;
 
     // The file the line was read from, and its line number there.
     const std::string& FileName() const { return file_name_; }
@@ -127,6 +130,8 @@ private:
     static uint64_t FrameCost(size_t name_length) { return sizeof(IncludeFrame) + name_length + 1; }
 
     void StoreText(const uint8_t* text, size_t size);
+    uint64_t StoreOffset() const { return store_block_ * kStoreBlockSize + store_index_; }
+    bool ReplayingCutLine();
     void StoreChar(uint8_t c) { StoreText(&c, 1); }
     bool ReadStreamLine(SourceStream& s, size_t& n);
     void CloseStream(std::unique_ptr<SourceStream>& stream);
@@ -142,6 +147,8 @@ private:
     std::vector<std::unique_ptr<StoreBlock>> store_;
     size_t store_block_ = 0, store_index_ = 0;
     bool storing_ = true, replaying_ = false;
+    std::vector<uint64_t> cut_line_offsets_;  // store offsets of the lines that lost characters, in store order
+    size_t next_cut_line_ = 0;                // the next of them that the replay may meet
 };
 
 }  // namespace tvx

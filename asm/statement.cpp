@@ -55,6 +55,9 @@ void Assembler::EndStatement() {
                     !(first.token->flags & SymReserved) && !macro_definition_line_;
     macro_definition_line_ = false;
     if (labelled) {
+        // A name alone on an indented line, without ":", is a label by the
+        // language's rule, but almost always a misspelt operation.
+        if (token_index_ == 1 && (source_.line[0] == ' ' || source_.line[0] == '\t')) ReportWarning(kWarnNameAlone, first.token->name);
         DefineLabel(first.token, first.flags);
         first.value = first.token->value;
         first.flags = first.token->flags;
