@@ -1,0 +1,6 @@
+	ORG	$200
+	PHZ
+START:	NOP
+	INCA	; meant INC A
+	BRA	START
+	END	START
