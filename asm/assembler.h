@@ -46,8 +46,7 @@ struct StackEntry {
 };
 
 // Settings of a run that are not on the command line.
-struct RunSettings {
-    uint64_t heap_limit = host::HeapBudget::kDefaultLimit;
+struct RunSettings : host::RunLimits {
     // Tries every alternative of the syntax network in table order, as the plain
     // network does, instead of stepping over those that decline the token at once;
     // the outputs must be the same either way, which the tests check.

@@ -11,13 +11,10 @@ namespace fuzz {
 // such an input takes. 512 KiB is plenty for ordinary inputs; those that need more
 // take the out-of-memory path, which is worth fuzzing too.
 inline constexpr uint64_t kAssemblerFuzzHeapLimit = uint64_t{512} << 10;
+inline constexpr host::RunLimits kAssemblerFuzzLimits{kAssemblerFuzzHeapLimit};
 
 // Runs tvx6502 once on the arguments.
-inline int RunAssembler(host::Console& console, const std::vector<std::string>& args) {
-    tvx::RunSettings settings;
-    settings.heap_limit = kAssemblerFuzzHeapLimit;
-    return tvx::Run(console, args, settings);
-}
+inline constexpr auto RunAssembler = RunWithin<tvx::Run, kAssemblerFuzzLimits>;
 
 // The assembler on arbitrary source bytes: the bundle's first file is prog.asm, INCLUDE
 // files come from ;;;FILE: sections, and by default every output is written.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/console.h"
+#include "host/heap_budget.h"
 
 namespace fuzz {
 
@@ -49,6 +50,23 @@ int RunBundle(const Program& program, const uint8_t* data, size_t size);
 
 // Heap budget of one fuzzed run: small, so that runaway inputs end quickly.
 inline constexpr uint64_t kFuzzHeapLimit = uint64_t{16} << 20;
+inline constexpr host::RunLimits kFuzzLimits{kFuzzHeapLimit};
+
+// The settings of a program's run with its limits set and the rest as they default.
+template <class Settings>
+Settings SettingsWithin(int (*)(host::Console&, const std::vector<std::string>&, const Settings&),
+                        const host::RunLimits& limits) {
+    Settings settings{};
+    static_cast<host::RunLimits&>(settings) = limits;
+    return settings;
+}
+
+// The one run helper of every target: runs a kit program (its library's run
+// function) once, in-process, within the limits, in the shape Program::run has.
+template <auto Run, const host::RunLimits& Limits>
+int RunWithin(host::Console& console, const std::vector<std::string>& args) {
+    return Run(console, args, SettingsWithin(Run, Limits));
+}
 
 // A small well-formed REL file: `modules` modules named from `first`, each with a
 // public symbol, a few code bytes and an external reference.

@@ -1,10 +1,12 @@
 // Fuzz target: the librarian on an arbitrary library and command stream.
 // The bundle's first file is lib.rel; by default the commands come from cmd.tvr
 // (a ;;;FILE: section), and further files to add come from more sections.
-#include "fuzz/librarian_run.h"
+#include "fuzz/bundle.h"
+#include "librarian/librarian.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzz::Program program{"lib.rel", {"lib", "-f", "cmd", "-m"}, {}, fuzz::RunLibrarian};
+    static const fuzz::Program program{"lib.rel", {"lib", "-f", "cmd", "-m"}, {},
+                                       fuzz::RunWithin<tvr::run, fuzz::kFuzzLimits>};
     fuzz::RunBundle(program, data, size);
     return 0;
 }

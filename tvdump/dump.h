@@ -11,9 +11,7 @@
 
 namespace tvdump {
 
-struct RunSettings {
-    uint64_t heap_limit = host::HeapBudget::kDefaultLimit;
-};
+struct RunSettings : host::RunLimits {};
 
 // Exit statuses of a run.
 inline constexpr int kStatusOk = 0;
