@@ -10,7 +10,6 @@ constexpr uint16_t kBitLimit = 0x80;
 constexpr uint16_t kDataLimit = 0x80;
 constexpr uint16_t kIdataLimit = 0x100;
 
-enum Space { kBit = 0, kData = 1, kIdata = 2 };
 
 // Places CSEG, DSEG and COMMON unless their options fixed them.
 void PlaceSegments(Context& ctx) {
@@ -51,7 +50,7 @@ void PlaceSpaces(Context& ctx) {
     auto fits = [&](uint16_t base, const CommonBlock& space) {
         if (uint32_t(base) + space.size > 0x10000) FatalError(ctx, kBeyondMemory, {space.name});
     };
-    if (CommonBlock* bit = ctx.spaces[kBit].get()) {
+    if (CommonBlock* bit = ctx.spaces[Space::Bit].get()) {
         o.bit_base = o.bit_given ? o.bit_base : 0;
         bit->base = o.bit_base;
         fits(o.bit_base, *bit);
@@ -59,14 +58,14 @@ void PlaceSpaces(Context& ctx) {
         first_free = uint16_t(kBitArea + uint16_t(end + 7) / 8);
         if (end > kBitLimit) ReportWarning(ctx, kSpaceOverflow, {"BIT"});
     }
-    if (CommonBlock* data = ctx.spaces[kData].get()) {
+    if (CommonBlock* data = ctx.spaces[Space::Data].get()) {
         o.data_base = o.data_given ? o.data_base : first_free;
         data->base = o.data_base;
         fits(o.data_base, *data);
         if (uint16_t(o.data_base + data->size) > kDataLimit) ReportWarning(ctx, kSpaceOverflow, {"DATA"});
     }
-    if (CommonBlock* idata = ctx.spaces[kIdata].get()) {
-        const CommonBlock* data = ctx.spaces[kData].get();
+    if (CommonBlock* idata = ctx.spaces[Space::Idata].get()) {
+        const CommonBlock* data = ctx.spaces[Space::Data].get();
         uint32_t idata_base = data ? uint32_t(data->base) + data->size : first_free;
         if (idata_base + idata->size > 0x10000) FatalError(ctx, kBeyondMemory, {idata->name});
         ctx.idata_base = uint16_t(idata_base);
@@ -145,12 +144,12 @@ void CheckOverlaps(Context& ctx) {
         check(dseg, common, "DSEG and COMMON");
         return;
     }
-    const CommonBlock* bit = ctx.spaces[kBit].get();
+    const CommonBlock* bit = ctx.spaces[Space::Bit].get();
     if (!bit) return;
     uint16_t first = uint16_t(bit->base / 8);
     Area bits{uint16_t(kBitArea + first), uint16_t(uint16_t(bit->base + bit->size + 7) / 8 - first)};
-    if (const CommonBlock* data = ctx.spaces[kData].get()) check(bits, {data->base, data->size}, "BIT and DATA");
-    if (const CommonBlock* idata = ctx.spaces[kIdata].get())
+    if (const CommonBlock* data = ctx.spaces[Space::Data].get()) check(bits, {data->base, data->size}, "BIT and DATA");
+    if (const CommonBlock* idata = ctx.spaces[Space::Idata].get())
         check(bits, {idata->base, idata->size}, "BIT and IDATA");
 }
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,8 +57,36 @@ struct InputFile {
     InputKind kind = InputKind::Ordinary;
 };
 
+// A table with one row per value of an enum class, indexed by that enum.
+template <class Index, class T, size_t N>
+struct IndexedBy {
+    std::array<T, N> rows{};
+    constexpr T& operator[](Index i) { return rows[static_cast<size_t>(i)]; }
+    constexpr const T& operator[](Index i) const { return rows[static_cast<size_t>(i)]; }
+    static constexpr size_t size() { return N; }
+    constexpr auto begin() { return rows.begin(); }
+    constexpr auto end() { return rows.end(); }
+    constexpr auto begin() const { return rows.begin(); }
+    constexpr auto end() const { return rows.end(); }
+};
+
+// One row per AddressType: Absolute (ASEG), CodeRelative (CSEG), DataRelative
+// (DSEG), CommonRelative (COMMON).
+template <class T>
+using PerAddressType = IndexedBy<AddressType, T, 4>;
+
+// The three extension spaces, which travel in REL files as COMMON blocks.
+enum class Space : uint8_t { Bit, Data, Idata };
+template <class T>
+using PerSpace = IndexedBy<Space, T, 3>;
+
 // The four output files a run can write.
 enum class OutputSlot : uint8_t { Hex, Map, Symbol, CrossReference };
+template <class T>
+using PerOutput = IndexedBy<OutputSlot, T, 4>;
+
+// The default extension of each output.
+inline constexpr PerOutput<std::string_view> kOutputExtensions{{".hex", ".map", ".sym", ".xrf"}};
 
 // Option switches and the settings attached to them.
 struct Options {
@@ -76,7 +105,7 @@ struct Options {
     uint16_t cseg_base = 0, dseg_base = 0, common_base = 0, data_base = 0, bit_base = 0;
     bool cseg_given = false, dseg_given = false, common_given = false;
     bool data_given = false, bit_given = false;
-    std::array<std::string, 4> output_names;  // indexed by OutputSlot
+    PerOutput<std::string> output_names;
 };
 
 // Bits of a module's kind mask, one per segment kind.
@@ -155,7 +184,7 @@ struct OffsetFixup {
 
 // Where the next loaded byte goes: an image, a byte in it and the end of its area.
 struct ImageCursor {
-    int image = -1;  // index by AddressType; -1 when empty
+    std::optional<AddressType> image;  // none when empty
     size_t pos = 0;
     size_t end = 0;
 };
@@ -163,8 +192,8 @@ struct ImageCursor {
 // The linking pass's state for the module being linked.
 struct ModuleLink {
     const ModuleEntry* module = nullptr;
-    std::array<uint16_t, 4> base{};
-    std::array<uint32_t, 4> size{};
+    PerAddressType<uint16_t> base;
+    PerAddressType<uint32_t> size;
     uint16_t lc = 0;
     AddressType lc_type = AddressType::CodeRelative;
     CommonBlock* block = nullptr;
@@ -207,7 +236,7 @@ struct Context {
     size_t undefined_labels = 0;  // labels with neither flag
     std::deque<CommonBlock> common_blocks;
     std::unordered_map<std::string, CommonBlock*> common_index;
-    std::array<std::unique_ptr<CommonBlock>, 3> spaces;  // BIT, DATA, IDATA
+    PerSpace<std::unique_ptr<CommonBlock>> spaces;
     std::unique_ptr<Label> start;
     // Start positions of the library modules linked so far, per library file name.
     std::unordered_map<std::string, std::unordered_set<uint32_t>> library_linked;
@@ -223,7 +252,7 @@ struct Context {
     // Linking pass.
     RelFile rel;
     ModuleLink link;
-    std::array<SegmentImage, 4> images;  // by AddressType
+    PerAddressType<SegmentImage> images;
     std::unique_ptr<host::File> hex;
     std::unique_ptr<host::File> xref;
 
@@ -278,7 +307,7 @@ objfmt::ReadStatus ReadFoldedItem(const Context& ctx, objfmt::BitReader& bits, L
 // tables.cpp
 Label* FindLabel(Context& ctx, std::string_view name);
 Label& FindOrCreateLabel(Context& ctx, std::string_view name);
-int SpaceIndex(std::string_view name);
+std::optional<Space> SpaceOf(std::string_view name);
 CommonBlock* FindCommonBlock(Context& ctx, std::string_view name, CommonBlock* current);
 CommonBlock& FindOrCreateCommonBlock(Context& ctx, std::string_view name,
                                      CommonBlock* current);

@@ -28,12 +28,12 @@ void AnnouncePassTwo(Context& ctx) {
 void OpenPassTwoOutputs(Context& ctx) {
     const Options& o = ctx.options;
     if (o.xref) {
-        const std::string& name = o.output_names[size_t(OutputSlot::CrossReference)];
+        const std::string& name = o.output_names[OutputSlot::CrossReference];
         ctx.xref = CreateOutput(ctx, name);
         Progress(ctx, "Writing " + name + "\n");
     }
     if (o.hex) {
-        const std::string& name = o.output_names[size_t(OutputSlot::Hex)];
+        const std::string& name = o.output_names[OutputSlot::Hex];
         ctx.hex = CreateOutput(ctx, name);
         Progress(ctx, "Writing " + name + "\n");
     }
@@ -42,17 +42,17 @@ void OpenPassTwoOutputs(Context& ctx) {
 // Lets go of the last REL file and closes the cross-reference file.
 void ClosePassTwoFiles(Context& ctx) {
     CloseRelFile(ctx, ctx.rel);
-    CloseOutput(ctx, ctx.xref, ctx.options.output_names[size_t(OutputSlot::CrossReference)]);
+    CloseOutput(ctx, ctx.xref, ctx.options.output_names[OutputSlot::CrossReference]);
 }
 
 // Writes COMMON once and the end record, then closes the HEX file.
 void FinishHexFile(Context& ctx) {
     if (!ctx.hex) return;
     const Options& o = ctx.options;
-    if (o.write_common && !o.extended && ctx.images[3].exists)
+    if (o.write_common && !o.extended && ctx.images[AddressType::CommonRelative].exists)
         WriteSegment(ctx, AddressType::CommonRelative, o.common_base, ctx.common_total);
     WriteEndRecord(ctx);
-    CloseOutput(ctx, ctx.hex, o.output_names[size_t(OutputSlot::Hex)]);
+    CloseOutput(ctx, ctx.hex, o.output_names[OutputSlot::Hex]);
 }
 
 // The whole run, phase by phase.

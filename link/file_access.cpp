@@ -69,7 +69,7 @@ void CloseOutput(Context& ctx, std::unique_ptr<host::File>& file, const std::str
 // Writes text to an output. The first failed write ends it: error 3 at once,
 // and the unfinished file is removed as the run unwinds.
 void WriteOutput(Context& ctx, host::File& file, OutputSlot slot, std::string_view text) {
-    if (!file.WriteText(text)) FatalError(ctx, kCloseError, {ctx.options.output_names[size_t(slot)]});
+    if (!file.WriteText(text)) FatalError(ctx, kCloseError, {ctx.options.output_names[slot]});
 }
 
 // Reads one item; with -u every name (and an RpnExternal's symbol) is folded to upper case.

@@ -2,12 +2,6 @@
 #include "link/context.h"
 
 namespace tvk {
-namespace {
-
-constexpr std::string_view kOutputExtensions[] = {".hex", ".map", ".sym", ".xrf"};
-
-}  // namespace
-
 // Builds a file name from a name and a default extension; a bare drive takes the
 // first input's name.
 std::string MakeFileName(const Context& ctx, std::string_view name, std::string_view ext,
@@ -28,7 +22,7 @@ void AddInputFile(Context& ctx, std::string_view name, InputKind kind) {
     ReserveOneMore(ctx, ctx.inputs);
     ctx.inputs.push_back(std::move(file));
     if (ctx.inputs.size() != 1) return;
-    for (size_t slot = 0; slot < ctx.options.output_names.size(); ++slot) {
+    for (OutputSlot slot : {OutputSlot::Hex, OutputSlot::Map, OutputSlot::Symbol, OutputSlot::CrossReference}) {
         std::string& out = ctx.options.output_names[slot];
         if (out.empty()) out = MakeFileName(ctx, ctx.inputs.front().name, kOutputExtensions[slot],
                                            host::ExtensionRule::Replace);

@@ -13,7 +13,7 @@ constexpr size_t kMaxRecordBytes = 0x20;
 
 // Writes the loaded bytes of one image as data records from its base address.
 void WriteSegment(Context& ctx, AddressType kind, uint16_t base, uint32_t size) {
-    const SegmentImage& image = ctx.images[static_cast<size_t>(kind)];
+    const SegmentImage& image = ctx.images[kind];
     size_t end = std::min<size_t>(size, image.bytes.size());
     uint16_t address = base;
     size_t pos = 0;

@@ -20,8 +20,14 @@ void StartModule(Context& ctx, const ModuleEntry& m) {
     ml.depth = 0;
     ml.pending_left = ml.pending_next = 0;
     ml.fixups.clear();
-    ml.base = {m.aseg_low, m.cseg_base, m.dseg_base, 0};
-    ml.size = {m.aseg_extent, m.cseg_size, m.dseg_size, 0};
+    ml.base[AddressType::Absolute] = m.aseg_low;
+    ml.base[AddressType::CodeRelative] = m.cseg_base;
+    ml.base[AddressType::DataRelative] = m.dseg_base;
+    ml.base[AddressType::CommonRelative] = 0;
+    ml.size[AddressType::Absolute] = m.aseg_extent;
+    ml.size[AddressType::CodeRelative] = m.cseg_size;
+    ml.size[AddressType::DataRelative] = m.dseg_size;
+    ml.size[AddressType::CommonRelative] = 0;
     ml.lc = m.cseg_base;
     ml.lc_type = AddressType::CodeRelative;
     for (auto& space : ctx.spaces)
@@ -58,9 +64,9 @@ void EndModule(Context& ctx, const ModuleEntry& m) {
     }
     if (ctx.hex) {
         const Options& o = ctx.options;
-        if (o.write_aseg && ctx.images[0].exists) WriteSegment(ctx, AddressType::Absolute, m.aseg_low, m.aseg_extent);
-        if (o.write_cseg && ctx.images[1].exists) WriteSegment(ctx, AddressType::CodeRelative, m.cseg_base, m.cseg_size);
-        if (o.write_dseg && !o.extended && ctx.images[2].exists)
+        if (o.write_aseg && ctx.images[AddressType::Absolute].exists) WriteSegment(ctx, AddressType::Absolute, m.aseg_low, m.aseg_extent);
+        if (o.write_cseg && ctx.images[AddressType::CodeRelative].exists) WriteSegment(ctx, AddressType::CodeRelative, m.cseg_base, m.cseg_size);
+        if (o.write_dseg && !o.extended && ctx.images[AddressType::DataRelative].exists)
             WriteSegment(ctx, AddressType::DataRelative, m.dseg_base, m.dseg_size);
     }
     DiscardModuleImages(ctx);
@@ -164,7 +170,7 @@ uint16_t Relocate(Context& ctx, uint16_t value, AddressType type) {
     if (type == AddressType::Absolute) return value;
     if (type == AddressType::CommonRelative && !ctx.link.block)
         FatalError(ctx, kNotProperRel, {ctx.rel.name});
-    return uint16_t(value + ctx.link.base[static_cast<size_t>(type)]);
+    return uint16_t(value + ctx.link.base[type]);
 }
 
 // Makes a block current: its base and size become those of CommonRelative.
@@ -172,8 +178,8 @@ void SelectBlock(Context& ctx, CommonBlock* block) {
     ModuleLink& ml = ctx.link;
     ml.block = block;
     if (!block) return;
-    ml.base[3] = block->base;
-    ml.size[3] = block->kind == SegmentKind::COMMON ? block->size : block->part_size;
+    ml.base[AddressType::CommonRelative] = block->base;
+    ml.size[AddressType::CommonRelative] = block->kind == SegmentKind::COMMON ? block->size : block->part_size;
 }
 
 // Links every module in link order.

@@ -9,7 +9,6 @@ enum class Expect : uint8_t { None, Library, IterativeLibrary, CommandFile, Outp
 // Which base an address option sets.
 enum class AddressSlot : uint8_t { Cseg, Dseg, Common };
 
-constexpr std::string_view kSlotExtensions[] = {".hex", ".map", ".sym", ".xrf"};
 
 // Whether c is one of 0-9, A-F and a-f.
 bool IsHexDigit(char c) {
@@ -102,8 +101,7 @@ private:
         if (expect_ == Expect::OutputName) {
             expect_ = Expect::None;
             if (!dash) {
-                size_t slot = static_cast<size_t>(slot_);
-                opt_.output_names[slot] = MakeFileName(ctx_, token, kSlotExtensions[slot],
+                opt_.output_names[slot_] = MakeFileName(ctx_, token, kOutputExtensions[slot_],
                                                            host::ExtensionRule::KeepTyped);
                 return;
             }

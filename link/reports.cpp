@@ -27,7 +27,7 @@ void OpenMapForReport(Context& ctx, bool extra_line_end) {
         return;
     }
     if (!ctx.options.map || r.map_finished) return;
-    const std::string& name = ctx.options.output_names[size_t(OutputSlot::Map)];
+    const std::string& name = ctx.options.output_names[OutputSlot::Map];
     r.map = CreateOutput(ctx, name);
     Progress(ctx, "Writing " + name + "\n");
 }
@@ -49,9 +49,9 @@ std::string SegmentSummary(const Context& ctx) {
     if ((ctx.mask & kMaskDseg) || ctx.total_dseg != 0) text += SegmentLine(" DSEG ", o.dseg_base, ctx.total_dseg);
     if ((ctx.mask & kMaskCommon) || ctx.common_total != 0)
         text += SegmentLine("COMMON", o.common_base, ctx.common_total);
-    if (ctx.spaces[0] && (ctx.mask & kMaskBit)) text += SegmentLine(" BIT  ", o.bit_base, ctx.spaces[0]->size);
-    if (ctx.spaces[1] && (ctx.mask & kMaskData)) text += SegmentLine(" DATA ", o.data_base, ctx.spaces[1]->size);
-    if (ctx.spaces[2] && (ctx.mask & kMaskIdata)) text += SegmentLine(" IDATA", ctx.idata_base, ctx.spaces[2]->size);
+    if (ctx.spaces[Space::Bit] && (ctx.mask & kMaskBit)) text += SegmentLine(" BIT  ", o.bit_base, ctx.spaces[Space::Bit]->size);
+    if (ctx.spaces[Space::Data] && (ctx.mask & kMaskData)) text += SegmentLine(" DATA ", o.data_base, ctx.spaces[Space::Data]->size);
+    if (ctx.spaces[Space::Idata] && (ctx.mask & kMaskIdata)) text += SegmentLine(" IDATA", ctx.idata_base, ctx.spaces[Space::Idata]->size);
     return text;
 }
 
@@ -158,13 +158,13 @@ void WriteSegmentSummaryAndMap(Context& ctx) {
     ToMap(ctx, ModuleSection(ctx));
     ToMap(ctx, BlockSection(ctx));
     ToMap(ctx, LabelSection(ctx));
-    CloseOutput(ctx, ctx.reports.map, ctx.options.output_names[size_t(OutputSlot::Map)]);
+    CloseOutput(ctx, ctx.reports.map, ctx.options.output_names[OutputSlot::Map]);
     ctx.reports.map_finished = true;
 }
 
 // Writes the symbol file: per module its name line, its labels and the blocks it brought.
 void WriteSymbolFile(Context& ctx) {
-    const std::string& name = ctx.options.output_names[size_t(OutputSlot::Symbol)];
+    const std::string& name = ctx.options.output_names[OutputSlot::Symbol];
     std::unique_ptr<host::File> file = CreateOutput(ctx, name);
     Progress(ctx, "Writing " + name + "\n");
     // One walk of each table sorts its entries under their modules, keeping table order.
@@ -191,10 +191,10 @@ void WriteSymbolFile(Context& ctx) {
 void XrefModuleLine(Context& ctx, const ModuleEntry& m) {
     std::string line = "M " + m.name + "\t" + Hex4(m.cseg_base) + "\t" + Hex4(m.dseg_base);
     if (ctx.options.extended) {
-        uint16_t data = ctx.spaces[1] ? ctx.spaces[1]->base : ctx.options.data_base;
-        uint16_t idata = ctx.spaces[2] ? ctx.spaces[2]->base : 0;
+        uint16_t data = ctx.spaces[Space::Data] ? ctx.spaces[Space::Data]->base : ctx.options.data_base;
+        uint16_t idata = ctx.spaces[Space::Idata] ? ctx.spaces[Space::Idata]->base : 0;
         line += "\t" + Hex4(data) + "\t" + Hex4(idata);
-        if (ctx.spaces[0]) line += "\t" + Hex4(ctx.spaces[0]->base);
+        if (ctx.spaces[Space::Bit]) line += "\t" + Hex4(ctx.spaces[Space::Bit]->base);
     }
     line += "\n";
     WriteOutput(ctx, *ctx.xref, OutputSlot::CrossReference, line);

@@ -7,14 +7,13 @@ namespace {
 
 // Creates the image of one kind, filled as that segment starts (0xFF for ASEG and CSEG).
 void CreateImage(Context& ctx, AddressType type) {
-    const size_t kind = static_cast<size_t>(type);
-    SegmentImage& image = ctx.images[kind];
-    size_t size = type == AddressType::CommonRelative ? ctx.common_total : ctx.link.size[kind];
+    SegmentImage& image = ctx.images[type];
+    size_t size = type == AddressType::CommonRelative ? ctx.common_total : ctx.link.size[type];
     ctx.heap.ChargeHeap(2 * uint64_t(size));
     bool code = type == AddressType::Absolute || type == AddressType::CodeRelative;
     image.bytes.assign(size, code ? 0xFF : 0x00);
     image.load_map.assign(size, kNotLoaded);
-    image.base = type == AddressType::CommonRelative ? ctx.options.common_base : ctx.link.base[kind];
+    image.base = type == AddressType::CommonRelative ? ctx.options.common_base : ctx.link.base[type];
     image.exists = true;
 }
 
@@ -32,7 +31,7 @@ void DropImage(Context& ctx, SegmentImage& image) {
 SegmentImage& WordAtCursor(Context& ctx) {
     const ImageCursor& c = ctx.link.cursor;
     if (c.pos + 2 > c.end) NotProper(ctx);
-    return ctx.images[static_cast<size_t>(c.image)];
+    return ctx.images[*c.image];
 }
 
 }  // namespace
@@ -40,32 +39,33 @@ SegmentImage& WordAtCursor(Context& ctx) {
 // Points the cursor at the image byte of (address, type); creates the image when allowed.
 PlaceStatus FindPlace(Context& ctx, uint16_t address, AddressType type, bool allocate) {
     ModuleLink& ml = ctx.link;
-    const size_t kind = static_cast<size_t>(type);
-    const size_t last_writable = ctx.options.extended ? 1 : 3;
-    if (kind > last_writable) return PlaceStatus::Unwritable;
+    // In extended-space mode only ASEG and CSEG hold data.
+    const AddressType last_writable =
+        ctx.options.extended ? AddressType::CodeRelative : AddressType::CommonRelative;
+    if (static_cast<uint8_t>(type) > static_cast<uint8_t>(last_writable)) return PlaceStatus::Unwritable;
     if (type == AddressType::CommonRelative && !ml.block) NotProper(ctx);
-    uint16_t offset = uint16_t(address - ml.base[kind]);
-    if (offset >= ml.size[kind]) NotProper(ctx);
-    size_t pos = offset, end = ml.size[kind];
+    uint16_t offset = uint16_t(address - ml.base[type]);
+    if (offset >= ml.size[type]) NotProper(ctx);
+    size_t pos = offset, end = ml.size[type];
     if (type == AddressType::CommonRelative) {
         size_t block_start = uint16_t(ml.block->base - ctx.options.common_base);
         pos = block_start + offset;
-        end = block_start + ml.size[kind];
+        end = block_start + ml.size[type];
         if (pos >= ctx.common_total) NotProper(ctx);
         if (end > ctx.common_total) end = ctx.common_total;
     }
-    if (!ctx.images[kind].exists) {
+    if (!ctx.images[type].exists) {
         if (!allocate) return PlaceStatus::NoImage;
         CreateImage(ctx, type);
     }
-    ml.cursor = ImageCursor{static_cast<int>(kind), pos, end};
+    ml.cursor = ImageCursor{type, pos, end};
     return PlaceStatus::Found;
 }
 
 // Loads one byte at the location counter, replaced by a pending stored byte while one is left.
 void LoadByte(Context& ctx, uint8_t byte, AddressType mark) {
     ModuleLink& ml = ctx.link;
-    if (ml.cursor.image < 0 && FindPlace(ctx, ml.lc, ml.lc_type, true) != PlaceStatus::Found)
+    if (!ml.cursor.image && FindPlace(ctx, ml.lc, ml.lc_type, true) != PlaceStatus::Found)
         FatalError(ctx, kUnwritableSegment, {SegmentName(ml.lc_type, ml.block), ctx.rel.name});
     ImageCursor& c = ml.cursor;
     if (c.pos >= c.end) NotProper(ctx);
@@ -73,7 +73,7 @@ void LoadByte(Context& ctx, uint8_t byte, AddressType mark) {
         byte = ml.pending[ml.pending_next++];
         --ml.pending_left;
     }
-    SegmentImage& image = ctx.images[static_cast<size_t>(c.image)];
+    SegmentImage& image = ctx.images[*c.image];
     image.bytes[c.pos] = byte;
     image.load_map[c.pos] = static_cast<uint8_t>(mark);
     ++c.pos;
@@ -85,7 +85,8 @@ void ResolveChain(Context& ctx, uint16_t address, AddressType type, uint16_t val
                   AddressType value_type, const Label* external) {
     ModuleLink& ml = ctx.link;
     // A chain has no more links than the module's areas have words; a longer walk is a cycle.
-    const uint64_t words = (uint64_t(ml.size[0]) + ml.size[1] + ml.size[2] + ctx.common_total) / 2;
+    const uint64_t words = (uint64_t(ml.size[AddressType::Absolute]) + ml.size[AddressType::CodeRelative] +
+                           ml.size[AddressType::DataRelative] + ctx.common_total) / 2;
     uint64_t links = 0;
     while (type != AddressType::Absolute || address != 0) {
         if (++links > words) FatalError(ctx, kBrokenChain, {ctx.rel.name});
@@ -138,7 +139,8 @@ void StoreWord(Context& ctx, uint16_t address, AddressType type, uint16_t value)
 
 // Drops the module's ASEG, CSEG and DSEG images; COMMON stays for the next modules.
 void DiscardModuleImages(Context& ctx) {
-    for (size_t kind = 0; kind < 3; ++kind) DropImage(ctx, ctx.images[kind]);
+    for (AddressType type : {AddressType::Absolute, AddressType::CodeRelative, AddressType::DataRelative})
+        DropImage(ctx, ctx.images[type]);
 }
 
 }  // namespace tvk

@@ -5,10 +5,19 @@
 namespace tvk {
 namespace {
 
-constexpr char kSpaceNames[3] = {objfmt::kBitSpaceName, objfmt::kDataSpaceName,
-                                 objfmt::kIdataSpaceName};
-constexpr const char* kSpaceLabels[3] = {"BIT", "DATA", "IDATA"};
-constexpr SegmentKind kSpaceKinds[3] = {SegmentKind::BIT, SegmentKind::DATA, SegmentKind::IDATA};
+// Each space: the one-character block name it travels under, its name in
+// reports and messages, and its segment kind.
+struct SpaceRow {
+    char block_name;
+    const char* label;
+    SegmentKind kind;
+};
+
+constexpr PerSpace<SpaceRow> kSpaces{{{
+    {objfmt::kBitSpaceName, "BIT", SegmentKind::BIT},
+    {objfmt::kDataSpaceName, "DATA", SegmentKind::DATA},
+    {objfmt::kIdataSpaceName, "IDATA", SegmentKind::IDATA},
+}}};
 
 }  // namespace
 
@@ -31,18 +40,17 @@ Label& FindOrCreateLabel(Context& ctx, std::string_view name) {
     return it->second;
 }
 
-// Which space a block name stands for: 0 BIT, 1 DATA, 2 IDATA, -1 none.
-int SpaceIndex(std::string_view name) {
-    if (name.size() != 1) return -1;
-    for (int i = 0; i < 3; ++i)
-        if (name[0] == kSpaceNames[i]) return i;
-    return -1;
+// Which space a block name stands for, if any.
+std::optional<Space> SpaceOf(std::string_view name) {
+    if (name.size() != 1) return std::nullopt;
+    for (Space space : {Space::Bit, Space::Data, Space::Idata})
+        if (name[0] == kSpaces[space].block_name) return space;
+    return std::nullopt;
 }
 
 // Finds a block that exists (spaces included) without creating one.
 CommonBlock* FindCommonBlock(Context& ctx, std::string_view name, CommonBlock* current) {
-    int space = SpaceIndex(name);
-    if (space >= 0) return ctx.spaces[space].get();
+    if (std::optional<Space> space = SpaceOf(name)) return ctx.spaces[*space].get();
     if (current && current->kind == SegmentKind::COMMON && current->name == name) return current;
     auto it = ctx.common_index.find(std::string(name));
     return it == ctx.common_index.end() ? nullptr : it->second;
@@ -51,15 +59,14 @@ CommonBlock* FindCommonBlock(Context& ctx, std::string_view name, CommonBlock* c
 // Finds a block or creates it; a space name turns on extended-space mode.
 CommonBlock& FindOrCreateCommonBlock(Context& ctx, std::string_view name,
                                      CommonBlock* current) {
-    int space = SpaceIndex(name);
-    if (space >= 0) {
+    if (std::optional<Space> space = SpaceOf(name)) {
         ctx.options.extended = true;
-        std::unique_ptr<CommonBlock>& slot = ctx.spaces[space];
+        std::unique_ptr<CommonBlock>& slot = ctx.spaces[*space];
         if (!slot) {
             ctx.heap.ChargeHeap(sizeof(CommonBlock));
             slot = std::make_unique<CommonBlock>();
-            slot->name = kSpaceLabels[space];
-            slot->kind = kSpaceKinds[space];
+            slot->name = kSpaces[*space].label;
+            slot->kind = kSpaces[*space].kind;
         }
         return *slot;
     }

@@ -99,9 +99,9 @@ TEST_F(OptionsTest, InputAndOutputNames) {
         std::optional<tvk::Options> o = parse(c.command);
         ASSERT_TRUE(o.has_value()) << err;
         EXPECT_EQ(inputs, c.inputs);
-        EXPECT_EQ(o->output_names[0], c.hex);
-        EXPECT_EQ(o->output_names[1], c.map);
-        EXPECT_EQ(o->output_names[2], c.sym);
+        EXPECT_EQ(o->output_names[tvk::OutputSlot::Hex], c.hex);
+        EXPECT_EQ(o->output_names[tvk::OutputSlot::Map], c.map);
+        EXPECT_EQ(o->output_names[tvk::OutputSlot::Symbol], c.sym);
     }
 }
 
