@@ -10,12 +10,14 @@ fails for every user, root included.
 
 REL bits are encoded here from the format's rules (fields most significant bit
 first, 16-bit values low byte first); HEX lines get their checksums from the
-Intel HEX rule; console texts are the programs' fixed messages. Run it from
-this folder.
+Intel HEX rule; console texts are the programs' fixed messages. It writes the
+case folders beside itself, or below the folder given as its argument; it can
+be run from any folder.
 """
 import os
 import runpy
 import shutil
+import sys
 
 ABS, CODE = 0, 1
 
@@ -395,7 +397,9 @@ def tvx_bad_inputs():
 
 
 def main():
-    os.chdir(os.path.dirname(os.path.abspath(__file__)))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    os.makedirs(out, exist_ok=True)
+    os.chdir(out)
     tvk_full_disk()
     tvk_unwritable_folder()
     tvk_bad_inputs()

@@ -3,9 +3,15 @@
 
 The REL bits are encoded here from the format's rules (fields most significant bit
 first, 16-bit values low byte first), independently of the kit's own writer; HEX
-records get their checksums from the Intel HEX rule. Run it from this folder.
+records get their checksums from the Intel HEX rule. It writes the case folders
+beside itself, or below the folder given as its argument; it can be run from any
+folder.
 """
 import os
+import sys
+
+# Where the case folders go: this script's folder, or the folder given.
+OUT = sys.argv[1] if __name__ == "__main__" and len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
 
 ABS, CODE, DATA, COMMON = 0, 1, 2, 3
 
@@ -93,6 +99,7 @@ BANNER = "\nTalvane Linker\nUniversal cross linker for PC-DOS v2.0 (TVK v2.02L)\
 
 
 def write(path, content):
+    path = os.path.join(OUT, path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(content if isinstance(content, bytes) else content.encode("latin-1"))
