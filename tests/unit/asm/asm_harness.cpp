@@ -13,33 +13,6 @@
 
 namespace tvx::testing {
 
-AsmFolder::AsmFolder() {
-    static std::atomic<int> counter{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tvx_asm_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-}
-
-AsmFolder::~AsmFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
-
-void AsmFolder::Write(const std::string& name, const std::string& text) const {
-    std::ofstream f(dir_ / name, std::ios::binary);
-    f << text;
-}
-
-std::string AsmFolder::path(const std::string& name) const { return (dir_ / name).string(); }
-
-bool AsmFolder::exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
-
-std::vector<uint8_t> AsmFolder::Read(const std::string& name) const {
-    std::ifstream f(dir_ / name, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 // Every run is made twice, walking every node of the syntax network and with the
 // walk's shortcut, and both must leave the same bytes; the result is the shortcut's.
 RunResult AsmFolder::run(const std::string& source, const std::vector<std::string>& options,
@@ -48,7 +21,7 @@ RunResult AsmFolder::run(const std::string& source, const std::vector<std::strin
     args.insert(args.end(), options.begin(), options.end());
     RunSettings settings;
     settings.heap_limit = heap_limit;
-    fuzz::WalkComparison c = fuzz::CompareWalks(dir_, args, settings);
+    fuzz::WalkComparison c = fuzz::CompareWalks(folder(), args, settings);
     EXPECT_EQ(c.difference, "") << "walking every node and the shortcut disagree on " << source;
     return RunResult{c.shortcut.status, c.shortcut.out, c.shortcut.err};
 }

@@ -9,31 +9,19 @@
 #include "asm/assembler.h"
 #include "asm/heap_charge.h"
 #include "host/heap_budget.h"
+#include "scratch_folder.h"
 
 namespace tvx::testing {
 
-struct RunResult {
-    int status = 0;
-    std::string out, err;
-};
+using tvkit_test::RunResult;
 
-class AsmFolder {
+// A scratch folder (tests/support) that runs the assembler on its files.
+class AsmFolder : public tvkit_test::ScratchFolder {
 public:
-    AsmFolder();
-    ~AsmFolder();
-    // Writes a file into the folder.
-    void Write(const std::string& name, const std::string& text) const;
-    // Full path of a file in the folder.
-    std::string path(const std::string& name) const;
-    bool exists(const std::string& name) const;
-    const std::filesystem::path& folder() const { return dir_; }
-    std::vector<uint8_t> Read(const std::string& name) const;
+    std::vector<uint8_t> Read(const std::string& name) const { return ReadBytes(name); }
     // Runs tvx6502 with the source (a name in the folder) and further arguments.
     RunResult run(const std::string& source, const std::vector<std::string>& options = {},
                   uint64_t heap_limit = host::HeapBudget::kDefaultLimit) const;
-
-private:
-    std::filesystem::path dir_;
 };
 
 // The object bytes an absolute module places: the AbsoluteByte data, in order.

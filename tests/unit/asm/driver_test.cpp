@@ -6,6 +6,7 @@
 
 #include "asm/reserved_words.h"
 #include "asm_harness.h"
+#include "scratch_folder.h"
 
 namespace tvx::testing {
 namespace {
@@ -114,8 +115,7 @@ TEST(Options, TableOfLetters) {
 TEST(Driver, UsageAndMissingSource) {
     host::Console console = host::Console::captured();
     EXPECT_EQ(tvx::Run(console, {}), 255);
-    EXPECT_NE(console.ErrText().find("Usage:\tTVX6502 [d:]filename[.ext] [options]\r\n\r\n"), std::string::npos);
-    EXPECT_NE(console.ErrText().find("\t  -[n]w\t\t\t\t\t-w\r\n"), std::string::npos);
+    EXPECT_EQ(console.ErrText(), tvkit_test::CaseFile("tvx6502/usage/expected/stderr"));
 
     AsmFolder folder;
     folder.Write("p.asm", "\tNOP\n");

@@ -6,18 +6,8 @@
 namespace tvr_test {
 namespace {
 
-const std::string kUsage =
-    "\r\nUsage:\tTVR [d:]filename[.ext] <option>\r\n\r\n"
-    "  options:\r\n"
-    "\t  -a <[d:]filename[.ext]>\r\n"
-    "\t  -d <modulename>\r\n"
-    "\t  -e <modulename>\r\n"
-    "\t  -e *\r\n"
-    "\t  -i modulename <[d:]filename[.ext]>\r\n"
-    "\t  -r modulename <[d:]filename[.ext]>\r\n"
-    "\t  -m\r\n\r\n"
-    "\t  -f [d:]filename[.ext]\r\n\r\n"
-    "\t  [] = optional\t\t<> = one or more occurrances of\r\n";
+// The usage text, from the golden file of the usage case.
+const std::string kUsage = tvkit_test::CaseFile("tvr/usage/expected/stderr");
 
 // The modules of the command tests; each has bytes of its own.
 class CommandTest : public LibrarianTest {

@@ -163,7 +163,7 @@ TEST_F(SafeRewriteTest, ANewLibraryNeverReplacesAFileThatTookItsName) {
     Bytes n = ModuleBytes("N");
     WriteFile("n.rel", RelFile({n}));
     tvr::RunSettings meanwhile;
-    meanwhile.step_hook = [](tvr::RunStep at) {
+    meanwhile.step_hook = [this](tvr::RunStep at) {
         if (at == tvr::RunStep::TemporaryWritten) WriteText("lib.rel", "written by someone else");
     };
     RunResult r = tvr({"lib", "-a", "n"}, meanwhile);
@@ -277,7 +277,7 @@ TEST_F(SafeRewriteTest, ModulesAreCopiedFromTheBytesLoaded) {
     Bytes a = ModuleBytes("A", {1}), b = ModuleBytes("B", {2, 3});
     WriteFile("lib.rel", RelFile({a, b}));
     tvr::RunSettings overwrite;
-    overwrite.step_hook = [](tvr::RunStep at) {
+    overwrite.step_hook = [this](tvr::RunStep at) {
         if (at == tvr::RunStep::LibraryLoaded) WriteText("lib.rel", "changed in place");
     };
     RunResult r = tvr({"lib", "-e", "B", "-d", "A"}, overwrite);

@@ -12,81 +12,6 @@
 
 namespace tvk_test {
 
-RelBuilder& RelBuilder::module(const std::string& name, uint16_t cseg_size, uint16_t dseg_size) {
-    w.NameItem(LinkItemCode::ProgramName, name);
-    w.AddressItem(LinkItemCode::DefineDataSize, AddressType::Absolute, dseg_size);
-    w.AddressItem(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, cseg_size);
-    return *this;
-}
-
-RelBuilder& RelBuilder::bytes(std::initializer_list<uint8_t> data) {
-    for (uint8_t b : data) w.AbsoluteByte(b);
-    return *this;
-}
-
-RelBuilder& RelBuilder::entry(const std::string& name, AddressType type, uint16_t value) {
-    w.NameItem(LinkItemCode::EntrySymbol, name);
-    w.AddressNameItem(LinkItemCode::DefineEntryPoint, type, value, name);
-    return *this;
-}
-
-RelBuilder& RelBuilder::chain(const std::string& name, AddressType type, uint16_t head) {
-    w.AddressNameItem(LinkItemCode::ChainExternal, type, head, name);
-    return *this;
-}
-
-RelBuilder& RelBuilder::org(AddressType type, uint16_t value) {
-    w.AddressItem(LinkItemCode::SetLocationCounter, type, value);
-    return *this;
-}
-
-RelBuilder& RelBuilder::common(const std::string& name, uint16_t size) {
-    w.AddressNameItem(LinkItemCode::DefineCommonSize, AddressType::Absolute, size, name);
-    return *this;
-}
-
-RelBuilder& RelBuilder::end(AddressType type, uint16_t start) {
-    w.EndModule(type, start);
-    return *this;
-}
-
-std::vector<uint8_t> RelBuilder::file() {
-    w.EndFile();
-    return sink.bytes;
-}
-
-void LinkerTest::SetUp() {
-    old_dir_ = std::filesystem::current_path().string();
-    char tmpl[] = "/tmp/tvk_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::filesystem::current_path(dir_);
-}
-
-void LinkerTest::TearDown() {
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
-}
-
-void LinkerTest::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(name, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-void LinkerTest::WriteText(const std::string& name, const std::string& text) {
-    std::ofstream f(name, std::ios::binary);
-    f << text;
-}
-
-bool LinkerTest::exists(const std::string& name) const { return std::filesystem::exists(name); }
-
-std::string LinkerTest::ReadFile(const std::string& name) const {
-    std::ifstream f(name, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 int LinkerTest::link(const std::string& command, uint64_t heap_limit) {
     std::vector<std::string> args;
     std::istringstream in(command);
@@ -95,14 +20,12 @@ int LinkerTest::link(const std::string& command, uint64_t heap_limit) {
 }
 
 int LinkerTest::LinkArgs(const std::vector<std::string>& args, uint64_t heap_limit) {
-    host::Console console = host::Console::captured();
-    console.set_fault_hook(hook);
     tvk::RunSettings settings;
     if (heap_limit) settings.heap_limit = heap_limit;
-    int status = tvk::run(console, args, settings);
-    out = console.OutText();
-    err = console.ErrText();
-    return status;
+    tvkit_test::RunResult r = tvkit_test::RunCaptured(tvk::run, args, settings, hook);
+    out = r.out;
+    err = r.err;
+    return r.status;
 }
 
 std::string crlf(const std::string& text) {

@@ -9,24 +9,8 @@
 namespace tvk_test {
 namespace {
 
-constexpr const char* kUsageText =
-    "\nUsage:\tTVK [option(s)]\n"
-    "\n  options:\t\t\t\tdefault:\n"
-    "\t\t[d:]filename[.ext]\n"
-    "\t  -l\t[d:]filename[.ext]\n"
-    "\t  -i\t[d:]filename[.ext]\n\n"
-    "\t  -[n]h\t[d:][filename][.ext]\t\t-h <userfile>.hex\n"
-    "\t  -[n]m\t[d:][filename][.ext]\t\t-nm\n"
-    "\t  -[n]s\t[d:][filename][.ext]\t\t-s <userfile>.sym\n"
-    "\t  -[n]x\t[d:][filename][.ext]\t\t-nx\n\n"
-    "\t  -[n]a\t\t\t\t\t-a\n"
-    "\t  -[n]c\t[hex address]\t\t\t-c\n"
-    "\t  -[n]d\t[hex address]\t\t\t-d\n"
-    "\t  -[n]o\t[hex address]\t\t\t-o\n\n"
-    "\t  -[n]v\t[hex address][:hex address]\t-nv\n"
-    "\t  -[n]y\t\t\t\t\t-y\n"
-    "\t  -[n]u\t\t\t\t\t-nu\n"
-    "\t  -f\t[d:]filename[.ext]\n";
+// The usage text, from the golden file of the usage case.
+const std::string kUsageText = tvkit_test::CaseFile("tvk/usage/expected/stderr");
 
 class OptionsTest : public LinkerTest {
 protected:
@@ -58,7 +42,7 @@ protected:
 TEST_F(OptionsTest, NoArgumentsPrintsBannerAndUsage) {
     EXPECT_EQ(link(""), 1);
     EXPECT_EQ(out, crlf("\nTalvane Linker\nUniversal cross linker for PC-DOS v2.0 (TVK v2.02L)\n"));
-    EXPECT_EQ(err, crlf(kUsageText));
+    EXPECT_EQ(err, kUsageText);
 }
 
 TEST_F(OptionsTest, UsageErrors) {
@@ -66,7 +50,7 @@ TEST_F(OptionsTest, UsageErrors) {
                                 "prog -nn -n x"}) {
         SCOPED_TRACE(command);
         EXPECT_FALSE(parse(command).has_value());
-        EXPECT_EQ(err, crlf(kUsageText));
+        EXPECT_EQ(err, kUsageText);
     }
 }
 
@@ -166,7 +150,7 @@ TEST_F(OptionsTest, CommandFilesNestInPlaceOfTheirOption) {
 TEST_F(OptionsTest, LibraryOptionAtTheEndOfACommandFileIsAUsageError) {
     WriteText("cmd.tvk", "prog -l\n");
     EXPECT_FALSE(parse("-f cmd lib").has_value());
-    EXPECT_EQ(err, crlf(kUsageText));
+    EXPECT_EQ(err, kUsageText);
 }
 
 TEST_F(OptionsTest, MissingCommandFileIsError2) {
