@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::Program program{
-        "a.rel", {"-m", "-x", "a", "-l", "b", "-i", "c"}, {}, fuzz::RunWithin<tvk::run, fuzz::kFuzzLimits>,
+        "a.rel", {"-m", "-x", "a", "-l", "b", "-i", "c"}, {}, fuzz::RunWithin<tvk::Run, fuzz::kFuzzLimits>,
         false, true};
     fuzz::RunBundle(program, data, size);
     return 0;

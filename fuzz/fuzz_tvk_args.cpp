@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "cmd.tvk",
         {"-f", "cmd"},
         {{"a.rel", fuzz::SampleRel("A", 1)}, {"lib.rel", fuzz::SampleRel("L", 3)}},
-        fuzz::RunWithin<tvk::run, fuzz::kFuzzLimits>};
+        fuzz::RunWithin<tvk::Run, fuzz::kFuzzLimits>};
     fuzz::RunBundle(program, data, size);
     return 0;
 }

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::Program program{"lib.rel", {"lib", "-f", "cmd", "-m"}, {},
-                                       fuzz::RunWithin<tvr::run, fuzz::kFuzzLimits>};
+                                       fuzz::RunWithin<tvr::Run, fuzz::kFuzzLimits>};
     fuzz::RunBundle(program, data, size);
     return 0;
 }

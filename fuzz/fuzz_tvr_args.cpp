@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "cmd.tvr",
         {"lib", "-f", "cmd"},
         {{"lib.rel", fuzz::SampleRel("L", 3)}, {"x.rel", fuzz::SampleRel("X", 2)}},
-        fuzz::RunWithin<tvr::run, fuzz::kFuzzLimits>};
+        fuzz::RunWithin<tvr::Run, fuzz::kFuzzLimits>};
     fuzz::RunBundle(program, data, size);
     return 0;
 }

@@ -59,7 +59,7 @@ void RunLibrarian(Librarian& lib, const std::vector<std::string>& args) {
 }  // namespace
 
 // Runs the librarian once; fatal errors come back as the exit status.
-int run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
+int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
     if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvr", "TVR v1.11L")) {
         console.Out(*text);
         console.Flush();

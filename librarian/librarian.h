@@ -29,7 +29,7 @@ struct RunSettings : host::RunLimits {
 
 // Runs TVR with the arguments that follow the program name; returns the exit
 // status (0 on success, 255 on any error).
-int run(host::Console& console, const std::vector<std::string>& args,
+int Run(host::Console& console, const std::vector<std::string>& args,
         const RunSettings& settings = {});
 
 }  // namespace tvr

@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     host::Console console;
     std::vector<std::string> args(argv + 1, argv + argc);
-    int status = tvr::run(console, args);
+    int status = tvr::Run(console, args);
     console.Flush();
     return status;
 }

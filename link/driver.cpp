@@ -75,7 +75,7 @@ void LinkProgram(Context& ctx) {
 }  // namespace
 
 // Runs one link; a fatal error or out-of-memory ends it with its exit status.
-int run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
+int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
     if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvk", "TVK v2.02L")) {
         console.Out(*text);
         return 0;

@@ -14,7 +14,7 @@ namespace tvk {
 struct RunSettings : host::RunLimits {};
 
 // Runs the linker on the arguments (program name excluded); returns the exit status 0 or 1.
-int run(host::Console& console, const std::vector<std::string>& args,
+int Run(host::Console& console, const std::vector<std::string>& args,
         const RunSettings& settings = {});
 
 }  // namespace tvk

@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     host::Console console;
-    int status = tvk::run(console, args);
+    int status = tvk::Run(console, args);
     console.Flush();
     return status;
 }

@@ -40,7 +40,7 @@ protected:
     // The same with the run settings given in full, and the host's fault hook.
     RunResult tvr(const std::vector<std::string>& args, const tvr::RunSettings& settings,
                   host::FaultHook* fault_hook = nullptr) {
-        return tvkit_test::RunCaptured(tvr::run, args, settings, fault_hook);
+        return tvkit_test::RunCaptured(tvr::Run, args, settings, fault_hook);
     }
 };
 

@@ -116,7 +116,7 @@ TEST_F(OutputsTest, ALibraryWrittenToAFullStandardOutputFails) {
         int status;
         {
             host::Console console;
-            status = tvr::run(console, {"con:", "-a", "ma"});
+            status = tvr::Run(console, {"con:", "-a", "ma"});
             console.Flush();
         }
         ::_exit(status);

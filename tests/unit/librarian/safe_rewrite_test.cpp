@@ -140,7 +140,7 @@ TEST_F(SafeRewriteTest, ARunKilledBySignalLeavesALibraryTheNextRunTakesUp) {
                 if (at == step) ::raise(SIGKILL);
             };
             host::Console console = host::Console::captured();
-            ::_exit(tvr::run(console, {"lib", "-d", "M000"}, kill));
+            ::_exit(tvr::Run(console, {"lib", "-d", "M000"}, kill));
         }
         int wait_status = 0;
         ASSERT_EQ(::waitpid(child, &wait_status, 0), child);

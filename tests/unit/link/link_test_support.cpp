@@ -22,7 +22,7 @@ int LinkerTest::link(const std::string& command, uint64_t heap_limit) {
 int LinkerTest::LinkArgs(const std::vector<std::string>& args, uint64_t heap_limit) {
     tvk::RunSettings settings;
     if (heap_limit) settings.heap_limit = heap_limit;
-    tvkit_test::RunResult r = tvkit_test::RunCaptured(tvk::run, args, settings, hook);
+    tvkit_test::RunResult r = tvkit_test::RunCaptured(tvk::Run, args, settings, hook);
     out = r.out;
     err = r.err;
     return r.status;
