@@ -17,6 +17,7 @@ bool ReadName(BitReader& bits, LinkItem& item, bool extension) {
     uint16_t count;
     if (!bits.Get(3, count)) return false;
     if (extension && count == 0) count = 1;
+    if (count > kMaxNameLength) return false;  // three bits cannot hold more; the buffer has room for no more
     item.count = static_cast<uint8_t>(count);
     for (unsigned i = 0; i < count; ++i) {
         uint16_t c;
