@@ -2,10 +2,13 @@
 
 ;; The 65C02 assembler of tvkit reports each error as
 ;;   file: Line n: Error e:  message
-;; under the listing line and a caret line.  With this entry M-x compile
+;; under the listing line and a caret line, and each warning as
+;;   file: Line n: Warning w:  message
+;; With this entry M-x compile
 ;; (tvx6502 prog, or make) and M-x next-error jump to the file and line of
-;; each error, INCLUDE files included.  The carriage returns of the CR LF
-;; line ends do not disturb the match.
+;; each error and warning (a warning is shown as one), INCLUDE files
+;; included.  The carriage returns of the CR LF line ends do not disturb the
+;; match.
 ;;
 ;; Install: put this file on `load-path' and add (require 'tvx6502) to the
 ;; init file, or load it with (load "/path/to/tvx6502.el").
@@ -16,8 +19,8 @@
 
 (add-to-list 'compilation-error-regexp-alist-alist
              '(tvx6502
-               "^\\([^\n]+?\\): Line \\([0-9]+\\): Error [0-9]+:  "
-               1 2 nil 2))
+               "^\\([^\n]+?\\): Line \\([0-9]+\\): \\(?:Error\\|\\(Warning\\)\\) [0-9]+:  "
+               1 2 nil (3)))
 (add-to-list 'compilation-error-regexp-alist 'tvx6502)
 
 (provide 'tvx6502)

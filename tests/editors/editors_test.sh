@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the assembler on a source with errors in the main file and in an
-# INCLUDE file, then lets one editor read the output with the kit's editor
-# file and jump from error to error: each error must land on its file and
-# line (expected.txt, worked out from the sources by hand). Both the console
-# output (with banner, listing and caret lines, CR LF) and the error file of
-# -e are read, the latter also with its carriage returns removed.
+# INCLUDE file and a warning, then lets one editor read the output with the
+# kit's editor file and jump from message to message: each must land on its
+# file and line, a warning marked as one (expected-warnings.txt, worked out
+# from the sources by hand). Both the console output (with banner, listing
+# and caret lines, CR LF, and the warning from standard error) and the error
+# file of -e, which holds the errors only (expected.txt), are read, the latter
+# also with its carriage returns removed.
 #   editors_test.sh <bin> <source folder> <work folder> vim|emacs|vscode
 # Exits 77 (skipped) when the editor is not installed.
 set -u
@@ -21,7 +23,7 @@ command -v "$tool" >/dev/null 2>&1 || { echo "$tool not found: the $editor test 
 rm -rf "$work" && mkdir -p "$work" && cp -a "$here/src/." "$work/" || exit 1
 cd "$work" || exit 1
 
-"$bin/tvx6502" prog >console.txt 2>/dev/null
+"$bin/tvx6502" prog >console.txt 2>&1
 [ $? -eq 255 ] || { echo "tvx6502 prog did not end with status 255"; exit 1; }
 "$bin/tvx6502" prog -e >/dev/null 2>&1
 [ -f prog.err ] || { echo "tvx6502 prog -e wrote no prog.err"; exit 1; }
@@ -52,7 +54,7 @@ for output in "${outputs[@]}"; do
   if [ "$output" = make.txt ]; then
     # The names are relative to top/, where make was started.
     (cd top && jumps ../make.txt ../make.txt.jumps)
-    expected=$(sed 's|^|proj/|' "$here/expected.txt")
+    expected=$(sed 's|^|proj/|' "$here/expected-warnings.txt")
     if [ "$(cat make.txt.jumps 2>/dev/null)" != "$expected" ]; then
       echo "--- $editor on the output of make -C: expected, then where the errors landed"
       echo "$expected"; echo "---"; cat make.txt.jumps 2>/dev/null; cat make.txt
@@ -61,11 +63,13 @@ for output in "${outputs[@]}"; do
     continue
   fi
   jumps "$output" "$output.jumps"
+  list=$here/expected.txt
+  [ "$output" = console.txt ] && list=$here/expected-warnings.txt
   # The VS Code file has two tasks with the same matcher; each must give the list.
   if [ "$editor" = vscode ]; then
-    expected=$(cat "$here/expected.txt" "$here/expected.txt")
+    expected=$(cat "$list" "$list")
   else
-    expected=$(cat "$here/expected.txt")
+    expected=$(cat "$list")
   fi
   if [ "$(cat "$output.jumps" 2>/dev/null)" != "$expected" ]; then
     echo "--- $editor on $output: expected, then where the errors landed"

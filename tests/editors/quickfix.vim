@@ -1,6 +1,7 @@
 " Reads an assembler output into the quickfix list with the kit's compiler
 " plugin, then jumps from error to error as a user would (:cc N) and
-" writes, per error, the file and line it landed on and the text of that line.
+" writes, per error, the file and line it landed on and the text of that line,
+" with " (warning)" after a warning's.
 "   vim -u NONE -i NONE -N -es --cmd 'let g:editors=...' --cmd 'let g:output=...'
 "       --cmd 'let g:result=...' -S quickfix.vim
 let &runtimepath = g:editors . '/vim,' . &runtimepath
@@ -18,7 +19,7 @@ for s:entry in getqflist()
   let s:number += 1
   if s:entry.valid
     execute 'cc ' . s:number
-    call add(s:lines, expand('%:.') . ':' . line('.') . ':' . getline('.'))
+    call add(s:lines, expand('%:.') . ':' . line('.') . ':' . getline('.') . (s:entry.type ==? 'w' ? ' (warning)' : ''))
   endif
 endfor
 call writefile(s:lines, g:result)

@@ -2,7 +2,10 @@
 "
 " The assembler reports each error as
 "   file: Line n: Error e:  message
-" under the listing line and a caret line; its lines end with CR LF.
+" under the listing line and a caret line, and each warning (on standard
+" error) as
+"   file: Line n: Warning w:  message
+" Its lines end with CR LF.
 " Install: copy this file to ~/.vim/compiler/ (or a compiler/ folder on
 " 'runtimepath'), then ':compiler tvx6502' and ':make', or read a saved
 " output with ':cfile prog.err'. With a Makefile, ':compiler tvx6502' and
@@ -22,12 +25,15 @@ set cpo&vim
 
 CompilerSet makeprg=tvx6502\ %:S
 
-" The first form takes the line with its carriage return, the second without
-" one; make's "Entering directory" and "Leaving directory" lines tell where the
-" names are relative to (make -C); every other line (banner, listing, caret
-" lines) is left out.
+" The first form of each kind takes the line with its carriage return, the
+" second without one; "%tarning" gives a warning's entry the type W. Make's
+" "Entering directory" and "Leaving directory" lines tell where the names are
+" relative to (make -C); every other line (banner, listing, caret lines) is
+" left out.
 CompilerSet errorformat=%f:\ Line\ %l:\ Error\ %n:\ \ %m%\\r,
                        \%f:\ Line\ %l:\ Error\ %n:\ \ %m,
+                       \%f:\ Line\ %l:\ %tarning\ %n:\ \ %m%\\r,
+                       \%f:\ Line\ %l:\ %tarning\ %n:\ \ %m,
                        \%D%*\\a[%*\\d]:\ Entering\ directory\ %*[`']%f',
                        \%X%*\\a[%*\\d]:\ Leaving\ directory\ %*[`']%f',
                        \%D%*\\a:\ Entering\ directory\ %*[`']%f',
