@@ -5,6 +5,21 @@
 namespace tvx {
 namespace {
 
+// The zero-page and the absolute form of an opcode differ in this bit.
+constexpr uint8_t kAbsoluteBit = 0x08;
+constexpr uint8_t ToAbsolute(uint8_t zero_page) { return zero_page | kAbsoluteBit; }
+constexpr uint8_t ToZeroPage(uint8_t absolute) { return static_cast<uint8_t>(absolute & ~kAbsoluteBit); }
+// Whether an absolute opcode has its zero-page form one bit away (abs, abs,X).
+constexpr bool HasZeroPageForm(uint8_t absolute) { return (absolute & 0x0C) == 0x0C; }
+
+// STZ's zero-page forms are not one bit away from its absolute ones.
+struct StzForms {
+    uint8_t absolute, zero_page;
+};
+constexpr StzForms kStzZeroPage[] = {
+    {0x9C, 0x64},  // abs -> zp
+    {0x9E, 0x74},  // abs,X -> zp,X
+};
 constexpr uint8_t kStzZeroPageMask = 0x80;  // zero-page mask value of STZ's address forms
 
 void SetOpcode(uint32_t& word, uint8_t op) { word = (word & ~0xFFu) | op; }
@@ -92,9 +107,9 @@ Outcome Assembler::SaveOperand(int32_t mode) {
     if (group == InstructionGroup::StoreZero) {
         SetOpcode(insn_word_, SecondOpcode(insn_word_));
     } else if (group != InstructionGroup::Jump && group != InstructionGroup::JumpSubroutine) {
-        SetOpcode(insn_word_, BaseOpcode(insn_word_) | 0x08);
+        SetOpcode(insn_word_, ToAbsolute(BaseOpcode(insn_word_)));
     }
-    zp_mask_ = mode == kAutoZeroPage ? (group == InstructionGroup::StoreZero ? kStzZeroPageMask : 0x08) : 0;
+    zp_mask_ = mode == kAutoZeroPage ? (group == InstructionGroup::StoreZero ? kStzZeroPageMask : kAbsoluteBit) : 0;
     return Outcome::Accept;
 }
 
@@ -107,12 +122,14 @@ Outcome Assembler::EmitInstruction(int32_t) {
     if (!zero_page && zp_mask_ && KnownInThisPass(e.flags) &&
         ((e.flags & (SymHigh | SymLow)) || (!(e.flags & SymRelocatable) && e.value >= 0 && e.value <= 255))) {
         if (zp_mask_ == kStzZeroPageMask) {
-            if (op == 0x9C || op == 0x9E) {
-                op = op == 0x9C ? 0x64 : 0x74;
-                zero_page = true;
-            }
-        } else if ((op & 0x0C) == 0x0C) {
-            op = static_cast<uint8_t>(op & ~0x08);
+            for (const StzForms& f : kStzZeroPage)
+                if (op == f.absolute) {
+                    op = f.zero_page;
+                    zero_page = true;
+                    break;
+                }
+        } else if (HasZeroPageForm(op)) {
+            op = ToZeroPage(op);
             zero_page = true;
         }
     }
@@ -129,7 +146,7 @@ Outcome Assembler::EmitInstruction(int32_t) {
 // Before an index of STX and STY the kept operand must be zero page.
 Outcome Assembler::RequireZeroPage(int32_t) {
     if (!PassesForcedZeroPage(insn_operand_)) return Outcome::Decline;
-    SetOpcode(insn_word_, static_cast<uint8_t>(BaseOpcode(insn_word_) & ~0x08));
+    SetOpcode(insn_word_, ToZeroPage(BaseOpcode(insn_word_)));
     insn_zero_page_ = true;
     zp_mask_ = 0;
     return Outcome::GoOn;

@@ -13,7 +13,6 @@ using A = Assembler;
 using S = State;
 using R = ReservedId;
 using D = Descriptor;
-using M = ModifyOp;
 using G = InstructionGroup;
 
 constexpr int32_t T(R id) { return static_cast<int32_t>(id); }
@@ -21,7 +20,7 @@ constexpr int32_t E(D d) { return static_cast<int32_t>(d); }
 constexpr int32_t B(TextBuffer b) { return static_cast<int32_t>(b); }
 constexpr int32_t IG(InstructionGroup g) { return static_cast<int32_t>(g); }
 constexpr int32_t kNull = 0;
-constexpr int32_t kMnemonicIndex = ModifyArg(R::RegisterX, M::Or, 0x10) | kIndexOfMnemonic;
+constexpr int32_t kMnemonicIndex = ModifyArg(R::RegisterX, kToIndexed) | kIndexOfMnemonic;
 
 constexpr SyntaxNode kNetwork[] = {
     // ---- statements
@@ -249,7 +248,7 @@ constexpr SyntaxNode kNetwork[] = {
     // STA: group 3 without "#"
     {S::StaOperand, &A::MatchToken, T(R::Less), S::ForcedZeroPage},
     {S::StaOperand, &A::MatchToken, T(R::Greater), S::G3Absolute},
-    {S::StaOperand, &A::ModifyOnToken, ModifyArg(R::OpenParen, M::And, 0xE1), S::G3Indirect},
+    {S::StaOperand, &A::ModifyOnToken, ModifyArg(R::OpenParen, kToIndirectX), S::G3Indirect},
     {S::StaOperand, &A::CallNet, kNull, S::OperandExpressionNet},
     {S::StaOperand, &A::SaveOperand, kAutoZeroPage, S::G3AfterAddress},
     {S::StaOperand, &A::ErrorNode, E(D::ExpectStoreOperand3), S::SkipRest},
@@ -258,7 +257,7 @@ constexpr SyntaxNode kNetwork[] = {
     {S::G3Operand, &A::MatchToken, T(R::Hash), S::Immediate},
     {S::G3Operand, &A::MatchToken, T(R::Less), S::ForcedZeroPage},
     {S::G3Operand, &A::MatchToken, T(R::Greater), S::G3Absolute},
-    {S::G3Operand, &A::ModifyOnToken, ModifyArg(R::OpenParen, M::And, 0xE1), S::G3Indirect},
+    {S::G3Operand, &A::ModifyOnToken, ModifyArg(R::OpenParen, kToIndirectX), S::G3Indirect},
     {S::G3Operand, &A::CallNet, kNull, S::OperandExpressionNet},
     {S::G3Operand, &A::SaveOperand, kAutoZeroPage, S::G3AfterAddress},
     {S::G3Operand, &A::ErrorNode, E(D::ExpectAnyOperand3), S::SkipRest},
@@ -286,8 +285,8 @@ constexpr SyntaxNode kNetwork[] = {
     {S::G3Absolute, &A::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
     {S::G3AfterAddress, &A::MatchToken, T(R::Comma), S::G3Index},
     {S::G3AfterAddress, &A::EmitInstruction, kNull, S::LineEnd},
-    {S::G3Index, &A::MatchIndex, ModifyArg(R::RegisterX, M::Xor, 0x10), S::EmitThenEnd},
-    {S::G3Index, &A::MatchIndex, ModifyArg(R::RegisterY, M::Xor, 0x14), S::EmitThenEnd},
+    {S::G3Index, &A::MatchIndex, ModifyArg(R::RegisterX, kToAbsoluteX), S::EmitThenEnd},
+    {S::G3Index, &A::MatchIndex, ModifyArg(R::RegisterY, kToAbsoluteY), S::EmitThenEnd},
     {S::G3Index, &A::ErrorNode, E(D::ExpectIndex3), S::SkipRest},
 
     // group 3 indirect: (zp), (zp),Y, (zp,X)
@@ -296,12 +295,12 @@ constexpr SyntaxNode kNetwork[] = {
     {S::G3IndirectAddress, &A::CallNet, kNull, S::OperandExpressionNet},
     {S::G3IndirectAddress, &A::SaveOperand, kForcedZeroPage, S::G3IndirectAfter},
     {S::G3IndirectAddress, &A::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
-    {S::G3IndirectAfter, &A::ModifyOnToken, ModifyArg(R::CloseParen, M::Xor, 0x13), S::G3IndirectClosed},
+    {S::G3IndirectAfter, &A::ModifyOnToken, ModifyArg(R::CloseParen, kToIndirect), S::G3IndirectClosed},
     {S::G3IndirectAfter, &A::MatchToken, T(R::Comma), S::G3IndirectX},
     {S::G3IndirectAfter, &A::ErrorNode, E(D::ExpectCloseOrComma2), S::SkipRest},
     {S::G3IndirectClosed, &A::MatchToken, T(R::Comma), S::G3IndirectY},
     {S::G3IndirectClosed, &A::EmitInstruction, kNull, S::LineEnd},
-    {S::G3IndirectY, &A::ExpectModify, ModifyArg(R::RegisterY, M::Xor, 0x03), S::EmitThenEnd},
+    {S::G3IndirectY, &A::ExpectModify, ModifyArg(R::RegisterY, kToIndirectY), S::EmitThenEnd},
     {S::G3IndirectX, &A::ExpectToken, T(R::RegisterX), S::CloseThenEmit},
     {S::CloseThenEmit, &A::ExpectToken, T(R::CloseParen), S::EmitThenEnd},
 
@@ -381,7 +380,7 @@ constexpr SyntaxNode kNetwork[] = {
     {S::G10Index, &A::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
 
     // group 11: JMP
-    {S::JmpOperand, &A::ModifyOnToken, ModifyArg(R::OpenParen, M::Or, 0x20), S::JmpIndirect},
+    {S::JmpOperand, &A::ModifyOnToken, ModifyArg(R::OpenParen, kToJumpIndirect), S::JmpIndirect},
     {S::JmpOperand, &A::MatchToken, T(R::Greater), S::AbsoluteOnly},
     {S::JmpOperand, &A::CallNet, kNull, S::OperandExpressionNet},
     {S::JmpOperand, &A::SaveOperand, kAbsoluteOnly, S::EmitThenEnd},
@@ -392,7 +391,7 @@ constexpr SyntaxNode kNetwork[] = {
     {S::JmpIndirectAddress, &A::SaveOperand, kAbsoluteOnly, S::JmpIndirectAfter},
     {S::JmpIndirectAddress, &A::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
     {S::JmpIndirectAfter, &A::MatchToken, T(R::CloseParen), S::EmitThenEnd},
-    {S::JmpIndirectAfter, &A::ModifyOnToken, ModifyArg(R::Comma, M::Or, 0x10), S::JmpIndirectX},
+    {S::JmpIndirectAfter, &A::ModifyOnToken, ModifyArg(R::Comma, kToJumpIndirectX), S::JmpIndirectX},
     {S::JmpIndirectAfter, &A::ErrorNode, E(D::ExpectCloseOrComma3), S::SkipRest},
     {S::JmpIndirectX, &A::ExpectToken, T(R::RegisterX), S::CloseThenEmit},
 
@@ -411,7 +410,7 @@ constexpr SyntaxNode kNetwork[] = {
     {S::StzAbsolute, &A::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
     {S::StzAfterAddress, &A::MatchToken, T(R::Comma), S::StzIndex},
     {S::StzAfterAddress, &A::EmitInstruction, kNull, S::LineEnd},
-    {S::StzIndex, &A::ExpectModify, ModifyArg(R::RegisterX, M::Or, 0x12), S::EmitThenEnd},
+    {S::StzIndex, &A::ExpectModify, ModifyArg(R::RegisterX, kToStzAbsoluteX), S::EmitThenEnd},
 };
 
 constexpr size_t kStates = static_cast<size_t>(State::Count);

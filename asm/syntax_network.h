@@ -24,11 +24,29 @@ inline constexpr int32_t kForcedZeroPage = 2;
 // How a token changes the opcode being formed.
 enum class ModifyOp : uint8_t { None, Or, Xor, And };
 
-// Argument of the opcode-modifying routines: the token, the change and its
-// operand byte; with kIndexOfMnemonic the token is the mnemonic's index register.
+// One change of the opcode being formed: an operation on its bits and the operand byte.
+struct OpcodeEdit {
+    ModifyOp op;
+    uint8_t value;
+};
+
+// The opcode edits of the operand grammars, each named after the addressing
+// mode it gives, from the mode the opcode is in when the token arrives.
+inline constexpr OpcodeEdit kToIndexed{ModifyOp::Or, 0x10};        // zp or abs -> indexed by the mnemonic's register
+inline constexpr OpcodeEdit kToAbsoluteX{ModifyOp::Xor, 0x10};     // group 3 abs -> abs,X
+inline constexpr OpcodeEdit kToAbsoluteY{ModifyOp::Xor, 0x14};     // group 3 abs -> abs,Y
+inline constexpr OpcodeEdit kToIndirectX{ModifyOp::And, 0xE1};     // group 3 zp -> (zp,X)
+inline constexpr OpcodeEdit kToIndirect{ModifyOp::Xor, 0x13};      // (zp,X) -> (zp)
+inline constexpr OpcodeEdit kToIndirectY{ModifyOp::Xor, 0x03};     // (zp) -> (zp),Y
+inline constexpr OpcodeEdit kToJumpIndirect{ModifyOp::Or, 0x20};   // JMP abs -> JMP (abs)
+inline constexpr OpcodeEdit kToJumpIndirectX{ModifyOp::Or, 0x10};  // JMP (abs) -> JMP (abs,X)
+inline constexpr OpcodeEdit kToStzAbsoluteX{ModifyOp::Or, 0x12};   // STZ abs -> STZ abs,X
+
+// Argument of the opcode-modifying routines: the token and the edit it makes;
+// with kIndexOfMnemonic the token is the mnemonic's index register.
 inline constexpr int32_t kIndexOfMnemonic = 1 << 24;
-constexpr int32_t ModifyArg(ReservedId token, ModifyOp op, uint8_t value) {
-    return (static_cast<int32_t>(token) << 16) | (static_cast<int32_t>(op) << 8) | value;
+constexpr int32_t ModifyArg(ReservedId token, OpcodeEdit edit) {
+    return (static_cast<int32_t>(token) << 16) | (static_cast<int32_t>(edit.op) << 8) | edit.value;
 }
 constexpr ReservedId ModifyToken(int32_t arg) { return static_cast<ReservedId>((arg >> 16) & 0xFF); }
 constexpr ModifyOp ModifyOperation(int32_t arg) { return static_cast<ModifyOp>((arg >> 8) & 0xFF); }
