@@ -34,17 +34,43 @@ inline void Uncount(void* p) {
 
 }  // namespace counting_heap
 
-void* operator new(size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    counting_heap::Count(p);
+namespace counting_heap {
+
+// A counted block of at least one byte, aligned as asked (0: malloc's own alignment).
+inline void* Allocate(size_t n, size_t alignment = 0) {
+    if (n == 0) n = 1;
+    void* p = alignment ? std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment) : std::malloc(n);
+    Count(p);
     return p;
 }
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept {
-    counting_heap::Uncount(p);
+
+inline void Free(void* p) noexcept {
+    Uncount(p);
     std::free(p);
 }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+
+}  // namespace counting_heap
+
+// Every form hands out and takes back malloc's blocks, so any delete may free any new's block.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t n) {
+    if (void* p = counting_heap::Allocate(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return counting_heap::Allocate(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return counting_heap::Allocate(n); }
+void* operator new(size_t n, std::align_val_t a) {
+    if (void* p = counting_heap::Allocate(n, static_cast<size_t>(a))) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n, std::align_val_t a) { return operator new(n, a); }
+void operator delete(void* p) noexcept { counting_heap::Free(p); }
+void operator delete[](void* p) noexcept { counting_heap::Free(p); }
+void operator delete(void* p, size_t) noexcept { counting_heap::Free(p); }
+void operator delete[](void* p, size_t) noexcept { counting_heap::Free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { counting_heap::Free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { counting_heap::Free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { counting_heap::Free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { counting_heap::Free(p); }
