@@ -5,50 +5,50 @@ namespace tvkit_test {
 using objfmt::AddressType;
 using objfmt::LinkItemCode;
 
-RelBuilder& RelBuilder::module(const std::string& name, uint16_t cseg_size, uint16_t dseg_size) {
+RelBuilder& RelBuilder::Module(const std::string& name, uint16_t cseg_size, uint16_t dseg_size) {
     w.NameItem(LinkItemCode::ProgramName, name);
     w.AddressItem(LinkItemCode::DefineDataSize, AddressType::Absolute, dseg_size);
     w.AddressItem(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, cseg_size);
     return *this;
 }
 
-RelBuilder& RelBuilder::name(const std::string& name) {
+RelBuilder& RelBuilder::Name(const std::string& name) {
     w.NameItem(LinkItemCode::ProgramName, name);
     return *this;
 }
 
-RelBuilder& RelBuilder::bytes(std::initializer_list<uint8_t> data) {
+RelBuilder& RelBuilder::Bytes(std::initializer_list<uint8_t> data) {
     for (uint8_t b : data) w.AbsoluteByte(b);
     return *this;
 }
 
-RelBuilder& RelBuilder::entry(const std::string& name, AddressType type, uint16_t value) {
+RelBuilder& RelBuilder::Entry(const std::string& name, AddressType type, uint16_t value) {
     w.NameItem(LinkItemCode::EntrySymbol, name);
     w.AddressNameItem(LinkItemCode::DefineEntryPoint, type, value, name);
     return *this;
 }
 
-RelBuilder& RelBuilder::chain(const std::string& name, AddressType type, uint16_t head) {
+RelBuilder& RelBuilder::Chain(const std::string& name, AddressType type, uint16_t head) {
     w.AddressNameItem(LinkItemCode::ChainExternal, type, head, name);
     return *this;
 }
 
-RelBuilder& RelBuilder::org(AddressType type, uint16_t value) {
+RelBuilder& RelBuilder::Org(AddressType type, uint16_t value) {
     w.AddressItem(LinkItemCode::SetLocationCounter, type, value);
     return *this;
 }
 
-RelBuilder& RelBuilder::common(const std::string& name, uint16_t size) {
+RelBuilder& RelBuilder::Common(const std::string& name, uint16_t size) {
     w.AddressNameItem(LinkItemCode::DefineCommonSize, AddressType::Absolute, size, name);
     return *this;
 }
 
-RelBuilder& RelBuilder::end(AddressType type, uint16_t start) {
+RelBuilder& RelBuilder::End(AddressType type, uint16_t start) {
     w.EndModule(type, start);
     return *this;
 }
 
-std::vector<uint8_t> RelBuilder::file() {
+std::vector<uint8_t> RelBuilder::File() {
     w.EndFile();
     return sink.bytes;
 }
@@ -56,8 +56,8 @@ std::vector<uint8_t> RelBuilder::file() {
 // One module: ProgramName (when named), absolute bytes, EndModule.
 std::vector<uint8_t> ModuleBytes(const std::string& name, std::initializer_list<uint8_t> data, bool named) {
     RelBuilder rel;
-    if (named) rel.name(name);
-    return rel.bytes(data).end().modules();
+    if (named) rel.Name(name);
+    return rel.Bytes(data).End().Modules();
 }
 
 // Modules end to end, then EndFile.

@@ -19,18 +19,18 @@ struct RelBuilder {
     objfmt::ItemWriter w{bits};
 
     // The usual head of a module: ProgramName, then the DSEG and CSEG sizes.
-    RelBuilder& module(const std::string& name, uint16_t cseg_size = 0, uint16_t dseg_size = 0);
+    RelBuilder& Module(const std::string& name, uint16_t cseg_size = 0, uint16_t dseg_size = 0);
     // A ProgramName item alone.
-    RelBuilder& name(const std::string& name);
-    RelBuilder& bytes(std::initializer_list<uint8_t> data);
-    RelBuilder& entry(const std::string& name, objfmt::AddressType type, uint16_t value);  // EntrySymbol + DefineEntryPoint
-    RelBuilder& chain(const std::string& name, objfmt::AddressType type, uint16_t head);
-    RelBuilder& org(objfmt::AddressType type, uint16_t value);
-    RelBuilder& common(const std::string& name, uint16_t size);  // DefineCommonSize
-    RelBuilder& end(objfmt::AddressType type = objfmt::AddressType::Absolute, uint16_t start = 0);
+    RelBuilder& Name(const std::string& name);
+    RelBuilder& Bytes(std::initializer_list<uint8_t> data);
+    RelBuilder& Entry(const std::string& name, objfmt::AddressType type, uint16_t value);  // EntrySymbol + DefineEntryPoint
+    RelBuilder& Chain(const std::string& name, objfmt::AddressType type, uint16_t head);
+    RelBuilder& Org(objfmt::AddressType type, uint16_t value);
+    RelBuilder& Common(const std::string& name, uint16_t size);  // DefineCommonSize
+    RelBuilder& End(objfmt::AddressType type = objfmt::AddressType::Absolute, uint16_t start = 0);
     // The bytes so far: whole modules, without EndFile.
-    std::vector<uint8_t> modules() const { return sink.bytes; }
-    std::vector<uint8_t> file();  // EndFile, then the bytes
+    std::vector<uint8_t> Modules() const { return sink.bytes; }
+    std::vector<uint8_t> File();  // EndFile, then the bytes
 };
 
 // One module as the librarian sees it: its ProgramName (none when `named` is

@@ -13,11 +13,11 @@ protected:
     // MAIN calls PUTC of the module IO.
     void WriteProgram() {
         RelBuilder main;
-        main.module("MAIN", 3).bytes({0x20, 0x00, 0x00}).chain("PUTC", AddressType::CodeRelative, 1).end();
-        WriteFile("main.rel", main.file());
+        main.Module("MAIN", 3).Bytes({0x20, 0x00, 0x00}).Chain("PUTC", AddressType::CodeRelative, 1).End();
+        WriteFile("main.rel", main.File());
         RelBuilder io;
-        io.module("IO", 1).entry("PUTC", AddressType::CodeRelative, 0).bytes({0x60}).end();
-        WriteFile("io.rel", io.file());
+        io.Module("IO", 1).Entry("PUTC", AddressType::CodeRelative, 0).Bytes({0x60}).End();
+        WriteFile("io.rel", io.File());
     }
 };
 

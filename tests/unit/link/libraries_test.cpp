@@ -9,15 +9,15 @@ protected:
     // main refers to AA; the library holds BB (defines BB), AA (defines AA, refers to BB), CC.
     void WriteInputs(const std::string& main_request = "") {
         RelBuilder main;
-        main.module("MAIN", 0);
+        main.Module("MAIN", 0);
         if (!main_request.empty()) main.w.NameItem(LinkItemCode::RequestLibrarySearch, main_request);
-        main.chain("AA", AddressType::Absolute, 0).end();
-        WriteFile("main.rel", main.file());
+        main.Chain("AA", AddressType::Absolute, 0).End();
+        WriteFile("main.rel", main.File());
         RelBuilder lib;
-        lib.module("BMOD").entry("BB", AddressType::Absolute, 0x1234).end();
-        lib.module("AMOD").chain("BB", AddressType::Absolute, 0).entry("AA", AddressType::Absolute, 0x10).end();
-        lib.module("CMOD").chain("AA", AddressType::Absolute, 0).entry("CC", AddressType::Absolute, 0x20).end();
-        WriteFile("lib.rel", lib.file());
+        lib.Module("BMOD").Entry("BB", AddressType::Absolute, 0x1234).End();
+        lib.Module("AMOD").Chain("BB", AddressType::Absolute, 0).Entry("AA", AddressType::Absolute, 0x10).End();
+        lib.Module("CMOD").Chain("AA", AddressType::Absolute, 0).Entry("CC", AddressType::Absolute, 0x20).End();
+        WriteFile("lib.rel", lib.File());
     }
     // Names of the modules in the symbol file, in link order.
     std::string LinkedModules() {
@@ -49,8 +49,8 @@ TEST_F(LibraryTest, IterativeLibraryIsSearchedAgainWhileItLinksModules) {
 
 TEST_F(LibraryTest, LibraryIsNotOpenedWhenNothingIsUndefined) {
     RelBuilder main;
-    main.module("MAIN").entry("AA", AddressType::Absolute, 1).end();
-    WriteFile("main.rel", main.file());
+    main.Module("MAIN").Entry("AA", AddressType::Absolute, 1).End();
+    WriteFile("main.rel", main.File());
     ASSERT_EQ(link("main -l missing -nh"), 0) << err;
     EXPECT_NE(out.find(crlf("Reading main.rel\nScanning missing.rel\n")), std::string::npos);
 }
@@ -75,24 +75,24 @@ TEST_F(LibraryTest, RequestLibrarySearchAppendsTheLibraryUnlessTurnedOff) {
 TEST_F(LibraryTest, ModuleListingANameItNeverDefinesIsLinkedOnce) {
     // EntrySymbol without DefineEntryPoint: the label stays undefined after linking the module.
     RelBuilder main;
-    main.module("MAIN").chain("XX", AddressType::Absolute, 0).end();
-    WriteFile("main.rel", main.file());
+    main.Module("MAIN").Chain("XX", AddressType::Absolute, 0).End();
+    WriteFile("main.rel", main.File());
     RelBuilder lib;
-    lib.module("LIAR");
+    lib.Module("LIAR");
     lib.w.NameItem(LinkItemCode::EntrySymbol, "XX");
-    lib.end();
-    WriteFile("lib.rel", lib.file());
+    lib.End();
+    WriteFile("lib.rel", lib.File());
     EXPECT_EQ(link("main -i lib -nh -m"), 1);
     EXPECT_NE(ReadFile("main.map").find(crlf("\tModule:\tMAIN\n\tModule:\tLIAR\n\n")), std::string::npos);
 }
 
 TEST_F(LibraryTest, FoldingMakesNamesOfEitherCaseOneLabel) {
     RelBuilder main;
-    main.module("main", 2).bytes({0, 0}).chain("putc", AddressType::CodeRelative, 0).end();
-    WriteFile("main.rel", main.file());
+    main.Module("main", 2).Bytes({0, 0}).Chain("putc", AddressType::CodeRelative, 0).End();
+    WriteFile("main.rel", main.File());
     RelBuilder lib;
-    lib.module("io").entry("PUTC", AddressType::Absolute, 0xFFD2).end();
-    WriteFile("io.rel", lib.file());
+    lib.Module("io").Entry("PUTC", AddressType::Absolute, 0xFFD2).End();
+    WriteFile("io.rel", lib.File());
     ASSERT_EQ(link("main -l io -u -nh"), 0) << err;
     EXPECT_EQ(ReadFile("main.sym"), crlf("FFFF \xCD" "AIN\nFFFF \xC9O\nFFD2 PUTC\n"));
     EXPECT_EQ(link("main -l io -nh"), 1);

@@ -20,10 +20,10 @@ protected:
     int LinkModule(const std::function<void(RelBuilder&)>& body, const std::string& options = "",
                    uint16_t cseg_size = 0x20) {
         RelBuilder r;
-        r.module("M", cseg_size);
+        r.Module("M", cseg_size);
         body(r);
-        r.end();
-        WriteFile("m.rel", r.file());
+        r.End();
+        WriteFile("m.rel", r.File());
         return link("m -c 100 -ns " + options);
     }
     std::string hex() { return ReadFile("m.hex"); }
@@ -35,10 +35,10 @@ TEST_F(LinkPassTest, PendingStoresReplacePlaceholdersAndRelocatableWords) {
     ASSERT_EQ(LinkModule([](RelBuilder& r) {
                   r.w.RpnValueItem(AddressType::Absolute, 0x1234);
                   r.w.RpnOperatorItem(RpnOperator::StoreWord);
-                  r.bytes({0, 0});
+                  r.Bytes({0, 0});
                   r.w.RpnValueItem(AddressType::Absolute, 0x00AB);
                   r.w.RpnOperatorItem(RpnOperator::StoreByte);
-                  r.bytes({0, 0x77});
+                  r.Bytes({0, 0x77});
                   r.w.RpnValueItem(AddressType::CodeRelative, 0x0010);
                   r.w.RpnOperatorItem(RpnOperator::StoreWord);
                   r.w.RelocatableWord(AddressType::CodeRelative, 0x5555);
@@ -69,7 +69,7 @@ TEST_F(LinkPassTest, OperatorsWorkModulo65536) {
                       for (uint16_t v : c.pushes) r.w.RpnValueItem(AddressType::Absolute, v);
                       r.w.RpnOperatorItem(c.op);
                       r.w.RpnOperatorItem(RpnOperator::StoreWord);
-                      r.bytes({0, 0});
+                      r.Bytes({0, 0});
                   }),
                   0)
             << err;
@@ -84,7 +84,7 @@ TEST_F(LinkPassTest, DivisionByZeroWarnsAndKeepsTheDividend) {
                       r.w.RpnValueItem(AddressType::Absolute, 0);
                       r.w.RpnOperatorItem(op);
                       r.w.RpnOperatorItem(RpnOperator::StoreByte);
-                      r.bytes({0});
+                      r.Bytes({0});
                   }),
                   0);
         EXPECT_EQ(err, crlf("\nWarning 11 -- Invalid link item (RPN) -- Divide by zero at 0x0100\n"));
@@ -148,14 +148,14 @@ const ErrorCase kErrorCases[] = {
      "Error 5 -- m.rel is not a proper .REL file"},
     {"DSEG byte in extended-space mode",
      [](RelBuilder& r) {
-         r.org(AddressType::DataRelative, 0);
-         r.bytes({1});
+         r.Org(AddressType::DataRelative, 0);
+         r.Bytes({1});
      },
      "-v", "Error 13 -- Unwritable segment (DSEG) accessed in File:  m.rel"},
     {"DATA-space byte",
      [](RelBuilder& r) {
-         r.common("\x04", 2).org(AddressType::CommonRelative, 0);
-         r.bytes({1});
+         r.Common("\x04", 2).Org(AddressType::CommonRelative, 0);
+         r.Bytes({1});
      },
      "", "Error 13 -- Unwritable segment (DATA) accessed in File:  m.rel"},
     {"operator code 12 on one entry counts as a two-operand operator",
@@ -164,33 +164,33 @@ const ErrorCase kErrorCases[] = {
          RawExtension(r, 2, {'A', 12});
      },
      "", "Error 11 -- Invalid link item (RPN)"},
-    {"byte beyond the end of CSEG", [](RelBuilder& r) { r.bytes({1, 2, 3, 4, 5}); }, "",
+    {"byte beyond the end of CSEG", [](RelBuilder& r) { r.Bytes({1, 2, 3, 4, 5}); }, "",
      "Error 5 -- m.rel is not a proper .REL file"},
     {"chain link never loaded",
      [](RelBuilder& r) {
-         r.bytes({0, 0});
-         r.chain("X", AddressType::CodeRelative, 2);
-         r.entry("X", AddressType::Absolute, 1);
+         r.Bytes({0, 0});
+         r.Chain("X", AddressType::CodeRelative, 2);
+         r.Entry("X", AddressType::Absolute, 1);
      },
      "", "Error 14 -- Broken chain in File:  m.rel"},
     {"chain that loops back on itself",
      [](RelBuilder& r) {
          r.w.RelocatableWord(AddressType::CodeRelative, 0);
-         r.entry("X", AddressType::CodeRelative, 0);
-         r.chain("X", AddressType::CodeRelative, 0);
+         r.Entry("X", AddressType::CodeRelative, 0);
+         r.Chain("X", AddressType::CodeRelative, 0);
      },
      "", "Error 14 -- Broken chain in File:  m.rel"},
     {"chain leaving the module's area",
      [](RelBuilder& r) {
          r.w.RelocatableWord(AddressType::CodeRelative, 0x40);
-         r.chain("X", AddressType::CodeRelative, 0);
-         r.entry("X", AddressType::Absolute, 1);
+         r.Chain("X", AddressType::CodeRelative, 0);
+         r.Entry("X", AddressType::Absolute, 1);
      },
      "", "Error 5 -- m.rel is not a proper .REL file"},
     {"fix-up on a word never loaded",
      [](RelBuilder& r) {
          r.w.AddressItem(LinkItemCode::ExternalPlusOffset, AddressType::Absolute, 1);
-         r.bytes({0});
+         r.Bytes({0});
      },
      "", "Error 5 -- m.rel is not a proper .REL file"},
 };
@@ -205,14 +205,14 @@ TEST_F(LinkPassTest, MalformedModulesEndWithTheirError) {
 
 TEST_F(LinkPassTest, OffsetsApplyAfterTheChainsAtTheModuleEnd) {
     RelBuilder lib;
-    lib.module("X").entry("EXT", AddressType::Absolute, 0x1000).end();
-    WriteFile("x.rel", lib.file());
+    lib.Module("X").Entry("EXT", AddressType::Absolute, 0x1000).End();
+    WriteFile("x.rel", lib.File());
     ASSERT_EQ(LinkModule([](RelBuilder& r) {
                   r.w.AddressItem(LinkItemCode::ExternalPlusOffset, AddressType::Absolute, 5);
-                  r.bytes({0, 0});
+                  r.Bytes({0, 0});
                   r.w.AddressItem(LinkItemCode::ExternalMinusOffset, AddressType::CodeRelative, 0);
                   r.w.RelocatableWord(AddressType::CodeRelative, 0);
-                  r.chain("EXT", AddressType::CodeRelative, 2);
+                  r.Chain("EXT", AddressType::CodeRelative, 2);
               }, "-l x"),
               0)
         << err;
@@ -222,9 +222,9 @@ TEST_F(LinkPassTest, OffsetsApplyAfterTheChainsAtTheModuleEnd) {
 
 TEST_F(LinkPassTest, ChainAddressPatchesEveryLinkWithTheLocationCounter) {
     ASSERT_EQ(LinkModule([](RelBuilder& r) {
-                  r.bytes({0, 0});
+                  r.Bytes({0, 0});
                   r.w.RelocatableWord(AddressType::CodeRelative, 0);
-                  r.bytes({0xEA});
+                  r.Bytes({0xEA});
                   r.w.AddressItem(LinkItemCode::ChainAddress, AddressType::CodeRelative, 2);
               }),
               0)
@@ -234,23 +234,23 @@ TEST_F(LinkPassTest, ChainAddressPatchesEveryLinkWithTheLocationCounter) {
 
 TEST_F(LinkPassTest, MemryHoldsTheFirstAddressBehindCommon) {
     RelBuilder r;
-    r.module("M", 2).entry("$MEMRY", AddressType::CodeRelative, 0).common("BLK", 4).end();
-    WriteFile("m.rel", r.file());
+    r.Module("M", 2).Entry("$MEMRY", AddressType::CodeRelative, 0).Common("BLK", 4).End();
+    WriteFile("m.rel", r.File());
     ASSERT_EQ(link("m -c 100 -ns"), 0) << err;
     EXPECT_EQ(hex(), HexRecord(0x0100, {0x06, 0x01}) + kEnd);
 }
 
 TEST_F(LinkPassTest, HexRecordsFollowLoadedRuns) {
     RelBuilder r;
-    r.module("M", 0x50, 3);
-    for (int i = 0; i < 70; ++i) r.bytes({uint8_t(i)});
-    r.org(AddressType::CodeRelative, 0x47).bytes({0xFF});  // one byte never loaded before it
-    r.org(AddressType::Absolute, 0).bytes({0x01});
-    r.org(AddressType::DataRelative, 1).bytes({0xDD});
-    r.common("A", 4).org(AddressType::CommonRelative, 3).bytes({0xA3});
-    r.common("B", 6).org(AddressType::CommonRelative, 0).bytes({0xB0});
-    r.end(AddressType::CodeRelative, 0);
-    WriteFile("m.rel", r.file());
+    r.Module("M", 0x50, 3);
+    for (int i = 0; i < 70; ++i) r.Bytes({uint8_t(i)});
+    r.Org(AddressType::CodeRelative, 0x47).Bytes({0xFF});  // one byte never loaded before it
+    r.Org(AddressType::Absolute, 0).Bytes({0x01});
+    r.Org(AddressType::DataRelative, 1).Bytes({0xDD});
+    r.Common("A", 4).Org(AddressType::CommonRelative, 3).Bytes({0xA3});
+    r.Common("B", 6).Org(AddressType::CommonRelative, 0).Bytes({0xB0});
+    r.End(AddressType::CodeRelative, 0);
+    WriteFile("m.rel", r.File());
     std::vector<uint8_t> first(32), second(32), third(6);
     for (int i = 0; i < 70; ++i) (i < 32 ? first[i] : i < 64 ? second[i - 32] : third[i - 64]) = uint8_t(i);
     // ASEG 0000-0000, CSEG 0100 (-c), DSEG at 0150, COMMON at 0153: A 0153-0156, B 0157-015C.
@@ -273,10 +273,10 @@ TEST_F(LinkPassTest, HexRecordsFollowLoadedRuns) {
 
 TEST_F(LinkPassTest, CommonIsWrittenOnceAfterTheLastModule) {
     RelBuilder r;
-    r.module("M", 1).bytes({0x11}).common("BLK", 2).org(AddressType::CommonRelative, 0).bytes({0xC0}).end();
-    r.module("N", 1).bytes({0x22}).w.NameItem(LinkItemCode::SelectCommonBlock, "BLK");
-    r.org(AddressType::CommonRelative, 1).bytes({0xC1}).end();
-    WriteFile("m.rel", r.file());
+    r.Module("M", 1).Bytes({0x11}).Common("BLK", 2).Org(AddressType::CommonRelative, 0).Bytes({0xC0}).End();
+    r.Module("N", 1).Bytes({0x22}).w.NameItem(LinkItemCode::SelectCommonBlock, "BLK");
+    r.Org(AddressType::CommonRelative, 1).Bytes({0xC1}).End();
+    WriteFile("m.rel", r.File());
     ASSERT_EQ(link("m -c 100 -ns"), 0) << err;
     EXPECT_EQ(ReadFile("m.hex"), HexRecord(0x0100, {0x11}) + HexRecord(0x0101, {0x22}) +
                                       HexRecord(0x0102, {0xC0, 0xC1}) + kEnd);
@@ -284,16 +284,16 @@ TEST_F(LinkPassTest, CommonIsWrittenOnceAfterTheLastModule) {
 
 TEST_F(LinkPassTest, ExtendedSpaceModeWritesNoDsegOrCommon) {
     RelBuilder r;
-    r.module("M", 1, 1).bytes({0x11}).org(AddressType::Absolute, 0x10).bytes({0x22}).end();
-    WriteFile("m.rel", r.file());
+    r.Module("M", 1, 1).Bytes({0x11}).Org(AddressType::Absolute, 0x10).Bytes({0x22}).End();
+    WriteFile("m.rel", r.File());
     ASSERT_EQ(link("m -c 100 -ns -v -d -o"), 0) << err;
     EXPECT_EQ(ReadFile("m.hex"), HexRecord(0x0010, {0x22}) + HexRecord(0x0100, {0x11}) + kEnd);
 }
 
 TEST_F(LinkPassTest, AnOutputNamingAnInputIsError2AndLeavesTheInput) {
     RelBuilder r;
-    r.module("M", 1).bytes({0x11}).end();
-    std::vector<uint8_t> bytes = r.file();
+    r.Module("M", 1).Bytes({0x11}).End();
+    std::vector<uint8_t> bytes = r.File();
     WriteFile("m.rel", bytes);
     EXPECT_EQ(link("m -h m.rel"), 1);
     EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  m.rel\n"));

@@ -15,15 +15,15 @@ protected:
         main.w.NameItem(LinkItemCode::EntrySymbol, "START");
         main.w.AddressItem(LinkItemCode::DefineDataSize, AddressType::Absolute, 2);
         main.w.AddressItem(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, 6);
-        main.bytes({0x20, 0x00, 0x00, 0x4C});
+        main.Bytes({0x20, 0x00, 0x00, 0x4C});
         main.w.RelocatableWord(AddressType::CodeRelative, 0x0000);
-        main.chain("PUTC", AddressType::CodeRelative, 1);
+        main.Chain("PUTC", AddressType::CodeRelative, 1);
         main.w.AddressNameItem(LinkItemCode::DefineEntryPoint, AddressType::CodeRelative, 0, "START");
-        main.end(AddressType::CodeRelative, 3);
-        WriteFile("main.rel", main.file());
+        main.End(AddressType::CodeRelative, 3);
+        WriteFile("main.rel", main.File());
         RelBuilder io;
-        io.module("IO", 1).entry("PUTC", AddressType::CodeRelative, 0).bytes({0x60}).end();
-        WriteFile("io.rel", io.file());
+        io.Module("IO", 1).Entry("PUTC", AddressType::CodeRelative, 0).Bytes({0x60}).End();
+        WriteFile("io.rel", io.File());
     }
 };
 

@@ -24,17 +24,17 @@ class LinkMemoryBound : public LinkerTest {};
 TEST_F(LinkMemoryBound, AManyModuleLinkStaysWithinTheBudget) {
     constexpr int kCount = 100000;
     RelBuilder main;
-    main.module("MAIN", 1).bytes({0x60});
+    main.Module("MAIN", 1).Bytes({0x60});
     main.w.NameItem(LinkItemCode::EntrySymbol, "L0", 6);
-    main.end();
-    WriteFile("main.rel", main.file());
+    main.End();
+    WriteFile("main.rel", main.File());
     RelBuilder lib;
     for (int i = 0; i < kCount; ++i) {
-        lib.module("M" + std::to_string(i), 1).entry("L" + std::to_string(i), AddressType::CodeRelative, 0);
+        lib.Module("M" + std::to_string(i), 1).Entry("L" + std::to_string(i), AddressType::CodeRelative, 0);
         lib.w.NameItem(LinkItemCode::EntrySymbol, "L" + std::to_string(i + 1), 6);
-        lib.bytes({0xEA}).end();
+        lib.Bytes({0xEA}).End();
     }
-    WriteFile("big.rel", lib.file());
+    WriteFile("big.rel", lib.File());
     uint64_t before = counting_heap::Live();
     counting_heap::ResetPeak();
     int status = link("main -l big -nh -ns", kBudget);

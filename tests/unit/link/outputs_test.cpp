@@ -20,8 +20,8 @@ protected:
     // One module with two bytes of CSEG, so that the HEX file has one data record.
     void WriteMain() {
         RelBuilder rel;
-        rel.module("MAIN", 2).bytes({0xEA, 0x60}).end();
-        WriteFile("m.rel", rel.file());
+        rel.Module("MAIN", 2).Bytes({0xEA, 0x60}).End();
+        WriteFile("m.rel", rel.File());
     }
     // The names in the folder, so that a left-over temporary shows.
     std::vector<std::string> names() const {
@@ -112,8 +112,8 @@ TEST_F(LinkOutputsTest, AnInputThatIsNotARegularFileIsRefused) {
         {"m -l pipe", "\nError 2 -- Cannot open:  pipe.rel\n"},
     };
     RelBuilder rel;
-    rel.module("MAIN", 3).chain("PIPED", AddressType::CodeRelative, 0).end();
-    WriteFile("m.rel", rel.file());
+    rel.Module("MAIN", 3).Chain("PIPED", AddressType::CodeRelative, 0).End();
+    WriteFile("m.rel", rel.File());
     for (const auto& [command, want] : cases) {
         SCOPED_TRACE(command);
         pid_t child = ::fork();
@@ -140,24 +140,24 @@ const char kData[] = "\x04";
 
 const FitCase kFitCases[] = {
     {"two modules of 40,000 bytes of CSEG", "",
-     [](RelBuilder& r) { r.module("A", 40000).end().module("B", 40000).end(); }, "CSEG"},
-    {"CSEG given at F000 with 0x1001 bytes", "-c F000", [](RelBuilder& r) { r.module("A", 0x1001).end(); },
+     [](RelBuilder& r) { r.Module("A", 40000).End().Module("B", 40000).End(); }, "CSEG"},
+    {"CSEG given at F000 with 0x1001 bytes", "-c F000", [](RelBuilder& r) { r.Module("A", 0x1001).End(); },
      "CSEG"},
-    {"CSEG ending exactly at FFFF, nothing after it", "-c F000", [](RelBuilder& r) { r.module("A", 0x1000).end(); },
+    {"CSEG ending exactly at FFFF, nothing after it", "-c F000", [](RelBuilder& r) { r.Module("A", 0x1000).End(); },
      ""},
     {"DSEG behind a CSEG that fills memory", "",
-     [](RelBuilder& r) { r.module("A", 0xFFFF, 2).end(); }, "DSEG"},
-    {"COMMON behind DSEG", "-d FF00", [](RelBuilder& r) { r.module("A", 0, 0xF0).common("BLK", 0x20).end(); },
+     [](RelBuilder& r) { r.Module("A", 0xFFFF, 2).End(); }, "DSEG"},
+    {"COMMON behind DSEG", "-d FF00", [](RelBuilder& r) { r.Module("A", 0, 0xF0).Common("BLK", 0x20).End(); },
      "COMMON"},
     {"CSEG behind ASEG code at the top", "",
      [](RelBuilder& r) {
-         r.module("A", 1).org(AddressType::Absolute, 0xFFFF).bytes({0}).end();
+         r.Module("A", 1).Org(AddressType::Absolute, 0xFFFF).Bytes({0}).End();
      },
      "CSEG"},
     {"a DATA space whose parts add up past 16 bits", "",
      [](RelBuilder& r) {
-         r.module("A").common(kData, 0x8000).end();
-         r.module("B").common(kData, 0x8000).end();
+         r.Module("A").Common(kData, 0x8000).End();
+         r.Module("B").Common(kData, 0x8000).End();
      },
      "DATA"},
 };
@@ -167,7 +167,7 @@ TEST_F(LinkOutputsTest, WhatDoesNotFitBelow64KIsError17) {
         SCOPED_TRACE(c.title);
         RelBuilder rel;
         c.modules(rel);
-        WriteFile("big.rel", rel.file());
+        WriteFile("big.rel", rel.File());
         std::filesystem::remove("big.hex");
         int status = link(std::string("big -ns ") + c.options);
         if (*c.error) {

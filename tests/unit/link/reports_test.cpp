@@ -10,12 +10,12 @@ class ReportsTest : public LinkerTest {};
 
 TEST_F(ReportsTest, MultiplyDefinedAndNineUndefinedLabelsGoToConsoleAndMap) {
     RelBuilder r;
-    r.module("ONE").entry("A", AddressType::Absolute, 1);
-    for (int i = 1; i <= 9; ++i) r.chain("U" + std::to_string(i), AddressType::Absolute, 0);
-    r.end();
-    r.module("TWO").entry("A", AddressType::Absolute, 2).end();
-    r.module("THREE").entry("A", AddressType::Absolute, 3).end();
-    WriteFile("m.rel", r.file());
+    r.Module("ONE").Entry("A", AddressType::Absolute, 1);
+    for (int i = 1; i <= 9; ++i) r.Chain("U" + std::to_string(i), AddressType::Absolute, 0);
+    r.End();
+    r.Module("TWO").Entry("A", AddressType::Absolute, 2).End();
+    r.Module("THREE").Entry("A", AddressType::Absolute, 3).End();
+    WriteFile("m.rel", r.File());
     EXPECT_EQ(link("m -m"), 1);
     const std::string multi =
         "\nMulti-Defined Labels:\n\n"
@@ -40,9 +40,9 @@ TEST_F(ReportsTest, MultiplyDefinedAndNineUndefinedLabelsGoToConsoleAndMap) {
 
 TEST_F(ReportsTest, SecondStartAddressIsReportedThenError7AfterTheSummary) {
     RelBuilder r;
-    r.module("ONE", 1).bytes({0xEA}).end(AddressType::CodeRelative, 0);
-    r.module("TWO", 1).bytes({0xEA}).end(AddressType::Absolute, 0x1234);
-    WriteFile("m.rel", r.file());
+    r.Module("ONE", 1).Bytes({0xEA}).End(AddressType::CodeRelative, 0);
+    r.Module("TWO", 1).Bytes({0xEA}).End(AddressType::Absolute, 0x1234);
+    WriteFile("m.rel", r.File());
     EXPECT_EQ(link("m"), 1);
     EXPECT_EQ(out, crlf(std::string(kBanner) + "Reading m.rel\n" +
                         "\nMulti-Defined Labels:\n\n"
@@ -55,12 +55,12 @@ TEST_F(ReportsTest, SecondStartAddressIsReportedThenError7AfterTheSummary) {
 
 TEST_F(ReportsTest, MapSectionsOfModulesBlocksAndSevenLabels) {
     RelBuilder r;
-    r.module("ALL", 1, 2).org(AddressType::Absolute, 0x20).bytes({1, 2}).common("BUF", 4).common("TMP", 6);
-    for (int i = 1; i <= 7; ++i) r.entry("L" + std::to_string(i), AddressType::Absolute, uint16_t(i));
-    r.end();
-    r.module("ASEG").org(AddressType::Absolute, 0x10).bytes({3}).end();
-    r.module("DATA", 0, 3).end();
-    WriteFile("m.rel", r.file());
+    r.Module("ALL", 1, 2).Org(AddressType::Absolute, 0x20).Bytes({1, 2}).Common("BUF", 4).Common("TMP", 6);
+    for (int i = 1; i <= 7; ++i) r.Entry("L" + std::to_string(i), AddressType::Absolute, uint16_t(i));
+    r.End();
+    r.Module("ASEG").Org(AddressType::Absolute, 0x10).Bytes({3}).End();
+    r.Module("DATA", 0, 3).End();
+    WriteFile("m.rel", r.File());
     ASSERT_EQ(link("m -m -nh -ns"), 0) << err;
     // ASEG 0010-0021: CSEG at 0022, DSEG at 0023, COMMON at 0028.
     EXPECT_EQ(ReadFile("m.map"),

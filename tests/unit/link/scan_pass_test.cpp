@@ -15,7 +15,7 @@ struct MalformedCase {
 
 std::vector<uint8_t> WithoutEndFile() {
     RelBuilder r;
-    r.module("M").end();
+    r.Module("M").End();
     return r.sink.bytes;
 }
 
@@ -31,46 +31,46 @@ const MalformedCase kMalformed[] = {
      [] {
          RelBuilder r;
          r.w.NameItem(LinkItemCode::ProgramName, "M");
-         return r.file();
+         return r.File();
      }},
     {"two ProgramNames",
      [] {
          RelBuilder r;
-         r.module("M").w.NameItem(LinkItemCode::ProgramName, "N");
-         r.end();
-         return r.file();
+         r.Module("M").w.NameItem(LinkItemCode::ProgramName, "N");
+         r.End();
+         return r.File();
      }},
     {"no ProgramName",
      [] {
          RelBuilder r;
-         r.bytes({1}).end();
-         return r.file();
+         r.Bytes({1}).End();
+         return r.File();
      }},
     {"two DefineDataSize",
      [] {
          RelBuilder r;
-         r.module("M").w.AddressItem(LinkItemCode::DefineDataSize, AddressType::Absolute, 1);
-         r.end();
-         return r.file();
+         r.Module("M").w.AddressItem(LinkItemCode::DefineDataSize, AddressType::Absolute, 1);
+         r.End();
+         return r.File();
      }},
     {"two DefineProgramSize",
      [] {
          RelBuilder r;
-         r.module("M").w.AddressItem(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, 1);
-         r.end();
-         return r.file();
+         r.Module("M").w.AddressItem(LinkItemCode::DefineProgramSize, AddressType::CodeRelative, 1);
+         r.End();
+         return r.File();
      }},
     {"CommonRelative label without a block",
      [] {
          RelBuilder r;
-         r.module("M").entry("X", AddressType::CommonRelative, 0).end();
-         return r.file();
+         r.Module("M").Entry("X", AddressType::CommonRelative, 0).End();
+         return r.File();
      }},
     {"CommonRelative start address without a block",
      [] {
          RelBuilder r;
-         r.module("M").end(AddressType::CommonRelative, 0);
-         return r.file();
+         r.Module("M").End(AddressType::CommonRelative, 0);
+         return r.File();
      }},
 };
 
@@ -86,20 +86,20 @@ TEST_F(ScanPassTest, MalformedFilesAreError5) {
 TEST_F(ScanPassTest, FileOfEndFileAloneLinksNothing) {
     WriteFile("empty.rel", {0x9E, 0x00, 0x55});  // bytes after EndFile are never read
     RelBuilder r;
-    r.module("M").end();
-    WriteFile("m.rel", r.file());
+    r.Module("M").End();
+    WriteFile("m.rel", r.File());
     ASSERT_EQ(link("empty m -nh -ns"), 0) << err;
 }
 
 TEST_F(ScanPassTest, CrossReferenceLinesInExtendedSpaceMode) {
     RelBuilder r;
-    r.module("A").common("\x02", 10).common("\x04", 5).common("BLK", 2).end();
-    r.module("B", 1).common("\x04", 3).common("\x02", 4).common("BLK", 2);
+    r.Module("A").Common("\x02", 10).Common("\x04", 5).Common("BLK", 2).End();
+    r.Module("B", 1).Common("\x04", 3).Common("\x02", 4).Common("BLK", 2);
     r.w.RpnExternalItem("X");
     r.w.RpnOperatorItem(RpnOperator::StoreByte);
-    r.bytes({0});
-    r.entry("X", AddressType::CodeRelative, 0).end();
-    WriteFile("m.rel", r.file());
+    r.Bytes({0});
+    r.Entry("X", AddressType::CodeRelative, 0).End();
+    WriteFile("m.rel", r.File());
     ASSERT_EQ(link("m -x -ns -nh"), 0) << err;
     // BIT 0000 (14 bits), DATA at 0022; in extended-space mode DSEG and COMMON start at 0.
     EXPECT_EQ(ReadFile("m.xrf"), crlf("M A\t0000\t0000\t0022\t0000\t0000\nB BLK\t0000\n"
@@ -108,8 +108,8 @@ TEST_F(ScanPassTest, CrossReferenceLinesInExtendedSpaceMode) {
 
 TEST_F(ScanPassTest, TooSmallHeapIsError1) {
     RelBuilder r;
-    r.module("M", 0x4000).bytes({1}).end();
-    WriteFile("m.rel", r.file());
+    r.Module("M", 0x4000).Bytes({1}).End();
+    WriteFile("m.rel", r.File());
     EXPECT_EQ(link("m -ns", 0x6000), 1);
     EXPECT_EQ(err, crlf("\nError 1 -- ** Out of Memory **\a\n"));
 }
