@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +16,8 @@
 #include "asm/heap_charge.h"
 #include "asm/hex_writer.h"
 #include "asm/line_errors.h"
+#include "asm/macro_expansion.h"
+#include "asm/macro_store.h"
 #include "asm/options.h"
 #include "asm/file_access.h"
 #include "asm/source_input.h"
@@ -55,39 +56,6 @@ struct RunSettings : host::RunLimits {
 
 // Runs TVX6502 with the arguments after the program name; returns the exit status.
 int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings = {});
-
-// ---- macro and condition state: stored definitions and expansion frames
-inline constexpr size_t kMacroBlockText = 132;  // text bytes of one MacroBlock
-inline constexpr size_t kMacroListMax = 132;    // an argument or LOCAL list, its new-line included
-inline constexpr size_t kExpandedLineMax = 131; // characters kept by each substitution pass
-
-// One block of stored macro text and the number of the next block (0: none).
-struct MacroBlock {
-    std::array<uint8_t, kMacroBlockText> text{};
-    uint32_t next = 0;
-};
-
-// A place in stored macro text: a block number (1 for the first block of the
-// run, 0 for none) and an offset in it.
-struct MacroPos {
-    uint32_t block = 0;
-    uint32_t offset = 0;
-};
-
-// One active expansion of a MACRO or REPT definition.
-struct ExpansionFrame {
-    int32_t repeat_count = 1;
-    std::string arguments = "\n";  // each argument and a 0 byte, closed by a new-line
-    std::string formals;           // the definition's formal names in the layout of the arguments
-    MacroPos body;                 // the first body character
-    MacroPos read;                 // the next body character
-    bool has_locals = false;
-    std::string locals;            // LOCAL names in the layout of the arguments
-    uint16_t local_base = 0;
-    IfStack saved_conditions;      // the caller's condition levels
-    bool saved_listing_on = true;  // the caller's ListingOn
-};
-
 
 enum class Segment : uint8_t { ASEG = 0, CSEG = 1, DSEG = 2 };
 
@@ -289,8 +257,10 @@ public:
     Outcome RepeatCount(int32_t);
     Outcome DeclareLocal(int32_t);
     Outcome ExitMacro(int32_t);
-    bool ExpansionActive() const { return !frames_.empty(); }
+    bool ExpansionActive() const { return expansions_.Active(); }
     bool NextExpansionLine();
+    void PushExpansion(const SymbolRecord* macro);
+    void EndExpansion(bool forced);
     void CloseOpenDefinition();
     bool MacroKeywordFollows() const;
     unsigned ParseNameList(std::string& out, size_t limit);
@@ -298,21 +268,6 @@ public:
     void SetDefinitionDepth(uint16_t depth);
     char MacroKind(const SymbolRecord* macro) const;
     void NoteMacroDefinition(const SymbolRecord* macro);
-
-    // ---- macro_store.cpp (stored macro text in MacroBlock chains)
-    uint32_t NewMacroBlock();
-    void StoreMacroByte(uint8_t b);
-    void StoreMacroText(std::string_view text);
-    int PeekMacroByte(MacroPos p) const;
-    int ReadMacroByte(MacroPos& p) const;
-    MacroPos DefinitionStart(const SymbolRecord* macro) const;
-
-    // ---- macro_expansion.cpp (expansion frames and the substitution passes)
-    void PushExpansion(const SymbolRecord* macro);
-    void EndExpansion(bool forced);
-    void SubstituteParameters();
-    void SubstituteValues();
-    void AppendParameter(std::string_view name, std::string& out) const;
 
     // ---- symbol_file.cpp
     void WriteSymbolFile();
@@ -412,16 +367,12 @@ public:
         if (listing_used_ == listing_block_.size()) FlushListingFile();
     }
 
-    // macro and condition state
-    uint16_t definition_depth_ = 0;   // DefinitionDepth
-    bool definition_stored_ = false;  // the definition being read is stored at store_pos_
-    MacroPos store_pos_;
+    // macro state
+    uint16_t definition_depth_ = 0;       // DefinitionDepth
     bool macro_definition_line_ = false;  // this line is a MACRO or REPT line: its name is no label
-    std::deque<MacroBlock> macro_blocks_;
-    std::deque<ExpansionFrame> frames_;  // innermost last
-    uint16_t local_label_counter_ = 0;   // LocalLabelCounter
+    MacroStore macro_store_{*this};
+    Expansions expansions_{macro_store_, *this};
     std::unordered_set<const SymbolRecord*> macros_met_;  // macros whose definition line the second pass met
-    std::string expand_work_, expand_name_;  // scratch of the substitution passes
 
     // the outputs of the second pass besides the listing
     RelWriter rel_;

@@ -1,8 +1,7 @@
-// Macro expansion: the frames of active expansions, kept on a heap stack
-// (innermost last, never C++ recursion), and the two substitution passes
-// that build each expanded line: #name# for parameters and LOCAL names,
-// then .name. for symbol values.
-#include "asm/assembler.h"
+// Macro expansion frames and the substitution passes.
+#include "asm/macro_expansion.h"
+
+#include "asm/text_format.h"
 
 namespace tvx {
 namespace {
@@ -42,71 +41,65 @@ void AppendBounded(std::string& out, std::string_view text) {
 
 }  // namespace
 
-// Starts an expansion of a macro: a new frame with the caller's listing state
-// and conditions saved, reading from the start of the body.
-void Assembler::PushExpansion(const SymbolRecord* macro) {
-    ChargeHeap(kFrameCost, true);
+void Expansions::Push(MacroPos definition, IfStack& conditions, bool listing_on) {
+    heap_.ChargeHeap(kFrameCost, true);
     ExpansionFrame& frame = frames_.emplace_back();
-    frame.saved_listing_on = listing_on_;
-    listing_next_ = listing_on_ && list_macros_;
-    frame.saved_conditions = std::move(if_stack_);
-    if_stack_.clear();
-    MacroPos p = DefinitionStart(macro);
-    ReadMacroByte(p);  // the kind
-    ReadMacroByte(p);  // its 0 byte
-    for (int c = ReadMacroByte(p); p.block != 0; c = ReadMacroByte(p)) {
+    frame.saved_listing_on = listing_on;
+    frame.saved_conditions = std::move(conditions);
+    conditions.clear();
+    MacroPos p = definition;
+    store_.Read(p);  // the kind
+    store_.Read(p);  // its 0 byte
+    for (int c = store_.Read(p); p.block != 0; c = store_.Read(p)) {
         frame.formals.push_back(static_cast<char>(c));
         if (c == '\n') break;
     }
     frame.body = frame.read = p;
 }
 
-// Ends the innermost expansion. A normal end (its body is used up) repeats
-// the body while the repeat count lasts; a forced end (EXITM, a count of 0
-// or less, an empty body) ends it with every repetition left.
-void Assembler::EndExpansion(bool forced) {
-    if (frames_.empty()) return;
-    ExpansionFrame& frame = frames_.back();
-    if (definition_depth_ == 0) {  // a definition begun inside the body keeps its lines unassembled
-        assembling_next_ = true;
-        if (!forced) assembling_ = true;  // the caller's next line is assembled, whatever the body left open
-    }
-    ClearConditions();
-    if (frame.has_locals) {
-        GiveBack(kMacroListMax);
-        frame.has_locals = false;
-        frame.locals.clear();
-    }
-    if (!forced) {
-        --frame.repeat_count;
-        // An empty body is not read again: its repetitions would produce nothing.
-        if (frame.repeat_count > 0 && PeekMacroByte(frame.body) != 0) {
-            frame.read = frame.body;
-            listing_on_ = listing_next_ = frame.saved_listing_on && list_macros_;
-            return;
-        }
-    }
-    if_stack_ = std::move(frame.saved_conditions);
-    listing_next_ = frame.saved_listing_on;
-    if (!forced) listing_on_ = frame.saved_listing_on;
-    frames_.pop_back();
-    GiveBack(kFrameCost);
+void Expansions::DropLocals() {
+    ExpansionFrame& frame = Innermost();
+    if (!frame.has_locals) return;
+    heap_.GiveBack(kMacroListMax);
+    frame.has_locals = false;
+    frame.locals.clear();
 }
 
-// Writes the next line of the innermost expansion into the line buffer,
-// after ending every expansion whose body is used up; false when none is left.
-bool Assembler::NextExpansionLine() {
-    while (!frames_.empty() && PeekMacroByte(frames_.back().read) == 0) EndExpansion(false);
-    if (frames_.empty()) return false;
-    SubstituteParameters();
-    SubstituteValues();
+bool Expansions::Repeat() {
+    ExpansionFrame& frame = Innermost();
+    --frame.repeat_count;
+    if (frame.repeat_count <= 0 || BodyEmpty()) return false;
+    frame.read = frame.body;
     return true;
+}
+
+bool Expansions::Pop(IfStack& conditions) {
+    ExpansionFrame& frame = Innermost();
+    conditions = std::move(frame.saved_conditions);
+    bool listing_on = frame.saved_listing_on;
+    frames_.pop_back();
+    heap_.GiveBack(kFrameCost);
+    return listing_on;
+}
+
+std::string& Expansions::OpenLocals() {
+    heap_.ChargeHeap(kMacroListMax, true);
+    ExpansionFrame& frame = Innermost();
+    frame.has_locals = true;
+    frame.local_base = local_label_counter_;
+    frame.locals.clear();
+    return frame.locals;
+}
+
+void Expansions::BuildLine(const SymbolTable& symbols, unsigned radix, LineBuffer& line) {
+    SubstituteParameters();
+    SubstituteValues(symbols, radix, line);
 }
 
 // The replacement of a #name# reference: the argument of a formal parameter,
 // or the generated label of a LOCAL name, or nothing.
-void Assembler::AppendParameter(std::string_view name, std::string& out) const {
-    const ExpansionFrame& frame = frames_.back();
+void Expansions::AppendParameter(std::string_view name, std::string& out) const {
+    const ExpansionFrame& frame = Innermost();
     long k = ListIndex(frame.formals, name);
     if (k >= 0) {
         AppendBounded(out, ListEntry(frame.arguments, k));
@@ -122,9 +115,9 @@ void Assembler::AppendParameter(std::string_view name, std::string& out) const {
 
 // First pass: the next body line into the work buffer with every #name#
 // replaced; a backslash and the character after it are copied unchanged.
-void Assembler::SubstituteParameters() {
-    MacroPos& p = frames_.back().read;
-    std::string& out = expand_work_;
+void Expansions::SubstituteParameters() {
+    MacroPos& p = Innermost().read;
+    std::string& out = work_;
     out.clear();
     auto put = [&](int c) {
         if (out.size() < kExpandedLineMax) out.push_back(static_cast<char>(c));
@@ -132,48 +125,48 @@ void Assembler::SubstituteParameters() {
     // A stored line always ends with its new-line; the end byte is never consumed here.
     // Inside a block the byte is read in place; at a block's end the general
     // readers follow the link.
-    const MacroBlock* block = nullptr;
+    std::string_view block;  // the whole text of block number block_number
     uint32_t block_number = 0;
     auto next = [&]() -> int {
         if (p.block != block_number) {
             block_number = p.block;
-            block = p.block != 0 && p.block <= macro_blocks_.size() ? &macro_blocks_[p.block - 1] : nullptr;
+            block = store_.RestOfBlock(MacroPos{p.block, 0});
         }
-        if (block && p.offset < kMacroBlockText) {
-            int c = block->text[p.offset];
+        if (p.offset < block.size()) {
+            int c = static_cast<unsigned char>(block[p.offset]);
             if (c == 0) return '\n';
             ++p.offset;
             return c;
         }
-        return PeekMacroByte(p) == 0 ? '\n' : ReadMacroByte(p);
+        return store_.Peek(p) == 0 ? '\n' : store_.Read(p);
     };
     for (int c = next(); c != '\n'; c = next()) {
         if (c == '\\') {
             put(c);
-            if (PeekMacroByte(p) != '\n' && PeekMacroByte(p) != 0) put(next());
+            if (store_.Peek(p) != '\n' && store_.Peek(p) != 0) put(next());
             continue;
         }
         if (c != '#') {
             put(c);
             continue;
         }
-        expand_name_.clear();
+        name_.clear();
         int n = next();
         for (; n != '#' && n != '\n'; n = next())
-            if (expand_name_.size() < kMacroListMax) expand_name_.push_back(static_cast<char>(n));
-        AppendParameter(expand_name_, out);
+            if (name_.size() < kMacroListMax) name_.push_back(static_cast<char>(n));
+        AppendParameter(name_, out);
         if (n == '\n') break;  // the reference ran to the end of the line
     }
 }
 
 // Second pass: the work buffer into the line buffer with every .name.
-// replaced by the symbol's value in the default radix; a backslash is dropped
+// replaced by the symbol's value in the radix given; a backslash is dropped
 // and the character after it copied.
-void Assembler::SubstituteValues() {
-    std::string_view in = expand_work_;
+void Expansions::SubstituteValues(const SymbolTable& symbols, unsigned radix, LineBuffer& line) const {
+    std::string_view in = work_;
     size_t n = 0;
     auto put = [&](char c) {
-        if (n < kExpandedLineMax) source_.line[n++] = c;
+        if (n < kExpandedLineMax) line[n++] = c;
     };
     for (size_t i = 0; i < in.size(); ++i) {
         char c = in[i];
@@ -187,14 +180,14 @@ void Assembler::SubstituteValues() {
         }
         size_t end = in.find('.', i + 1);
         std::string_view name = in.substr(i + 1, (end == std::string_view::npos ? in.size() : end) - i - 1);
-        const SymbolRecord* r = symbols_.FindExact(name);
+        const SymbolRecord* r = symbols.FindExact(name);
         uint32_t value = r && !(r->flags & (SymReserved | SymExternal)) ? static_cast<uint32_t>(r->value) : 0;
-        for (char d : FormatNumber(value, default_radix_, 0)) put(d);
+        for (char d : FormatNumber(value, radix, 0)) put(d);
         if (end == std::string_view::npos) break;
         i = end;
     }
-    source_.line[n++] = '\n';
-    source_.line[n] = 0;
+    line[n++] = '\n';
+    line[n] = 0;
 }
 
 }  // namespace tvx

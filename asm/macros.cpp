@@ -1,7 +1,7 @@
 // Macros: the statement routines of MACRO and REPT definitions, calls,
-// LOCAL and EXITM. Definitions are stored as text (macro_store.cpp) in the
-// first pass; calls push expansion frames (macro_expansion.cpp) whose lines
-// the line reader takes before the next line of a file.
+// LOCAL and EXITM. Definitions are stored as text (MacroStore) in the first
+// pass; calls push expansion frames (Expansions) whose lines the line reader
+// takes before the next line of a file.
 #include "asm/assembler.h"
 
 namespace tvx {
@@ -25,7 +25,7 @@ void Assembler::SetDefinitionDepth(uint16_t depth) {
 // The kind byte of a macro's definition: 'M', 'R', or 0 when it has none.
 char Assembler::MacroKind(const SymbolRecord* macro) const {
     if (macro == &number_token_ || !(macro->flags & SymMacro)) return 0;
-    int kind = PeekMacroByte(DefinitionStart(macro));
+    int kind = macro_store_.Peek(macro_store_.DefinitionStart(static_cast<uint32_t>(macro->value)));
     return kind == 'M' || kind == 'R' ? static_cast<char>(kind) : 0;
 }
 
@@ -84,7 +84,7 @@ unsigned Assembler::ParseNameList(std::string& out, size_t limit) {
 // ends an argument and a backslash takes the next character literally. An
 // empty body ends the expansion at once.
 void Assembler::ParseArguments(ExpansionFrame& frame) {
-    if (PeekMacroByte(frame.body) == 0) {
+    if (expansions_.BodyEmpty()) {
         EndExpansion(true);
         source_.SkipLine();
         return;
@@ -131,8 +131,7 @@ Outcome Assembler::DefineMacro(int32_t) {
     SetDefinitionDepth(1);
     assembling_next_ = false;
     macro_definition_line_ = true;
-    definition_stored_ = false;
-    store_pos_ = MacroPos{};
+    macro_store_.StopStoring();
     const StackEntry& first = Entry(0);
     SymbolRecord* label = first.token;
     if (pass_two_ && label && (first.flags & (SymMacro | SymUndefined))) NoteMacroDefinition(label);
@@ -140,18 +139,15 @@ Outcome Assembler::DefineMacro(int32_t) {
         label->flags |= SymPass2 | SymFixed;
     } else if (label && (first.flags & SymUndefined)) {
         label->flags = SymReserved | SymMacro;
-        uint32_t block = NewMacroBlock();
-        label->value = static_cast<int32_t>(block);
-        store_pos_ = MacroPos{block, 0};
-        definition_stored_ = true;
-        StoreMacroByte(rept ? 'R' : 'M');
-        StoreMacroByte(0);
+        label->value = static_cast<int32_t>(macro_store_.StartDefinition());
+        macro_store_.StoreByte(rept ? 'R' : 'M');
+        macro_store_.StoreByte(0);
     } else if (first.flags & SymReserved) {
         ReportError(kErrMissingLabel);
     }
     std::string formals;
     ParseNameList(formals, SIZE_MAX);
-    StoreMacroText(formals);
+    macro_store_.StoreText(formals);
     source_.SkipLine();
     return Outcome::Accept;
 }
@@ -179,25 +175,24 @@ Outcome Assembler::EndMacro(int32_t) {
     SetDefinitionDepth(static_cast<uint16_t>(definition_depth_ - 1));
     if (definition_depth_ != 0) return Outcome::Decline;
     assembling_next_ = true;
-    if (definition_stored_) {
+    if (macro_store_.Storing()) {
         if (token_index_ > 0) {
-            StoreMacroText(std::string_view(source_.line.data(), token_start_));
-            StoreMacroByte('\n');
+            macro_store_.StoreText(std::string_view(source_.line.data(), token_start_));
+            macro_store_.StoreByte('\n');
         }
-        StoreMacroByte(0);
+        macro_store_.StoreByte(0);
     }
-    definition_stored_ = false;
-    store_pos_ = MacroPos{};
+    macro_store_.StopStoring();
     return Outcome::Accept;
 }
 
 // Any line while a definition is being read: stored as read, new-line included.
 Outcome Assembler::StoreBodyLine(int32_t) {
     if (definition_depth_ == 0) return Outcome::Decline;
-    if (definition_stored_) {
-        size_t i = 0;
-        for (; i < kLineBufferSize && source_.line[i] && source_.line[i] != '\n'; ++i) StoreMacroByte(static_cast<uint8_t>(source_.line[i]));
-        StoreMacroByte('\n');
+    if (macro_store_.Storing()) {
+        for (size_t i = 0; i < kLineBufferSize && source_.line[i] && source_.line[i] != '\n'; ++i)
+            macro_store_.StoreByte(static_cast<uint8_t>(source_.line[i]));
+        macro_store_.StoreByte('\n');
     }
     if (!IsToken(current_token_, ReservedId::Newline)) source_.SkipLine();
     return Outcome::Accept;
@@ -210,7 +205,7 @@ Outcome Assembler::CallMacro(int32_t) {
     if (kind == 0) return Outcome::Decline;
     PushExpansion(current_token_);
     if (kind != 'M') return Outcome::Decline;
-    ParseArguments(frames_.back());
+    ParseArguments(expansions_.Innermost());
     return Outcome::Accept;
 }
 
@@ -232,7 +227,7 @@ Outcome Assembler::RepeatCount(int32_t) {
         source_.SkipLine();
         return Outcome::Accept;
     }
-    ExpansionFrame& frame = frames_.back();
+    ExpansionFrame& frame = expansions_.Innermost();
     frame.repeat_count = e.value;
     size_t ahead = 0;
     while (IsBlank(source_.PeekChar(ahead))) ++ahead;
@@ -257,16 +252,11 @@ Outcome Assembler::DeclareLocal(int32_t) {
     if (!IsToken(current_token_, ReservedId::LOCAL)) return Outcome::Decline;
     if (!ExpansionActive()) {
         ReportError(kErrOutsideMacro, "LOCAL");
-    } else if (frames_.back().has_locals) {
+    } else if (expansions_.Innermost().has_locals) {
         ReportError(kErrOneLocal);
     } else {
-        ExpansionFrame& frame = frames_.back();
-        ChargeHeap(kMacroListMax, true);
-        frame.has_locals = true;
-        frame.local_base = local_label_counter_;
-        frame.locals.clear();
-        unsigned count = ParseNameList(frame.locals, kMacroListMax);
-        local_label_counter_ = static_cast<uint16_t>(local_label_counter_ + count);
+        unsigned count = ParseNameList(expansions_.OpenLocals(), kMacroListMax);
+        expansions_.CountLocals(count);
         if (count == 0) ReportError(kErrNoLocals);
     }
     source_.SkipLine();
@@ -288,12 +278,47 @@ Outcome Assembler::ExitMacro(int32_t) {
 // the end of the main file the next pass numbers its local labels from 0 again.
 void Assembler::CloseOpenDefinition() {
     if (definition_depth_ != 0) {
-        if (definition_stored_) StoreMacroByte(0);
+        macro_store_.StoreByte(0);
         SetDefinitionDepth(0);
     }
-    definition_stored_ = false;
-    store_pos_ = MacroPos{};
-    if (!source_.IncludeOpen()) local_label_counter_ = 0;
+    macro_store_.StopStoring();
+    if (!source_.IncludeOpen()) expansions_.RestartLocalNumbers();
+}
+
+// Starts an expansion of a macro, its lines listed when the caller's are and
+// LMAC is in force.
+void Assembler::PushExpansion(const SymbolRecord* macro) {
+    expansions_.Push(macro_store_.DefinitionStart(static_cast<uint32_t>(macro->value)), if_stack_, listing_on_);
+    listing_next_ = listing_on_ && list_macros_;
+}
+
+// Ends the innermost expansion. A normal end (its body is used up) repeats
+// the body while the repeat count lasts; a forced end (EXITM, a count of 0
+// or less, an empty body) ends it with every repetition left.
+void Assembler::EndExpansion(bool forced) {
+    if (!expansions_.Active()) return;
+    if (definition_depth_ == 0) {  // a definition begun inside the body keeps its lines unassembled
+        assembling_next_ = true;
+        if (!forced) assembling_ = true;  // the caller's next line is assembled, whatever the body left open
+    }
+    ClearConditions();
+    expansions_.DropLocals();
+    if (!forced && expansions_.Repeat()) {
+        listing_on_ = listing_next_ = expansions_.Innermost().saved_listing_on && list_macros_;
+        return;
+    }
+    bool saved_listing_on = expansions_.Pop(if_stack_);
+    listing_next_ = saved_listing_on;
+    if (!forced) listing_on_ = saved_listing_on;
+}
+
+// Writes the next line of the innermost expansion into the line buffer,
+// after ending every expansion whose body is used up; false when none is left.
+bool Assembler::NextExpansionLine() {
+    while (expansions_.Active() && expansions_.BodyUsedUp()) EndExpansion(false);
+    if (!expansions_.Active()) return false;
+    expansions_.BuildLine(symbols_, default_radix_, source_.line);
+    return true;
 }
 
 }  // namespace tvx

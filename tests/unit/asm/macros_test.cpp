@@ -163,21 +163,19 @@ TEST(Macros, ListingFollowsLmacAndXmac) {
 
 TEST(Macros, HeaderLongerThanOneBlockIsReadWhole) {
     // 50 formal names P0..P49 take 190 bytes: the header runs on into the second block.
-    host::Console console = host::Console::captured();
-    Assembler a(console, RunSettings{});
-    SymbolRecord* m = a.symbols_.InsertRecord("LONG", ReservedId::None, 0, SymReserved | SymMacro, true);
-    uint32_t first = a.NewMacroBlock();
-    m->value = static_cast<int32_t>(first);
-    a.definition_stored_ = true;
-    a.store_pos_ = MacroPos{first, 0};
+    TestHeap heap(1 << 20);
+    MacroStore store(heap);
+    Expansions expansions(store, heap);
+    uint32_t first = store.StartDefinition();
     std::string header("M\0", 2), names;
     for (int i = 0; i < 50; ++i) names += "P" + std::to_string(i) + std::string(1, '\0');
-    a.StoreMacroText(header + names + "\n\tNOP\n");
-    a.StoreMacroByte(0);
+    store.StoreText(header + names + "\n\tNOP\n");
+    store.StoreByte(0);
     ASSERT_GT(header.size() + names.size(), kMacroBlockText);
-    a.PushExpansion(m);
-    EXPECT_EQ(a.frames_.back().formals, names + "\n");
-    EXPECT_EQ(a.PeekMacroByte(a.frames_.back().body), '\t');
+    IfStack conditions;
+    expansions.Push(store.DefinitionStart(first), conditions, true);
+    EXPECT_EQ(expansions.Innermost().formals, names + "\n");
+    EXPECT_EQ(store.Peek(expansions.Innermost().body), '\t');
 }
 
 TEST(Macros, EndlessSelfCallRunsOutOfMemory) {
