@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "asm/heap_charge.h"
 #include "asm/hex_writer.h"
 #include "asm/line_errors.h"
+#include "asm/listing.h"
 #include "asm/macro_expansion.h"
 #include "asm/macro_store.h"
 #include "asm/options.h"
@@ -99,24 +101,21 @@ public:
     void ReportError(unsigned number, std::string_view argument = {});
     void ReportErrorAtScan(unsigned number, std::string_view argument = {});
     void ReportDescriptorError(Descriptor d);
-    void FlushLineErrors();
     [[noreturn]] void FatalError(unsigned number);
     void ReportWarning(unsigned number, std::string_view argument = {});
 
-    // ---- list_writer.cpp
-    void ListChar(char c, bool error_flag);
-    void ListText(std::string_view text, bool error_flag);
-    void ListLine(bool eject);
-    void NewPage();
-    void OpenListingOutputs();
+    // ---- the listing (listing.h) and its end (listing_tables.cpp)
+    // What the listing shows of the statement that ends.
+    ListedLine ListedStatement() const {
+        return ListedLine{static_cast<uint16_t>(label_value_), label_flags_,
+                          source_.macro_line           ? LineOrigin::Macro
+                          : source_.LineFromInclude() ? LineOrigin::Include
+                                                       : LineOrigin::Source,
+                          code_, std::string_view(source_.line.data(), strnlen(source_.line.data(), kLineBufferSize)),
+                          page_eject_};
+    }
     void FinishListing();
-    void WriteDestinations(char c);
-    void WriteDirect(char c);
-    bool ListingWanted() const;
-    void WriteListingTables();
     void ChargeSymbolList();
-    void WriteFileChar(host::File& f, char c);
-    void FlushListingFile();
 
     // ---- lexer.cpp
     // The next character of the current line, reading a new line after a newline; -1 at the end of the file.
@@ -226,7 +225,7 @@ public:
     Outcome PageBreak(int32_t);
     Outcome SetPageLength(int32_t);
     Outcome SetPageWidth(int32_t);
-    Outcome SetPageSize(uint16_t& target);
+    Outcome SetPageSize(void (Listing::*set)(uint16_t));
     Outcome ListingSwitch(int32_t);
     Outcome PrintValue(int32_t later_item);
     Outcome PrintChar(int32_t token);
@@ -271,8 +270,6 @@ public:
 
     // ---- symbol_file.cpp
     void WriteSymbolFile();
-    // ---- list_writer.cpp (the tables at the end of the listing)
-    void PrintSymbolTable(bool macro_form);
 
     // ---- state (public so that tests and the phases can reach it)
     host::Console& console_;
@@ -331,15 +328,12 @@ public:
     bool page_eject_ = false;
     bool restart_line_ = false;
     bool assembling_ = true, assembling_next_ = true;
-    bool listing_on_ = true, listing_next_ = true;
 
     // directives
     std::array<int32_t, 3> segment_origins_{};
     int32_t code_size_ = 0, data_size_ = 0;
     uint16_t start_value_ = 0, start_flags_ = 0;
-    std::string title_, subtitle_, include_name_;
-    uint16_t page_length_ = 66, page_width_ = 132;
-    bool list_macros_ = true;
+    std::string include_name_;
     ModuleNames module_names_;  // cut PUBLIC and EXTRN names of this pass and their records
 
     // instruction being parsed
@@ -352,20 +346,7 @@ public:
     // errors
     LineErrors errors_;
 
-    // listing
-    uint16_t line_on_page_ = 0, list_column_ = 0, page_number_ = 0;
-    bool line_start_pending_ = true;
-    bool force_destinations_ = false;  // the error count line is written even under XLIST
-    std::unique_ptr<host::File> listing_file_, printer_;
-    // A disk listing file's bytes not yet written (empty: the listing is not a
-    // disk file, and every character goes straight to it).
-    std::vector<char> listing_block_;
-    size_t listing_used_ = 0;
-    void PutListingBytes(const char* bytes, size_t size);
-    void PutListingByte(char c) {
-        listing_block_[listing_used_++] = c;
-        if (listing_used_ == listing_block_.size()) FlushListingFile();
-    }
+    Listing listing_;
 
     // macro state
     uint16_t definition_depth_ = 0;       // DefinitionDepth

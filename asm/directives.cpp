@@ -165,33 +165,33 @@ Outcome Assembler::PageBreak(int32_t) {
 // A PAGE operand: at least 16 (lines or characters). The test is made on the
 // value as well as on the 16 bits that are kept, so that 65536 cannot leave a
 // page length of 0 or a width too narrow for the page header.
-Outcome Assembler::SetPageSize(uint16_t& target) {
+Outcome Assembler::SetPageSize(void (Listing::*set)(uint16_t)) {
     const StackEntry& e = stack_[token_index_];
     if (!IsValue(e) || (e.flags & SymRelocatable)) return Outcome::Decline;
     if (e.value < 16 || static_cast<uint16_t>(e.value) < 16) {
         ReportError(kErrOutOfRange);
         return Outcome::Accept;
     }
-    target = static_cast<uint16_t>(e.value);
+    (listing_.*set)(static_cast<uint16_t>(e.value));
     return Outcome::Accept;
 }
 
 // PAGE length.
-Outcome Assembler::SetPageLength(int32_t) { return SetPageSize(page_length_); }
+Outcome Assembler::SetPageLength(int32_t) { return SetPageSize(&Listing::SetPageLength); }
 
 // PAGE ,width.
-Outcome Assembler::SetPageWidth(int32_t) { return SetPageSize(page_width_); }
+Outcome Assembler::SetPageWidth(int32_t) { return SetPageSize(&Listing::SetPageWidth); }
 
 // LIST, XLIST, LMAC, XMAC.
 Outcome Assembler::ListingSwitch(int32_t) {
     switch (current_token_->id) {
-    case ReservedId::LIST: listing_next_ = true; return Outcome::Accept;
+    case ReservedId::LIST: listing_.SetNextOn(true); return Outcome::Accept;
     case ReservedId::XLIST:
-        listing_next_ = false;
-        listing_on_ = false;
+        listing_.SetNextOn(false);
+        listing_.SetOn(false);
         return Outcome::Accept;
-    case ReservedId::LMAC: list_macros_ = true; return Outcome::Accept;
-    case ReservedId::XMAC: list_macros_ = false; return Outcome::Accept;
+    case ReservedId::LMAC: listing_.SetListsMacros(true); return Outcome::Accept;
+    case ReservedId::XMAC: listing_.SetListsMacros(false); return Outcome::Accept;
     default: return Outcome::Decline;
     }
 }

@@ -17,6 +17,7 @@ Assembler::Assembler(host::Console& console, const RunSettings& settings)
       files_(console),
       source_(*this, files_),
       errors_(source_, files_, console),
+      listing_(console, files_, errors_, opts_, module_name_),
       rel_(files_),
       hex_(*this, files_),
       xref_(files_) {}
@@ -57,7 +58,7 @@ int Assembler::Run(const std::vector<std::string>& args) {
             FatalError(kErrOutOfMemory);
         }
     } catch (const host::FatalExit& exit) {
-        FlushListingFile();  // what was listed before the end reaches the file, as unbuffered it would
+        listing_.Flush();  // what was listed before the end reaches the file, as unbuffered it would
         console_.Flush();
         return exit.status();
     }
@@ -155,9 +156,7 @@ void Assembler::BetweenPasses() {
     location_->value = 0;
     label_value_ = 0;
     default_radix_ = 10;
-    subtitle_.clear();
-    line_on_page_ = page_length_;
-    listing_on_ = listing_next_ = true;
+    listing_.StartSecondPass();
     previous_token_ = nullptr;
     pushback_ = {};
     quote_char_ = 0;
@@ -179,7 +178,7 @@ void Assembler::SecondPass() {
     if (opts_.r) rel_.Begin(opts_.object_name, module_name_, symbols_, data_size_, code_size_, *location_);
     if (opts_.x && !xref_.Open(opts_.xref_name, module_name_, code_size_, data_size_)) opts_.x = false;
     hex_.Start(opts_.h, opts_.hex_name);
-    OpenListingOutputs();
+    listing_.OpenOutputs();
     TokenLoop();
 }
 

@@ -33,18 +33,6 @@ void Assembler::ReportWarning(unsigned number, std::string_view argument) {
     if (pass_two_ && opts_.w) console_.Err(errors_.WarningLine(number, argument));
 }
 
-// Prints the pending errors of the line under it and counts them.
-void Assembler::FlushLineErrors() {
-    errors_.CountPending();
-    for (const PendingError& p : errors_.Pending()) {
-        ListText("                ", true);
-        ListText(errors_.CaretLine(p.column), true);
-        ListText(errors_.MessageLine(p.number, p.argument), true);
-    }
-    errors_.ClearPending();
-    ListChar('\n', true);
-}
-
 // Prints the fatal error on standard error and ends the run with status 255.
 void Assembler::FatalError(unsigned number) { errors_.Fatal(number, token_start_); }
 

@@ -288,8 +288,8 @@ void Assembler::CloseOpenDefinition() {
 // Starts an expansion of a macro, its lines listed when the caller's are and
 // LMAC is in force.
 void Assembler::PushExpansion(const SymbolRecord* macro) {
-    expansions_.Push(macro_store_.DefinitionStart(static_cast<uint32_t>(macro->value)), if_stack_, listing_on_);
-    listing_next_ = listing_on_ && list_macros_;
+    expansions_.Push(macro_store_.DefinitionStart(static_cast<uint32_t>(macro->value)), if_stack_, listing_.On());
+    listing_.SetNextOn(listing_.On() && listing_.ListsMacros());
 }
 
 // Ends the innermost expansion. A normal end (its body is used up) repeats
@@ -304,12 +304,13 @@ void Assembler::EndExpansion(bool forced) {
     ClearConditions();
     expansions_.DropLocals();
     if (!forced && expansions_.Repeat()) {
-        listing_on_ = listing_next_ = expansions_.Innermost().saved_listing_on && list_macros_;
+        listing_.SetOn(expansions_.Innermost().saved_listing_on && listing_.ListsMacros());
+        listing_.SetNextOn(listing_.On());
         return;
     }
     bool saved_listing_on = expansions_.Pop(if_stack_);
-    listing_next_ = saved_listing_on;
-    if (!forced) listing_on_ = saved_listing_on;
+    listing_.SetNextOn(saved_listing_on);
+    if (!forced) listing_.SetOn(saved_listing_on);
 }
 
 // Writes the next line of the innermost expansion into the line buffer,

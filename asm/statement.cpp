@@ -66,11 +66,11 @@ void Assembler::EndStatement() {
     }
     xref_use_ = false;
     if (pass_two_) {
-        ListLine(page_eject_);
+        listing_.ListLine(ListedStatement());
         hex_.Collect(static_cast<uint16_t>(location_->value), code_);
     }
     assembling_ = assembling_next_;
-    listing_on_ = listing_next_;
+    listing_.EndStatement();
     label_flags_ = location_->flags;
     location_->value = static_cast<int32_t>(static_cast<uint32_t>(location_->value) + code_.size());
     label_value_ = location_->value;
@@ -221,8 +221,8 @@ Outcome Assembler::StringDelimiter(int32_t mode) {
 Outcome Assembler::CollectString(int32_t buffer) {
     if (buffer != static_cast<int32_t>(TextBuffer::None)) {
         switch (static_cast<TextBuffer>(buffer)) {
-        case TextBuffer::Title: collect_target_ = &title_; break;
-        case TextBuffer::Subtitle: collect_target_ = &subtitle_; break;
+        case TextBuffer::Title: collect_target_ = &listing_.Title(); break;
+        case TextBuffer::Subtitle: collect_target_ = &listing_.Subtitle(); break;
         case TextBuffer::Module: collect_target_ = &module_name_; break;
         default: collect_target_ = &include_name_; break;
         }

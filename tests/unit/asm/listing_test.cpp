@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "asm/listing.h"
 #include "asm_harness.h"
 
 namespace tvx {
@@ -218,7 +219,7 @@ TEST(Listing, MacroTableThenSymbolsUnderTheirCaption) {
     a.symbols_.InsertRecord("ALPHA", ReservedId::None, 5, SymFixed, true);
     a.opts_.c = true;
     a.pass_two_ = true;
-    a.line_on_page_ = a.page_length_;
+    a.listing_.StartSecondPass();
     a.FinishListing();
     // Page 1: the header (no module name, no title) and the count line, then
     // blank lines to the end of the page.
@@ -253,6 +254,129 @@ TEST(Listing, UnavailableDestinationsAreReportedAndSkipped) {
     EXPECT_NE(printer.err.find("\r\nCannot open:  PRN -- No printer on this host\r\nContinuing without this file...\r\n"),
               std::string::npos);
     EXPECT_EQ(printer.out.find("Writing PRN"), std::string::npos);
+}
+
+
+// ---- the Listing component on its own
+
+// A listing with the parts it writes through; the listing file is l.prn in a scratch folder.
+struct ListingParts {
+    AsmFolder folder;
+    host::Console console = host::Console::captured();
+    testing::TestHeap heap{1 << 20};
+    FileAccess files{console};
+    SourceInput source{heap, files};
+    LineErrors errors{source, files, console};
+    OptionSwitches opts;
+    std::string module;
+    Listing listing{console, files, errors, opts, module};
+
+    // Turns on the console listing and the listing file, and starts the second pass.
+    void Start() {
+        opts.c = true;
+        opts.p = true;
+        opts.listing_name = folder.path("l.prn");
+        listing.StartSecondPass();
+        listing.OpenOutputs();
+        console_from = console.OutText().size();  // after "Writing l.prn"
+    }
+    std::string Console() const { return console.OutText().substr(console_from); }
+    std::string File() const {
+        std::vector<uint8_t> bytes = folder.Read("l.prn");
+        return std::string(bytes.begin(), bytes.end());
+    }
+    size_t console_from = 0;
+};
+
+std::string Repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+TEST(ListingComponent, PagesOfTwentyLinesOnTheConsoleAndInTheFile) {
+    ListingParts p;
+    p.listing.SetPageLength(20);
+    p.Start();
+    const uint8_t nop[] = {0xEA};
+    for (uint16_t i = 0; i < 12; ++i) p.listing.ListLine(ListedLine{i, 0, LineOrigin::Source, nop, "\tNOP\n", false});
+    p.listing.Close();
+    // A page: the header and a blank line, ten lines (a line starts a new page
+    // once eleven of the twenty are used), eight blank lines.
+    auto page = [&](const std::string& tab, int first, int count) {
+        std::string text = kHeader1.substr(0, kHeader1.size() - 3) + std::to_string(first / 10 + 1) + "\r\n\r\n";
+        for (int i = first; i < first + count; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%04X EA         %sNOP\r\n", i, tab.c_str());
+            text += line;
+        }
+        return text;
+    };
+    const std::string blank8 = Repeat("\r\n", 8);
+    // On the console the tab becomes blanks to the next multiple of 8; the
+    // last page is filled in the file only.
+    EXPECT_EQ(p.Console(), page("        ", 0, 10) + blank8 + page("        ", 10, 2));
+    EXPECT_EQ(p.File(), page("\t", 0, 10) + blank8 + page("\t", 10, 2) + Repeat("\r\n", 16));
+}
+
+TEST(ListingComponent, TheConsoleKeepsItsOrderWhileTheFileTakesBlocks) {
+    ListingParts p;
+    p.Start();
+    p.listing.ListText("AB\n", false);
+    p.console.Out("between\n");
+    p.listing.ListText("CD\n", false);
+    p.listing.Close();
+    EXPECT_EQ(p.Console(), kHeader1 + "\r\nAB\r\nbetween\r\nCD\r\n");
+    EXPECT_EQ(p.File(), kHeader1 + "\r\nAB\r\nCD\r\n" + Repeat("\r\n", 66 - 4));
+}
+
+TEST(ListingComponent, LinesBreakAtThePageWidth) {
+    ListingParts p;
+    p.Start();
+    p.listing.ListText("first\n", false);  // the page header, at the full width
+    const size_t console_from = p.Console().size(), file_from = kHeader1.size() + 2 + 7;
+    p.listing.SetPageWidth(16);
+    p.listing.ListText("ABCDEFGHIJKLMNOPQRS\n", false);
+    // A line of exactly the width breaks after its last character, and its own new-line follows.
+    p.listing.ListText("0123456789ABCDEF\n", false);
+    // A tab that reaches the width breaks the line there.
+    p.listing.ListText("0123456789ABCD\tX\n", false);
+    p.listing.Close();
+    EXPECT_EQ(p.Console().substr(console_from),
+              "ABCDEFGHIJKLMNOP\r\nQRS\r\n0123456789ABCDEF\r\n\r\n0123456789ABCD  \r\nX\r\n");
+    const std::string in_file = "ABCDEFGHIJKLMNOP\r\nQRS\r\n0123456789ABCDEF\r\n\r\n0123456789ABCD\t\r\nX\r\n";
+    EXPECT_EQ(p.File().substr(file_from, in_file.size()), in_file);
+}
+
+TEST(ListingComponent, HeaderOnANarrowPage) {
+    ListingParts p;
+    p.module = "MOD";
+    p.listing.Title() = "T";
+    p.listing.Subtitle() = "of the first pass";
+    p.listing.SetPageWidth(40);
+    p.Start();
+    p.listing.Subtitle() = "S";
+    p.listing.ListText("X\n", false);
+    p.listing.Close();
+    // The header line wraps; the padding to column 62 is counted before it is
+    // written, so it wraps too and the module name follows at column 22.
+    EXPECT_EQ(p.Console(), "Talvane Macro Assembler  65C02 cross ass\r\n"
+                           "embler for PC-DOS 2.0  v1.85L  Page 1\r\n"
+                           "Title:  T" + std::string(31, ' ') + "\r\n" +
+                           std::string(22, ' ') + "Module:  MOD\r\n"
+                           "        S\r\n"
+                           "\r\n"
+                           "X\r\n");
+}
+
+TEST(ListingComponent, TheSecondPassDropsTheFirstPassSubtitle) {
+    ListingParts p;
+    p.listing.Title() = "T";
+    p.listing.Subtitle() = "S";
+    p.Start();
+    p.listing.ListText("X\n", false);
+    p.listing.Close();
+    EXPECT_EQ(p.Console(), kHeader1 + "Title:  T\r\n\r\nX\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// The tables at the end of the listing, and the listing's end in the run.
+#include "asm/listing_tables.h"
+
+#include "asm/assembler.h"
+#include "asm/text_format.h"
+
+namespace tvx {
+namespace {
+
+// Writes the extracted list in three columns of 23 characters: macro names
+// alone, symbols with a type letter and their value.
+void ListSymbolColumns(Listing& listing, const std::vector<SymbolRecord*>& records, bool macro_form) {
+    size_t written = 0;
+    for (const SymbolRecord* r : records) {
+        while (listing.Column() % 23 != 0) listing.ListChar(' ', false);
+        std::string_view name = std::string_view(r->name).substr(0, 15);
+        if (macro_form) {
+            listing.ListText("       ", false);
+        } else {
+            const uint16_t f = r->flags;
+            const char type = (f & SymUndefined) ? 'U' : (f & SymExternal) ? 'X' : (f & SymData) ? 'D' : (f & SymCode) ? 'C' : ' ';
+            const uint32_t value = (f & SymExternal) ? 0 : static_cast<uint32_t>(r->value);
+            listing.ListChar(type, false);
+            listing.ListChar(' ', false);
+            listing.ListText(FormatNumber(value, 16, 4), false);
+            listing.ListChar(' ', false);
+        }
+        listing.ListText(name, false);
+        ++written;
+        if (written % 3 == 0 || written == records.size()) listing.ListChar('\n', false);
+    }
+    listing.ListChar('\n', false);
+}
+
+}  // namespace
+
+void ListTables(Listing& listing, SymbolTable& symbols, SymbolRecord& location) {
+    symbols.ExtractSymbols(SymMacro, location);
+    const bool macros = !symbols.Extracted().empty();
+    if (macros) {
+        listing.NewPage();
+        listing.ListText("     Macros:\n\n", false);
+        symbols.SortSymbols(false);
+        ListSymbolColumns(listing, symbols.Extracted(), true);
+    }
+    symbols.ExtractSymbols(0, location);
+    if (symbols.Extracted().empty()) return;
+    if (macros) {
+        listing.ListText("\n\n     Symbols:\n\n", false);
+    } else {
+        listing.NewPage();
+    }
+    symbols.SortSymbols(false);
+    ListSymbolColumns(listing, symbols.Extracted(), false);
+}
+
+// The error count line, the tables while the listing is on, then the last
+// page is filled and the listing's outputs are closed.
+void Assembler::FinishListing() {
+    listing_.ListErrorCount();
+    if (listing_.Wanted() && listing_.On()) {
+        ChargeSymbolList();
+        ListTables(listing_, symbols_, *location_);
+    }
+    listing_.Close();
+}
+
+// Charges, once per run, the list of symbols taken out for the tables and the
+// symbol file, and the buffer of its stable sort: a pointer each per record.
+void Assembler::ChargeSymbolList() {
+    if (symbol_list_charged_) return;
+    symbol_list_charged_ = true;
+    ChargeHeap(2 * sizeof(SymbolRecord*) * symbols_.RecordCount(), true);
+}
+
+}  // namespace tvx
