@@ -6,27 +6,65 @@
 #include <span>
 #include <string_view>
 
+#include "asm/directives.h"
+
 namespace tvx {
+
+// The reserved words besides the directives (directives.h) and the mnemonics,
+// as X(identity, text, value): the operators, the punctuation, the operand
+// keywords and the newline, then the registers.
+#define TVX_OPERATOR_WORDS(X)     \
+    X(OpenParen, "(", 1)          \
+    X(Multiply, "*", 2)           \
+    X(Divide, "/", 2)             \
+    X(Modulo, "%", 2)             \
+    X(ShiftLeft, "<<", 2)         \
+    X(ShiftRight, ">>", 2)        \
+    X(Plus, "+", 3)               \
+    X(Minus, "-", 3)              \
+    X(UnaryPlus, "+", 3)          \
+    X(UnaryMinus, "-", 3)         \
+    X(Equal, "==", 4)             \
+    X(NotEqual, "!=", 4)          \
+    X(GreaterEqual, ">=", 4)      \
+    X(LessEqual, "<=", 4)         \
+    X(Greater, ">", 4)            \
+    X(Less, "<", 4)               \
+    X(Not, "!", 5)                \
+    X(And, "&", 6)                \
+    X(Or, "|", 7)                 \
+    X(Xor, "^", 7)                \
+    X(CloseParen, ")", 8)         \
+    X(DoubleQuote, "\"", 0)       \
+    X(Quote, "'", 0)              \
+    X(Comma, ",", 0)              \
+    X(Colon, ":", 0)              \
+    X(Hash, "#", 0)               \
+    X(Backslash, "\\", 0)         \
+    X(Dot, ".", 0)                \
+    X(LeftBracket, "[", 0)        \
+    X(RightBracket, "]", 0)       \
+    X(NUL, "NUL", 0)              \
+    X(HIGH, "HIGH", 0)            \
+    X(LOW, "LOW", 0)              \
+    X(Newline, "\n", 10)
+#define TVX_REGISTER_WORDS(X)     \
+    X(RegisterA, "A", 0xFFFF)     \
+    X(RegisterX, "X", 0xFF10)     \
+    X(RegisterY, "Y", 0xFF10)
 
 // Identity of a reserved record, so that routines can name the token they want.
 enum class ReservedId : uint8_t {
     None,  // a user symbol or macro name
     NumberToken,
     LocationCounter,  // "$"
-    Newline,
-    OpenParen, Multiply, Divide, Modulo, ShiftLeft, ShiftRight,
-    Plus, Minus, UnaryPlus, UnaryMinus,
-    Equal, NotEqual, GreaterEqual, LessEqual, Greater, Less,
-    Not, And, Or, Xor, CloseParen,
-    DoubleQuote, Quote, Comma, Colon, Hash, Backslash, Dot, LeftBracket, RightBracket,
-    NUL, HIGH, LOW,
-    Set,  // "="
-    ASEG, CSEG, DB, DS, DSEG, DW, ELSE, END, ENDIF, ENDM, EQU, EXITM, EXTRN, IF, IFDEF,
-    IFNDEF, INCLUDE, LIST, LOCAL, LMAC, MACRO, ORG, PAGE, PRINTX, PUBLIC, RADIX, REPT,
-    TITLE, XLIST, XMAC,
+#define TVX_WORD_ID(id, ...) id,
+    TVX_OPERATOR_WORDS(TVX_WORD_ID)
+    TVX_DIRECTIVE_WORDS(TVX_WORD_ID)
+    TVX_REGISTER_WORDS(TVX_WORD_ID)
+#undef TVX_WORD_ID
     Mnemonic,  // any of the 70 instruction words but STA
     STA,
-    RegisterA, RegisterX, RegisterY,
     Count
 };
 
