@@ -2,9 +2,8 @@
 // with deletion by shifting the following entries back.
 #include "asm/name_index.h"
 
-#include <cstring>
-
-#include "asm/assembler.h"
+#include "asm/short_name.h"
+#include "asm/symbol_table.h"
 
 namespace tvx {
 namespace {
@@ -22,21 +21,16 @@ uint64_t mix(uint64_t h, uint64_t word) {
 
 // Eight bytes at a time, the length folded in first.
 uint64_t NameHash(std::string_view name) {
-    uint64_t h = mix(0, name.size());
     const char* p = name.data();
     size_t n = name.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = mix(h, word);
-    }
-    if (n > 0) {
-        uint64_t word = 0;
-        std::memcpy(&word, p, n);
-        h = mix(h, word);
-    }
+    if (n >= 1 && n <= kShortNameMax) return ShortNameHash(PackShortName(p, n), n);
+    uint64_t h = mix(0, n);
+    for (; n >= 8; p += 8, n -= 8) h = mix(h, PackShortName(p, 8));
+    if (n > 0) h = mix(h, PackShortName(p, n));
     return mix(h, 0);
 }
+
+uint64_t ShortNameHash(uint64_t packed, size_t length) { return mix(mix(mix(0, length), packed), 0); }
 
 // Probes from the hash's home slot until the name or an empty slot turns up.
 size_t NameIndex::Locate(std::string_view name, uint64_t hash) const {
@@ -47,28 +41,29 @@ size_t NameIndex::Locate(std::string_view name, uint64_t hash) const {
     }
 }
 
-// Looks a name up.
-SymbolRecord* NameIndex::Find(std::string_view name) const {
+// Looks a name up by its NameHash.
+SymbolRecord* NameIndex::Find(std::string_view name, uint64_t hash) const {
     if (slots_.empty()) return nullptr;
-    return slots_[Locate(name, NameHash(name))].record;
+    return slots_[Locate(name, hash)].record;
 }
 
 // Adds a record's name when absent, growing the table first when half full.
-void NameIndex::InsertIfAbsent(SymbolRecord* record) {
+bool NameIndex::InsertIfAbsent(SymbolRecord* record) {
     if (2 * (used_ + 1) > slots_.size()) Grow();
     uint64_t hash = NameHash(record->name);
     Slot& s = slots_[Locate(record->name, hash)];
-    if (s.record) return;
+    if (s.record) return false;
     s = Slot{hash, record};
     ++used_;
+    return true;
 }
 
 // Empties the record's slot and moves back the entries of the probe run behind it.
-void NameIndex::EraseIfCurrent(SymbolRecord* record) {
-    if (slots_.empty()) return;
+bool NameIndex::EraseIfCurrent(SymbolRecord* record) {
+    if (slots_.empty()) return false;
     size_t mask = slots_.size() - 1;
     size_t hole = Locate(record->name, NameHash(record->name));
-    if (slots_[hole].record != record) return;
+    if (slots_[hole].record != record) return false;
     for (size_t j = (hole + 1) & mask; slots_[j].record; j = (j + 1) & mask) {
         size_t home = slots_[j].hash & mask;
         if (((j - home) & mask) >= ((j - hole) & mask)) {  // the entry may sit in the hole
@@ -78,6 +73,7 @@ void NameIndex::EraseIfCurrent(SymbolRecord* record) {
     }
     slots_[hole] = Slot{};
     --used_;
+    return true;
 }
 
 uint64_t NameIndex::GrowthBytes() const {

@@ -19,8 +19,34 @@ unsigned SymbolHash(std::string_view name) {
     return sum % kHashChains;
 }
 
-// Finds a name: exactly as written, else a reserved word in upper case.
+SymbolTable::SymbolTable() : words_(ReservedWordNames()) {}
+
+// A short name with its packed bytes at hand: the index gets the hash made from them.
+SymbolRecord* SymbolTable::FindExact(std::string_view text, uint64_t packed) const {
+    if (text.size() <= 2) return FindExact(text);
+    return index_.Find(text, ShortNameHash(packed, text.size()));
+}
+
+// Finds a name: exactly as written, else a reserved word in upper case. A
+// reserved word is answered by the word hash: the record its index holds is
+// the one the index would give for the word, and while no record was ever
+// indexed under the word in another case, the index holds nothing under this
+// spelling either.
 SymbolRecord* SymbolTable::LookupName(std::string_view text) {
+    auto reserved_word = [](SymbolRecord* r) { return r && (r->flags & SymReserved) && !(r->flags & SymMacro) ? r : nullptr; };
+    if (!text.empty() && text.size() <= kShortNameMax) {
+        uint64_t packed = PackShortName(text);
+        uint64_t upper = UpperCaseLetters(packed);
+        if (WordHash::Word* w = words_.Find(upper, text.size())) {
+            if (packed == upper) return w->record;
+            if (!w->case_variant_indexed) return reserved_word(w->record);
+        }
+        if (SymbolRecord* r = FindExact(text, packed)) return r;
+        if (packed == upper) return nullptr;
+        char upper_text[kShortNameMax];
+        for (size_t i = 0; i < text.size(); ++i) upper_text[i] = static_cast<char>(upper >> (8 * i));
+        return reserved_word(FindExact(std::string_view(upper_text, text.size()), upper));
+    }
     if (SymbolRecord* r = FindExact(text)) return r;
     upper_case_name_.assign(text);
     bool changed = false;
@@ -30,10 +56,7 @@ SymbolRecord* SymbolTable::LookupName(std::string_view text) {
             changed = true;
         }
     }
-    if (!changed) return nullptr;
-    SymbolRecord* r = FindExact(upper_case_name_);
-    if (r && (r->flags & SymReserved) && !(r->flags & SymMacro)) return r;
-    return nullptr;
+    return changed ? reserved_word(FindExact(upper_case_name_)) : nullptr;
 }
 
 // Makes a record and links it into its chain behind the leading reserved records.
@@ -58,8 +81,32 @@ SymbolRecord* SymbolTable::InsertRecord(std::string_view text, ReservedId id, ui
         t->next = &rec;
         reserved_tail_[h] = (flags & SymReserved) ? &rec : t;
     }
-    index_.InsertIfAbsent(&rec);
+    if (index_.InsertIfAbsent(&rec)) NoteIndexed(rec);
     return &rec;
+}
+
+void SymbolTable::NoteIndexed(SymbolRecord& record) {
+    std::string_view name = record.name;
+    if (name.size() == 1) one_byte_[static_cast<unsigned char>(name[0])] = &record;
+    if (name.size() == 2) two_byte_.set(TwoByteKey(name));
+    if (name.empty() || name.size() > kShortNameMax) return;
+    uint64_t packed = PackShortName(name);
+    if (WordHash::Word* w = words_.Find(UpperCaseLetters(packed), name.size())) {
+        if (w->packed == packed) {
+            w->record = &record;
+        } else {
+            w->case_variant_indexed = true;
+        }
+    }
+}
+
+void SymbolTable::NoteErased(const SymbolRecord& record) {
+    std::string_view name = record.name;
+    if (name.size() == 1) one_byte_[static_cast<unsigned char>(name[0])] = nullptr;
+    if (name.size() == 2) two_byte_.reset(TwoByteKey(name));
+    if (name.empty() || name.size() > kShortNameMax) return;
+    uint64_t packed = PackShortName(name);
+    if (WordHash::Word* w = words_.Find(packed, name.size()); w && w->record == &record) w->record = nullptr;
 }
 
 // Takes the user symbols (kind 0) or the macro names out of the chains into the current list.
@@ -80,7 +127,7 @@ void SymbolTable::ExtractSymbols(uint16_t kind, SymbolRecord& location) {
             *link = r->next;
             r->next = nullptr;
             r->value &= 0xFFFF;
-            index_.EraseIfCurrent(r);
+            if (index_.EraseIfCurrent(r)) NoteErased(*r);
             extracted_.push_back(r);
         }
         reserved_tail_[h] = nullptr;

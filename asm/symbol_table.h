@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "asm/name_index.h"
 #include "asm/reserved_words.h"
+#include "asm/word_hash.h"
 
 namespace tvx {
 
@@ -46,8 +48,16 @@ unsigned SymbolHash(std::string_view name);
 
 class SymbolTable {
 public:
+    SymbolTable();
+
     // The first record of this exact name in chain order, reserved or not.
-    SymbolRecord* FindExact(std::string_view text) const { return index_.Find(text); }
+    // Names of one byte (most operators) are kept in a table of their own, and
+    // a two-byte name goes to the index only when one of that name is there.
+    SymbolRecord* FindExact(std::string_view text) const {
+        if (text.size() == 1) return one_byte_[static_cast<unsigned char>(text[0])];
+        if (text.size() == 2 && !two_byte_.test(TwoByteKey(text))) return nullptr;
+        return index_.Find(text);
+    }
     // A name exactly as written, else a reserved word written in another case.
     SymbolRecord* LookupName(std::string_view text);
     // Makes a record (the caller has charged it to the heap budget) and, when
@@ -75,10 +85,21 @@ public:
     SymbolRecord* ChainHead(unsigned chain) const { return chains_[chain]; }
 
 private:
+    static size_t TwoByteKey(std::string_view text) {
+        return static_cast<unsigned char>(text[0]) | static_cast<size_t>(static_cast<unsigned char>(text[1])) << 8;
+    }
+    SymbolRecord* FindExact(std::string_view text, uint64_t packed) const;
+    // Keep the one-byte table, the two-byte filter and the words in step with the index.
+    void NoteIndexed(SymbolRecord& record);
+    void NoteErased(const SymbolRecord& record);
+
     std::deque<SymbolRecord> records_;
     std::array<SymbolRecord*, kHashChains> chains_{};
     std::array<SymbolRecord*, kHashChains> reserved_tail_{};  // last reserved record of each chain
     NameIndex index_;
+    WordHash words_;
+    std::array<SymbolRecord*, 256> one_byte_{};  // what the index holds under each one-byte name
+    std::bitset<65536> two_byte_;                // the two-byte names the index holds
     std::string upper_case_name_;  // LookupName's copy of a name in upper case
     std::vector<SymbolRecord*> extracted_;
     int last_extracted_kind_ = -1;

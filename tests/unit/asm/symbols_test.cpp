@@ -2,11 +2,14 @@
 // extraction and the stable sorts.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "asm/assembler.h"
+#include "asm/short_name.h"
 #include "asm/symbol_table.h"
+#include "asm/word_hash.h"
 
 namespace tvx {
 namespace {
@@ -105,6 +108,72 @@ TEST(Symbols, ExtractionAndStableSorts) {
     SymbolRecord* macro = t.InsertRecord("M1", ReservedId::None, 0, SymReserved | SymMacro, true);
     t.ExtractSymbols(SymMacro, *location);
     EXPECT_EQ(t.Extracted(), std::vector<SymbolRecord*>{macro});
+}
+
+// The packed form of short names against a byte-by-byte upper-casing.
+TEST(Symbols, ShortNamesPackAndUpperCaseByteForByte) {
+    const std::string_view cases[] = {"a", "z{", "`az@", "ab\xE1" "c", "abcdefgh", "Ld2_?", "~}{|", std::string_view("a\0b", 3)};
+    for (std::string_view name : cases) {
+        SCOPED_TRACE(std::string(name));
+        uint64_t packed = PackShortName(name), upper = 0, bytes = 0;
+        for (size_t i = 0; i < name.size(); ++i) {
+            auto c = static_cast<unsigned char>(name[i]);
+            bytes |= uint64_t{c} << (8 * i);
+            upper |= uint64_t{c >= 'a' && c <= 'z' ? c - 32u : c} << (8 * i);
+        }
+        EXPECT_EQ(packed, bytes);
+        EXPECT_EQ(UpperCaseLetters(packed), upper);
+    }
+}
+
+// Every reserved name of up to eight bytes has a word of its own; near misses have none.
+TEST(Symbols, EveryReservedWordHasItsOwnSlot) {
+    std::vector<std::string_view> names = ReservedWordNames();
+    WordHash words(names);
+    std::vector<const WordHash::Word*> seen;
+    for (std::string_view name : names) {
+        SCOPED_TRACE(std::string(name));
+        const WordHash::Word* w = words.Find(PackShortName(name), name.size());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->length, name.size());
+        if (std::find(seen.begin(), seen.end(), w) == seen.end()) seen.push_back(w);
+    }
+    EXPECT_EQ(seen.size(), words.WordCount());
+    EXPECT_EQ(words.WordCount(), std::set<std::string_view>(names.begin(), names.end()).size());
+    const std::string_view misses[] = {"LDAX", "LD", "INCLUDES", "XX", "lda", "STAR", "<<<"};
+    for (std::string_view name : misses) EXPECT_EQ(words.Find(PackShortName(name), name.size()), nullptr) << name;
+    EXPECT_EQ(words.Find(PackShortName("LDA"), 4), nullptr);  // "LDA" and a zero byte
+}
+
+// The shortcuts in front of the index answer as the index would: a spelling of
+// a reserved word in another case that has a record of its own, one- and
+// two-byte names, and all of them once taken out of the table.
+TEST(Symbols, ShortcutsAnswerAsTheIndex) {
+    SymbolTable t;
+    SymbolRecord* location = t.InsertRecord("$", ReservedId::LocationCounter, 0, SymFixed, true);
+    AddReservedWords(t);
+    SymbolRecord* lda = t.LookupName("LDA");
+    ASSERT_NE(lda, nullptr);
+    EXPECT_EQ(t.LookupName("Lda"), lda);
+    SymbolRecord* own = AddUser(t, "lda");
+    EXPECT_EQ(t.LookupName("lda"), own);
+    EXPECT_EQ(t.LookupName("LdA"), lda);
+    EXPECT_EQ(t.FindExact("<<")->id, ReservedId::ShiftLeft);
+    EXPECT_EQ(t.FindExact("<x"), nullptr);
+    SymbolRecord* odd = AddUser(t, "<x");
+    SymbolRecord* b = AddUser(t, "b");
+    SymbolRecord* zp = AddUser(t, "zp");
+    EXPECT_EQ(t.FindExact("<x"), odd);
+    EXPECT_EQ(t.LookupName("b"), b);
+    EXPECT_EQ(t.LookupName("B"), nullptr);
+    EXPECT_EQ(t.LookupName("zp"), zp);
+    EXPECT_EQ(t.LookupName("ZP"), nullptr);
+    for (SymbolRecord* r : {own, odd, b, zp}) r->flags = SymFixed;
+    t.ExtractSymbols(0, *location);
+    for (std::string_view name : {"lda", "<x", "b", "zp"}) EXPECT_EQ(t.FindExact(name), nullptr) << name;
+    EXPECT_EQ(t.LookupName("lda"), lda);
+    EXPECT_EQ(t.LookupName("x")->id, ReservedId::RegisterX);
+    EXPECT_EQ(t.FindExact("$"), location);
 }
 
 }  // namespace
