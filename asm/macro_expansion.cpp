@@ -1,6 +1,9 @@
 // Macro expansion frames and the substitution passes.
 #include "asm/macro_expansion.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "asm/text_format.h"
 
 namespace tvx {
@@ -50,9 +53,20 @@ void Expansions::Push(MacroPos definition, IfStack& conditions, bool listing_on)
     MacroPos p = definition;
     store_.Read(p);  // the kind
     store_.Read(p);  // its 0 byte
-    for (int c = store_.Read(p); p.block != 0; c = store_.Read(p)) {
-        frame.formals.push_back(static_cast<char>(c));
-        if (c == '\n') break;
+    for (;;) {  // the formal names up to and with the new-line
+        std::string_view rest = store_.RestOfBlock(p);
+        if (rest.empty()) {  // the end of a block: follow the link, or the chain has ended
+            int c = store_.Read(p);
+            if (p.block == 0) break;
+            frame.formals.push_back(static_cast<char>(c));
+            if (c == '\n') break;
+            continue;
+        }
+        size_t end = rest.find('\n');
+        size_t take = end == std::string_view::npos ? rest.size() : end + 1;
+        frame.formals.append(rest.substr(0, take));
+        p.offset += static_cast<uint32_t>(take);
+        if (end != std::string_view::npos) break;
     }
     frame.body = frame.read = p;
 }
@@ -92,6 +106,7 @@ std::string& Expansions::OpenLocals() {
 }
 
 void Expansions::BuildLine(const SymbolTable& symbols, unsigned radix, LineBuffer& line) {
+    TakeStoredLine();
     SubstituteParameters();
     SubstituteValues(symbols, radix, line);
 }
@@ -113,49 +128,52 @@ void Expansions::AppendParameter(std::string_view name, std::string& out) const 
     AppendBounded(out, FormatNumber(number, 16, 4));
 }
 
-// First pass: the next body line into the work buffer with every #name#
-// replaced; a backslash and the character after it are copied unchanged.
-void Expansions::SubstituteParameters() {
+// Copies the next stored body line, without its new-line, into the raw
+// buffer and moves the read place past the new-line. A line that meets the
+// end byte ends there and leaves the end byte to be read.
+void Expansions::TakeStoredLine() {
     MacroPos& p = Innermost().read;
+    raw_.clear();
+    for (;;) {
+        std::string_view rest = store_.RestOfBlock(p);
+        if (rest.empty()) {  // the end of a block: the general readers follow the link
+            if (store_.Peek(p) == 0) return;
+            int c = store_.Read(p);
+            if (c == '\n') return;
+            raw_.push_back(static_cast<char>(c));
+            continue;
+        }
+        size_t end = 0;
+        while (end < rest.size() && rest[end] != '\n' && rest[end] != 0) ++end;
+        raw_.append(rest.substr(0, end));
+        p.offset += static_cast<uint32_t>(end);
+        if (end == rest.size()) continue;
+        if (rest[end] == '\n') ++p.offset;
+        return;
+    }
+}
+
+// First pass: the raw line into the work buffer with every #name# replaced;
+// a backslash and the character after it are copied unchanged.
+void Expansions::SubstituteParameters() {
+    std::string_view in = raw_;
     std::string& out = work_;
     out.clear();
-    auto put = [&](int c) {
-        if (out.size() < kExpandedLineMax) out.push_back(static_cast<char>(c));
-    };
-    // A stored line always ends with its new-line; the end byte is never consumed here.
-    // Inside a block the byte is read in place; at a block's end the general
-    // readers follow the link.
-    std::string_view block;  // the whole text of block number block_number
-    uint32_t block_number = 0;
-    auto next = [&]() -> int {
-        if (p.block != block_number) {
-            block_number = p.block;
-            block = store_.RestOfBlock(MacroPos{p.block, 0});
-        }
-        if (p.offset < block.size()) {
-            int c = static_cast<unsigned char>(block[p.offset]);
-            if (c == 0) return '\n';
-            ++p.offset;
-            return c;
-        }
-        return store_.Peek(p) == 0 ? '\n' : store_.Read(p);
-    };
-    for (int c = next(); c != '\n'; c = next()) {
-        if (c == '\\') {
-            put(c);
-            if (store_.Peek(p) != '\n' && store_.Peek(p) != 0) put(next());
+    for (size_t i = 0; i < in.size();) {
+        size_t run = i;
+        while (run < in.size() && in[run] != '#' && in[run] != '\\') ++run;
+        AppendBounded(out, in.substr(i, run - i));
+        if (run == in.size()) break;
+        if (in[run] == '\\') {
+            AppendBounded(out, in.substr(run, 2));
+            i = run + 2;
             continue;
         }
-        if (c != '#') {
-            put(c);
-            continue;
-        }
-        name_.clear();
-        int n = next();
-        for (; n != '#' && n != '\n'; n = next())
-            if (name_.size() < kMacroListMax) name_.push_back(static_cast<char>(n));
-        AppendParameter(name_, out);
-        if (n == '\n') break;  // the reference ran to the end of the line
+        size_t close = in.find('#', run + 1);
+        std::string_view name = in.substr(run + 1, (close == std::string_view::npos ? in.size() : close) - run - 1);
+        AppendParameter(name.substr(0, kMacroListMax), out);
+        if (close == std::string_view::npos) break;  // the reference ran to the end of the line
+        i = close + 1;
     }
 }
 
@@ -165,26 +183,28 @@ void Expansions::SubstituteParameters() {
 void Expansions::SubstituteValues(const SymbolTable& symbols, unsigned radix, LineBuffer& line) const {
     std::string_view in = work_;
     size_t n = 0;
-    auto put = [&](char c) {
-        if (n < kExpandedLineMax) line[n++] = c;
+    auto put = [&](std::string_view text) {
+        size_t take = std::min(text.size(), kExpandedLineMax - n);
+        std::memcpy(line.data() + n, text.data(), take);
+        n += take;
     };
-    for (size_t i = 0; i < in.size(); ++i) {
-        char c = in[i];
-        if (c == '\\') {
-            if (i + 1 < in.size()) put(in[++i]);
+    for (size_t i = 0; i < in.size();) {
+        size_t run = i;
+        while (run < in.size() && in[run] != '.' && in[run] != '\\') ++run;
+        put(in.substr(i, run - i));
+        if (run == in.size()) break;
+        if (in[run] == '\\') {
+            put(in.substr(run + 1, 1));
+            i = run + 2;
             continue;
         }
-        if (c != '.') {
-            put(c);
-            continue;
-        }
-        size_t end = in.find('.', i + 1);
-        std::string_view name = in.substr(i + 1, (end == std::string_view::npos ? in.size() : end) - i - 1);
+        size_t end = in.find('.', run + 1);
+        std::string_view name = in.substr(run + 1, (end == std::string_view::npos ? in.size() : end) - run - 1);
         const SymbolRecord* r = symbols.FindExact(name);
         uint32_t value = r && !(r->flags & (SymReserved | SymExternal)) ? static_cast<uint32_t>(r->value) : 0;
-        for (char d : FormatNumber(value, radix, 0)) put(d);
+        put(FormatNumber(value, radix, 0));
         if (end == std::string_view::npos) break;
-        i = end;
+        i = end + 1;
     }
     line[n++] = '\n';
     line[n] = 0;

@@ -70,6 +70,7 @@ public:
     void BuildLine(const SymbolTable& symbols, unsigned radix, LineBuffer& line);
 
 private:
+    void TakeStoredLine();
     void SubstituteParameters();
     void SubstituteValues(const SymbolTable& symbols, unsigned radix, LineBuffer& line) const;
     void AppendParameter(std::string_view name, std::string& out) const;
@@ -78,7 +79,7 @@ private:
     HeapCharger& heap_;
     std::deque<ExpansionFrame> frames_;  // innermost last
     uint16_t local_label_counter_ = 0;
-    std::string work_, name_;  // scratch of the substitution passes
+    std::string raw_, work_;  // a stored line, and the line after the first pass
 };
 
 }  // namespace tvx
