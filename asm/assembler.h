@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "asm/conditions.h"
 #include "asm/error_tables.h"
 #include "asm/module_names.h"
 #include "asm/heap_charge.h"
@@ -242,9 +243,6 @@ public:
     Outcome IfCondition(int32_t);
     Outcome IfdefCondition(int32_t);
     Outcome IfndefCondition(int32_t);
-    void ClearConditions();
-    void PushCondition(bool condition);
-    void PopCondition();
 
     // ---- macros.cpp (routines of macro definition and expansion)
     Outcome MacroNameLabel(int32_t);
@@ -290,7 +288,7 @@ public:
 
     FileAccess files_;
     SourceInput source_;
-    IfStack if_stack_;  // the open conditions of the current source level
+    Conditions conditions_;
 
     // lexer
     size_t token_start_ = 0;
@@ -327,7 +325,6 @@ public:
     bool xref_use_ = false;
     bool page_eject_ = false;
     bool restart_line_ = false;
-    bool assembling_ = true, assembling_next_ = true;
 
     // directives
     std::array<int32_t, 3> segment_origins_{};

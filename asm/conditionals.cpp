@@ -1,40 +1,22 @@
 // Conditional assembly: the IF, IFDEF, IFNDEF, ELSE and ENDIF routines of the
-// statement network. They work on AssemblingNext, so that their own line is
-// treated with the state it began with. The condition stack of each source
-// level is if_stack_; INCLUDE frames and expansion frames save and restore it.
+// statement network. They work on the next line's state, so that their own
+// line is treated with the state it began with. The state and the condition
+// levels are conditions_ (conditions.h).
 #include "asm/assembler.h"
 
 namespace tvx {
 namespace {
 
-// Budget charged for one condition level: the enclosing state and a link.
-constexpr uint64_t kIfLevelCost = sizeof(void*) + sizeof(uint64_t);
-
 bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace
-
-// Opens a condition level that remembers the current Assembling; the
-// following lines are assembled when the condition holds.
-void Assembler::PushCondition(bool condition) {
-    ChargeHeap(kIfLevelCost, true);
-    if_stack_.push_back(assembling_ ? 1 : 0);
-    assembling_next_ = condition;
-}
-
-// Closes the top condition level.
-void Assembler::PopCondition() {
-    if (if_stack_.empty()) return;
-    if_stack_.pop_back();
-    GiveBack(kIfLevelCost);
-}
 
 // IF, IFDEF, IFNDEF keyword (argument: which keyword). In a skipped region the
 // new level records that its enclosing region is skipped, and the line is skipped.
 Outcome Assembler::IfKeyword(int32_t keyword) {
     if (!IsToken(current_token_, TokenOf(keyword))) return Outcome::Decline;
-    if (assembling_) return Outcome::Accept;
-    PushCondition(false);
+    if (conditions_.Assembling()) return Outcome::Accept;
+    conditions_.Push(false);
     return Outcome::Decline;
 }
 
@@ -42,16 +24,16 @@ Outcome Assembler::IfKeyword(int32_t keyword) {
 // line is recognised again in the assembled state, so a label on it is defined.
 Outcome Assembler::ElseKeyword(int32_t) {
     if (!IsToken(current_token_, ReservedId::ELSE)) return Outcome::Decline;
-    if (if_stack_.empty()) {
+    if (!conditions_.AnyOpen()) {
         ReportError(kErrElseEndif);
         return Outcome::Accept;
     }
-    if (!if_stack_.back()) return Outcome::Decline;  // the whole construct lies in a skipped region
-    if (assembling_) {
-        assembling_next_ = !assembling_next_;
+    if (!conditions_.EnclosingAssembled()) return Outcome::Decline;  // the whole construct lies in a skipped region
+    if (conditions_.Assembling()) {
+        conditions_.SetAssemblingNext(!conditions_.AssemblingNext());
         return Outcome::Accept;
     }
-    assembling_ = true;
+    conditions_.SetAssembling(true);
     restart_line_ = true;
     return Outcome::Accept;
 }
@@ -60,23 +42,23 @@ Outcome Assembler::ElseKeyword(int32_t) {
 // is not, the line is recognised again in the assembled state first.
 Outcome Assembler::EndifKeyword(int32_t) {
     if (!IsToken(current_token_, ReservedId::ENDIF)) return Outcome::Decline;
-    if (if_stack_.empty()) {
+    if (!conditions_.AnyOpen()) {
         ReportError(kErrElseEndif);
-        return assembling_next_ ? Outcome::Accept : Outcome::Decline;
+        return conditions_.AssemblingNext() ? Outcome::Accept : Outcome::Decline;
     }
-    assembling_next_ = if_stack_.back() != 0;
-    if (assembling_next_ && !assembling_) {
-        assembling_ = true;
+    conditions_.SetAssemblingNext(conditions_.EnclosingAssembled());
+    if (conditions_.AssemblingNext() && !conditions_.Assembling()) {
+        conditions_.SetAssembling(true);
         restart_line_ = true;
         return Outcome::Accept;
     }
-    PopCondition();
-    return assembling_next_ ? Outcome::Accept : Outcome::Decline;
+    conditions_.Pop();
+    return conditions_.AssemblingNext() ? Outcome::Accept : Outcome::Decline;
 }
 
 // A line of a skipped region: the rest of the line is discarded.
 Outcome Assembler::SkipFalseLine(int32_t) {
-    if (assembling_) return Outcome::Decline;
+    if (conditions_.Assembling()) return Outcome::Decline;
     source_.SkipLine();
     return Outcome::Accept;
 }
@@ -88,7 +70,7 @@ Outcome Assembler::IfNul(int32_t) {
     size_t ahead = 0;
     while (IsBlank(source_.PeekChar(ahead))) ++ahead;
     int c = source_.PeekChar(ahead);
-    PushCondition(c < 0 || c == '\n' || c == ';');
+    conditions_.Push(c < 0 || c == '\n' || c == ';');
     source_.SkipLine();
     return Outcome::Accept;
 }
@@ -98,10 +80,10 @@ Outcome Assembler::IfNul(int32_t) {
 Outcome Assembler::IfCondition(int32_t) {
     const StackEntry& e = stack_[token_index_];
     if (!IsValue(e)) {
-        PushCondition(true);
+        conditions_.Push(true);
         return Outcome::Decline;
     }
-    PushCondition(e.value != 0);
+    conditions_.Push(e.value != 0);
     return Outcome::Accept;
 }
 
@@ -110,27 +92,21 @@ Outcome Assembler::IfCondition(int32_t) {
 // assembled and the operand is reported missing.
 Outcome Assembler::IfdefCondition(int32_t) {
     if (IsToken(current_token_, ReservedId::Newline)) {
-        PushCondition(true);
+        conditions_.Push(true);
         return Outcome::Decline;
     }
-    PushCondition(!(Entry(token_index_).flags & SymUndefined));
+    conditions_.Push(!(Entry(token_index_).flags & SymUndefined));
     return Outcome::Accept;
 }
 
 // IFNDEF name: true when the name is undefined.
 Outcome Assembler::IfndefCondition(int32_t) {
     if (IsToken(current_token_, ReservedId::Newline)) {
-        PushCondition(true);
+        conditions_.Push(true);
         return Outcome::Decline;
     }
-    PushCondition((Entry(token_index_).flags & SymUndefined) != 0);
+    conditions_.Push((Entry(token_index_).flags & SymUndefined) != 0);
     return Outcome::Accept;
-}
-
-// Drops every open condition level of the current source level, silently.
-void Assembler::ClearConditions() {
-    GiveBack(kIfLevelCost * if_stack_.size());
-    if_stack_.clear();
 }
 
 }  // namespace tvx

@@ -16,6 +16,7 @@ Assembler::Assembler(host::Console& console, const RunSettings& settings)
       walk_every_node_(settings.walk_every_node),
       files_(console),
       source_(*this, files_),
+      conditions_(*this),
       errors_(source_, files_, console),
       listing_(console, files_, errors_, opts_, module_name_),
       rel_(files_),

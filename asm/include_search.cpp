@@ -87,8 +87,8 @@ void Assembler::PushInclude(const std::string& typed) {
     } else {
         name = IncludeFoundAs(name);
     }
-    source_.PushInclude(name, std::move(file), std::move(if_stack_));
-    if_stack_.clear();
+    source_.PushInclude(name, std::move(file), std::move(conditions_.Levels()));
+    conditions_.Levels().clear();
 }
 
 }  // namespace tvx

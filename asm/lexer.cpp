@@ -50,10 +50,11 @@ int Assembler::ReadLine() {
 // The current file has ended: true when it was the main file, otherwise the
 // including file becomes current again.
 bool Assembler::EndOfFile() {
-    assembling_ = assembling_next_ = true;
-    ClearConditions();
+    conditions_.SetAssembling(true);
+    conditions_.SetAssemblingNext(true);
+    conditions_.Clear();
     CloseOpenDefinition();
-    return !source_.PopInclude(if_stack_);
+    return !source_.PopInclude(conditions_.Levels());
 }
 
 // Puts every reserved record, "$" and the NumberToken in place before the first line.
@@ -76,7 +77,7 @@ void Assembler::CreateReservedRecords() {
 
 // Creates an undefined user symbol, or yields "$" while nothing is assembled.
 SymbolRecord* Assembler::CreateSymbol(std::string_view text) {
-    if (!assembling_) return location_;
+    if (!conditions_.Assembling()) return location_;
     return NewSymbolRecord(text, ReservedId::None, 0, SymUndefined);
 }
 

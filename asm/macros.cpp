@@ -127,9 +127,9 @@ Outcome Assembler::DefineMacro(int32_t) {
     bool rept = IsToken(current_token_, ReservedId::REPT);
     if (!rept && !IsToken(current_token_, ReservedId::MACRO)) return Outcome::Decline;
     if (definition_depth_ != 0) SetDefinitionDepth(static_cast<uint16_t>(definition_depth_ + 1));
-    if (!assembling_) return Outcome::Decline;
+    if (!conditions_.Assembling()) return Outcome::Decline;
     SetDefinitionDepth(1);
-    assembling_next_ = false;
+    conditions_.SetAssemblingNext(false);
     macro_definition_line_ = true;
     macro_store_.StopStoring();
     const StackEntry& first = Entry(0);
@@ -168,13 +168,13 @@ void Assembler::NoteMacroDefinition(const SymbolRecord* macro) {
 Outcome Assembler::EndMacro(int32_t) {
     if (!IsToken(current_token_, ReservedId::ENDM)) return Outcome::Decline;
     if (definition_depth_ == 0) {
-        if (!assembling_) return Outcome::Decline;
+        if (!conditions_.Assembling()) return Outcome::Decline;
         ReportError(kErrOutsideMacro, "ENDM");
         return Outcome::Accept;
     }
     SetDefinitionDepth(static_cast<uint16_t>(definition_depth_ - 1));
     if (definition_depth_ != 0) return Outcome::Decline;
-    assembling_next_ = true;
+    conditions_.SetAssemblingNext(true);
     if (macro_store_.Storing()) {
         if (token_index_ > 0) {
             macro_store_.StoreText(std::string_view(source_.line.data(), token_start_));
@@ -288,7 +288,7 @@ void Assembler::CloseOpenDefinition() {
 // Starts an expansion of a macro, its lines listed when the caller's are and
 // LMAC is in force.
 void Assembler::PushExpansion(const SymbolRecord* macro) {
-    expansions_.Push(macro_store_.DefinitionStart(static_cast<uint32_t>(macro->value)), if_stack_, listing_.On());
+    expansions_.Push(macro_store_.DefinitionStart(static_cast<uint32_t>(macro->value)), conditions_.Levels(), listing_.On());
     listing_.SetNextOn(listing_.On() && listing_.ListsMacros());
 }
 
@@ -298,17 +298,17 @@ void Assembler::PushExpansion(const SymbolRecord* macro) {
 void Assembler::EndExpansion(bool forced) {
     if (!expansions_.Active()) return;
     if (definition_depth_ == 0) {  // a definition begun inside the body keeps its lines unassembled
-        assembling_next_ = true;
-        if (!forced) assembling_ = true;  // the caller's next line is assembled, whatever the body left open
+        conditions_.SetAssemblingNext(true);
+        if (!forced) conditions_.SetAssembling(true);  // the caller's next line is assembled, whatever the body left open
     }
-    ClearConditions();
+    conditions_.Clear();
     expansions_.DropLocals();
     if (!forced && expansions_.Repeat()) {
         listing_.SetOn(expansions_.Innermost().saved_listing_on && listing_.ListsMacros());
         listing_.SetNextOn(listing_.On());
         return;
     }
-    bool saved_listing_on = expansions_.Pop(if_stack_);
+    bool saved_listing_on = expansions_.Pop(conditions_.Levels());
     listing_.SetNextOn(saved_listing_on);
     if (!forced) listing_.SetOn(saved_listing_on);
 }

@@ -51,7 +51,7 @@ void Assembler::Recognize(SymbolRecord* token) {
 void Assembler::EndStatement() {
     StackEntry& first = Entry(0);
     // The record's flags as they stand now: a MACRO or REPT line has made its new name a macro.
-    bool labelled = assembling_ && first.token && !(first.flags & SymReserved) && first.token != &number_token_ &&
+    bool labelled = conditions_.Assembling() && first.token && !(first.flags & SymReserved) && first.token != &number_token_ &&
                     !(first.token->flags & SymReserved) && !macro_definition_line_;
     macro_definition_line_ = false;
     if (labelled) {
@@ -69,7 +69,7 @@ void Assembler::EndStatement() {
         listing_.ListLine(ListedStatement());
         hex_.Collect(static_cast<uint16_t>(location_->value), code_);
     }
-    assembling_ = assembling_next_;
+    conditions_.EndStatement();
     listing_.EndStatement();
     label_flags_ = location_->flags;
     location_->value = static_cast<int32_t>(static_cast<uint32_t>(location_->value) + code_.size());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "asm/conditions.h"
 #include "source_cases.h"
 
 namespace tvx::testing {
@@ -72,6 +73,54 @@ TEST(Conditionals, EachIncludedFileHasItsOwnLevels) {
     // file ends with that file.
     EXPECT_EQ(hex(placed_bytes(folder.Read("t.rel"))), "01 03 04");
     EXPECT_EQ(errors_of(r.out), std::vector<std::string>{"18"}) << r.out;
+}
+
+
+// A budget that counts what is charged and given back.
+struct CountingHeap final : HeapCharger {
+    bool ChargeHeap(uint64_t size, bool) override {
+        held += size;
+        return true;
+    }
+    void GiveBack(uint64_t size) override { held -= size; }
+    uint64_t held = 0;
+};
+
+TEST(ConditionsComponent, ALevelRemembersTheStateAroundIt) {
+    CountingHeap heap;
+    Conditions c(heap);
+    c.Push(false);  // IF 0 in an assembled region
+    EXPECT_TRUE(c.Assembling());  // the IF line itself is assembled
+    EXPECT_FALSE(c.AssemblingNext());
+    c.EndStatement();
+    EXPECT_FALSE(c.Assembling());
+    c.Push(false);  // a level opened in the skipped region records that its region is skipped
+    EXPECT_FALSE(c.EnclosingAssembled());
+    c.Pop();
+    EXPECT_TRUE(c.EnclosingAssembled());
+    EXPECT_GT(heap.held, 0u);
+    c.Pop();
+    EXPECT_FALSE(c.AnyOpen());
+    EXPECT_EQ(heap.held, 0u);
+    c.Pop();  // nothing open: nothing happens
+    EXPECT_EQ(heap.held, 0u);
+}
+
+TEST(ConditionsComponent, ClearGivesBackEveryLevel) {
+    CountingHeap heap;
+    Conditions c(heap);
+    for (int i = 0; i < 5; ++i) c.Push(i % 2 == 0);
+    const uint64_t five = heap.held;
+    EXPECT_EQ(five % 5, 0u);
+    // A frame takes the levels away (they stay charged) and gives them back.
+    IfStack saved = std::move(c.Levels());
+    c.Levels().clear();
+    EXPECT_FALSE(c.AnyOpen());
+    c.Levels() = std::move(saved);
+    EXPECT_EQ(c.Levels().size(), 5u);
+    c.Clear();
+    EXPECT_FALSE(c.AnyOpen());
+    EXPECT_EQ(heap.held, 0u);
 }
 
 }  // namespace

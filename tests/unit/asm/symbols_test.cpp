@@ -77,7 +77,7 @@ TEST(Symbols, NoSymbolIsCreatedWhileNothingIsAssembled) {
     host::Console console = host::Console::captured();
     Assembler a(console, RunSettings{});
     a.CreateReservedRecords();
-    a.assembling_ = false;
+    a.conditions_.SetAssembling(false);
     EXPECT_EQ(a.CreateSymbol("SKIPPED"), a.location_);
     EXPECT_EQ(a.symbols_.FindExact("SKIPPED"), nullptr);
 }
