@@ -37,7 +37,7 @@ size_t NameIndex::Locate(std::string_view name, uint64_t hash) const {
     size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
-        if (!s.record || (s.hash == hash && s.record->name == name)) return i;
+        if (!s.record || (s.hash == hash && SameName(s.record->name, name))) return i;
     }
 }
 

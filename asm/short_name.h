@@ -2,8 +2,10 @@
 // symbol table compare, hash and upper-case a short name without a loop.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace tvx {
@@ -13,12 +15,29 @@ inline constexpr size_t kShortNameMax = 8;
 // The bytes of a name of at most eight bytes, the first in the low byte and
 // zeros above the last; two overlapping loads, never a byte past the name.
 inline uint64_t PackShortName(const char* p, size_t n) {
-    auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
-    auto load32 = [&](size_t i) { return byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24; };
-    auto load16 = [&](size_t i) { return byte(i) | byte(i + 1) << 8; };
+    auto load32 = [p](size_t i) {
+        uint32_t v;
+        std::memcpy(&v, p + i, 4);
+        if constexpr (std::endian::native == std::endian::big)
+            v = (v >> 24) | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | v << 24;
+        return static_cast<uint64_t>(v);
+    };
+    auto load16 = [p](size_t i) {
+        uint16_t v;
+        std::memcpy(&v, p + i, 2);
+        if constexpr (std::endian::native == std::endian::big) v = static_cast<uint16_t>(v >> 8 | v << 8);
+        return static_cast<uint64_t>(v);
+    };
     if (n >= 4) return load32(0) | load32(n - 4) << (8 * (n - 4));
     if (n >= 2) return load16(0) | load16(n - 2) << (8 * (n - 2));
-    return n ? byte(0) : 0;
+    return n ? static_cast<unsigned char>(p[0]) : 0;
+}
+
+// Whether two names are the same bytes, the short ones compared as packed words.
+inline bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() <= kShortNameMax) return PackShortName(a.data(), a.size()) == PackShortName(b.data(), b.size());
+    return std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 inline uint64_t PackShortName(std::string_view name) { return PackShortName(name.data(), name.size()); }
 
