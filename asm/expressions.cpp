@@ -75,11 +75,11 @@ Outcome Assembler::ExprUnary(int32_t) { return IsUnaryOperator(stack_[token_inde
 Outcome Assembler::ExprBinary(int32_t) {
     const StackEntry& arriving = stack_[token_index_];
     if (!IsBinaryOperator(arriving)) return Outcome::Decline;
-    int32_t cls = arriving.token->value;
+    const uint8_t binding = arriving.token->precedence;
     for (size_t j = token_index_; j-- > 0;) {
         const StackEntry& e = stack_[j];
         if (IsValue(e)) continue;
-        if (IsOperator(e) && e.token->value <= cls) {
+        if (IsOperator(e) && e.token->precedence <= binding) {
             ApplyOperator(j);
             j = token_index_;
             continue;

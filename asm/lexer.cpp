@@ -68,7 +68,7 @@ void Assembler::CreateReservedRecords() {
         return r;
     };
     location_ = add("$", ReservedId::LocationCounter, 0, SymFixed);
-    for (const ReservedWord& w : ReservedWords()) add(w.name, w.id, w.value, SymReserved | SymFixed);
+    for (const ReservedWord& w : ReservedWords()) add(w.name, w.id, w.value, SymReserved | SymFixed)->precedence = w.precedence;
     for (const Mnemonic& m : Mnemonics())
         add(m.name, m.name == "STA" ? ReservedId::STA : ReservedId::Mnemonic, m.word, SymReserved | SymFixed);
     stack_.reserve(2 * kTokenStackSize);

@@ -69,8 +69,8 @@ constexpr std::array kMnemonics = {
 static_assert(kMnemonics.size() == 70);
 
 constexpr ReservedWord kReserved[] = {
-#define TVX_WORD_ROW(id, text, value) ReservedWord{text, ReservedId::id, value},
-#define TVX_DIRECTIVE_ROW(id, text) ReservedWord{text, ReservedId::id, 0},
+#define TVX_WORD_ROW(id, text, value, precedence) ReservedWord{text, ReservedId::id, value, precedence},
+#define TVX_DIRECTIVE_ROW(id, text) ReservedWord{text, ReservedId::id, 0, 0},
     TVX_OPERATOR_WORDS(TVX_WORD_ROW)
     TVX_DIRECTIVE_WORDS(TVX_DIRECTIVE_ROW)
     TVX_REGISTER_WORDS(TVX_WORD_ROW)

@@ -11,47 +11,50 @@
 namespace tvx {
 
 // The reserved words besides the directives (directives.h) and the mnemonics,
-// as X(identity, text, value): the operators, the punctuation, the operand
-// keywords and the newline, then the registers.
+// as X(identity, text, value, precedence): the operators, the punctuation, the
+// operand keywords and the newline, then the registers. An operator's
+// precedence is its rank in binding, 2 binding tightest; 0 is no operator (the
+// parentheses are no operators: they group). The newline's value is the
+// character PRINTX writes for it.
 #define TVX_OPERATOR_WORDS(X)     \
-    X(OpenParen, "(", 1)          \
-    X(Multiply, "*", 2)           \
-    X(Divide, "/", 2)             \
-    X(Modulo, "%", 2)             \
-    X(ShiftLeft, "<<", 2)         \
-    X(ShiftRight, ">>", 2)        \
-    X(Plus, "+", 3)               \
-    X(Minus, "-", 3)              \
-    X(UnaryPlus, "+", 3)          \
-    X(UnaryMinus, "-", 3)         \
-    X(Equal, "==", 4)             \
-    X(NotEqual, "!=", 4)          \
-    X(GreaterEqual, ">=", 4)      \
-    X(LessEqual, "<=", 4)         \
-    X(Greater, ">", 4)            \
-    X(Less, "<", 4)               \
-    X(Not, "!", 5)                \
-    X(And, "&", 6)                \
-    X(Or, "|", 7)                 \
-    X(Xor, "^", 7)                \
-    X(CloseParen, ")", 8)         \
-    X(DoubleQuote, "\"", 0)       \
-    X(Quote, "'", 0)              \
-    X(Comma, ",", 0)              \
-    X(Colon, ":", 0)              \
-    X(Hash, "#", 0)               \
-    X(Backslash, "\\", 0)         \
-    X(Dot, ".", 0)                \
-    X(LeftBracket, "[", 0)        \
-    X(RightBracket, "]", 0)       \
-    X(NUL, "NUL", 0)              \
-    X(HIGH, "HIGH", 0)            \
-    X(LOW, "LOW", 0)              \
-    X(Newline, "\n", 10)
+    X(OpenParen, "(", 0, 0)       \
+    X(Multiply, "*", 0, 2)        \
+    X(Divide, "/", 0, 2)          \
+    X(Modulo, "%", 0, 2)          \
+    X(ShiftLeft, "<<", 0, 2)      \
+    X(ShiftRight, ">>", 0, 2)     \
+    X(Plus, "+", 0, 3)            \
+    X(Minus, "-", 0, 3)           \
+    X(UnaryPlus, "+", 0, 3)       \
+    X(UnaryMinus, "-", 0, 3)      \
+    X(Equal, "==", 0, 4)          \
+    X(NotEqual, "!=", 0, 4)       \
+    X(GreaterEqual, ">=", 0, 4)   \
+    X(LessEqual, "<=", 0, 4)      \
+    X(Greater, ">", 0, 4)         \
+    X(Less, "<", 0, 4)            \
+    X(Not, "!", 0, 5)             \
+    X(And, "&", 0, 6)             \
+    X(Or, "|", 0, 7)              \
+    X(Xor, "^", 0, 7)             \
+    X(CloseParen, ")", 0, 0)      \
+    X(DoubleQuote, "\"", 0, 0)    \
+    X(Quote, "'", 0, 0)           \
+    X(Comma, ",", 0, 0)           \
+    X(Colon, ":", 0, 0)           \
+    X(Hash, "#", 0, 0)            \
+    X(Backslash, "\\", 0, 0)      \
+    X(Dot, ".", 0, 0)             \
+    X(LeftBracket, "[", 0, 0)     \
+    X(RightBracket, "]", 0, 0)    \
+    X(NUL, "NUL", 0, 0)           \
+    X(HIGH, "HIGH", 0, 0)         \
+    X(LOW, "LOW", 0, 0)           \
+    X(Newline, "\n", 10, 0)
 #define TVX_REGISTER_WORDS(X)     \
-    X(RegisterA, "A", 0xFFFF)     \
-    X(RegisterX, "X", 0xFF10)     \
-    X(RegisterY, "Y", 0xFF10)
+    X(RegisterA, "A", 0xFFFF, 0)  \
+    X(RegisterX, "X", 0xFF10, 0)  \
+    X(RegisterY, "Y", 0xFF10, 0)
 
 // Identity of a reserved record, so that routines can name the token they want.
 enum class ReservedId : uint8_t {
@@ -68,11 +71,12 @@ enum class ReservedId : uint8_t {
     Count
 };
 
-// One reserved record: its name, identity and value field.
+// One reserved record: its name, identity, value field and precedence.
 struct ReservedWord {
     std::string_view name;
     ReservedId id;
     uint32_t value;
+    uint8_t precedence;
 };
 
 // Every reserved record in the order it enters the hash chains (the binary

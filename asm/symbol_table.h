@@ -40,6 +40,7 @@ struct SymbolRecord {
     int32_t value = 0;
     uint16_t flags = 0;
     ReservedId id = ReservedId::None;
+    uint8_t precedence = 0;  // an operator's rank in binding (ReservedWord::precedence)
     SymbolRecord* next = nullptr;  // next record of the same hash chain
 };
 
