@@ -138,6 +138,8 @@ public:
 
     // ---- statement.cpp
     void Recognize(SymbolRecord* token);
+    bool EndSingleValue();
+    void StartSingleValue(State callee);
     void EndStatement();
     void DefineLabel(SymbolRecord* label, uint16_t first_flags);
     // The entry at an index, growing the stack when a statement needs more room.

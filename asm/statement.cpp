@@ -1,8 +1,62 @@
 // The statement recognizer: the engine that walks the syntax network one
 // token at a time, the statement end, and the shared primitives.
+#include <initializer_list>
+#include <vector>
+
 #include "asm/assembler.h"
 
 namespace tvx {
+namespace {
+
+// Nodes where the walk can take a short way: the single-value expression's
+// start and end (see StartSingleValue and EndSingleValue), routines of this
+// file called directly, and the tests of an open definition and of a skipped
+// region, made before their routines are called.
+enum NodeShortcut : uint8_t {
+    kNoShortcut, kExpressionEnd, kValueCall, kMatchToken, kMatchName, kMarkUse, kBodyLine, kFalseLine
+};
+
+// The shortcut of every node, where the rows are those the short ways stand for.
+std::vector<uint8_t> ComputeShortcuts() {
+    const auto net = SyntaxNetwork();
+    std::vector<uint8_t> shortcuts(net.size(), kNoShortcut);
+    auto rows_are = [&](State state, std::initializer_list<Routine> routines) {
+        size_t at = FirstNode(state), k = 0;
+        for (Routine r : routines) {
+            if (at + k >= net.size() || net[at + k].state != state || net[at + k].routine != r) return false;
+            ++k;
+        }
+        return true;
+    };
+    using A = Assembler;
+    if (rows_are(State::ExprAfter, {&A::ExprBinary, &A::ExprClose, &A::ExprEnd, &A::ExprHighLow, &A::ReturnNet}))
+        for (size_t k = 0; k <= 2; ++k) shortcuts[FirstNode(State::ExprAfter) + k] = kExpressionEnd;
+    const bool operand_rows = rows_are(State::OperandExpressionNet, {&A::AllowRelocHighLow, &A::Skip}) &&
+                              net[FirstNode(State::OperandExpressionNet) + 1].argument == 0 &&
+                              net[FirstNode(State::OperandExpressionNet) + 1].successor == State::ExpressionNet;
+    const bool expression_rows =
+        rows_are(State::ExpressionNet, {&A::MatchToken, &A::MatchToken, &A::Skip}) &&
+        TokenOf(net[FirstNode(State::ExpressionNet)].argument) == ReservedId::HIGH &&
+        TokenOf(net[FirstNode(State::ExpressionNet) + 1].argument) == ReservedId::LOW &&
+        net[FirstNode(State::ExpressionNet) + 2].argument == 0 &&
+        net[FirstNode(State::ExpressionNet) + 2].successor == State::ExprOperand &&
+        rows_are(State::ExprOperand, {&A::ExprOperandRoutine}) &&
+        net[FirstNode(State::ExprOperand)].successor == State::ExprAfter;
+    for (size_t i = 0; i < net.size(); ++i) {
+        const Routine r = net[i].routine;
+        if (r == &A::MatchToken) shortcuts[i] = kMatchToken;
+        if (r == &A::MatchName) shortcuts[i] = kMatchName;
+        if (r == &A::MatchAndMarkUse) shortcuts[i] = kMarkUse;
+        if (r == &A::StoreBodyLine) shortcuts[i] = kBodyLine;
+        if (r == &A::SkipFalseLine) shortcuts[i] = kFalseLine;
+        if (r != &A::CallNet || !expression_rows) continue;
+        if (net[i].successor == State::ExpressionNet || (net[i].successor == State::OperandExpressionNet && operand_rows))
+            shortcuts[i] = kValueCall;
+    }
+    return shortcuts;
+}
+
+}  // namespace
 
 // One step of the engine for one token.
 void Assembler::Recognize(SymbolRecord* token) {
@@ -15,13 +69,40 @@ void Assembler::Recognize(SymbolRecord* token) {
     const auto nexts = NextNodes();
     const auto firsts = FirstNodes();
     const bool shortcut = !walk_every_node_;
+    static const std::vector<uint8_t> shortcuts = ComputeShortcuts();
     for (;;) {
-        if (current_token_ && shortcut)  // alternatives that cannot take the token are stepped over, in table order
+        uint8_t short_way = kNoShortcut;
+        if (current_token_ && shortcut) {  // alternatives that cannot take the token are stepped over, in table order
             current_node_ = nexts[current_node_][TokenClass(current_token_->id,
                                                             static_cast<uint32_t>(current_token_->value),
                                                             (current_token_->flags & SymMacro) != 0)];
+            short_way = shortcuts[current_node_];
+        }
         const SyntaxNode& node = net[current_node_];
-        const Outcome outcome = (this->*node.routine)(node.argument);
+        Outcome outcome;
+        bool value_taken = false;
+        switch (short_way) {
+        case kExpressionEnd:
+            outcome = EndSingleValue() ? Outcome::Jump : (this->*node.routine)(node.argument);
+            break;
+        case kValueCall:
+            if (IsValue(stack_[token_index_])) {
+                StartSingleValue(node.successor);
+                value_taken = true;
+                outcome = Outcome::Accept;
+                break;
+            }
+            outcome = (this->*node.routine)(node.argument);
+            break;
+        case kMatchToken: outcome = MatchToken(node.argument); break;
+        case kMatchName: outcome = MatchName(node.argument); break;
+        case kMarkUse: outcome = MatchAndMarkUse(node.argument); break;
+        // The routines' own first tests: no definition open, the lines assembled.
+        case kBodyLine: outcome = definition_depth_ == 0 ? Outcome::Decline : StoreBodyLine(node.argument); break;
+        case kFalseLine: outcome = conditions_.Assembling() ? Outcome::Decline : SkipFalseLine(node.argument); break;
+        default: outcome = (this->*node.routine)(node.argument); break;
+        }
+        if (value_taken) break;  // accepted, the walk stands at ExprAfter
         if (outcome == Outcome::Accept) {
             current_node_ = firsts[static_cast<size_t>(node.successor)];
             break;
@@ -44,6 +125,44 @@ void Assembler::Recognize(SymbolRecord* token) {
     } else {
         ++token_index_;
     }
+}
+
+// A sub-network call for an expression whose first token is a value: does at
+// once what CallNet, AllowRelocHighLow (for an operand), the HIGH and LOW
+// tests and ExprOperandRoutine do in turn, the last accepting the value.
+void Assembler::StartSingleValue(State callee) {
+    StoreEntry(token_index_ + 1, Entry(token_index_));
+    stack_[token_index_] = StackEntry{nullptr, SymReserved | SymFixed, current_node_};
+    ++token_index_;
+    if (callee == State::OperandExpressionNet) high_low_reloc_allowed_ = true;
+    if (pass_two_ && (stack_[token_index_].flags & SymUndefined)) ReportError(kErrUndefinedLabel);
+    current_node_ = FirstNode(State::ExprAfter);  // ExprOperandRoutine's successor
+}
+
+// The end of an expression that is one value: with [call marker, value]
+// below a token that is no binary operator, does at once what ExprBinary,
+// ExprClose, ExprEnd, ExprHighLow and ReturnNet do in turn (the first two
+// decline, the third sets the token aside and leaves the value as the result,
+// the fourth finds no HIGH or LOW, the last puts the result in the marker's
+// place and goes on after the CallNet node). False for any other stack.
+bool Assembler::EndSingleValue() {
+    const size_t ti = token_index_;
+    if (ti < 2 || stack_[ti - 2].token != nullptr || !IsValue(stack_[ti - 1]) || IsBinaryOperator(stack_[ti]))
+        return false;
+    const StackEntry term = stack_[ti];
+    PushBack(term.token, term.value, term.flags);
+    StackEntry& result = stack_[ti - 1];
+    if (!(result.flags & SymExternal)) {
+        result.token = &number_token_;
+        SyncNumberToken(result);
+    }
+    MakeCurrent(result.token);
+    high_low_reloc_allowed_ = false;
+    const int32_t caller = stack_[ti - 2].value;
+    stack_[ti - 2] = StackEntry{current_token_, result.flags, result.value};
+    token_index_ = ti - 2;
+    jump_ = static_cast<uint16_t>(caller + 1);
+    return true;
 }
 
 // Ends a statement: defines its label, lists it, passes its bytes on and
