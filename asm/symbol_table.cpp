@@ -1,6 +1,7 @@
 // The symbol table: 201 hash chains holding reserved records first and then
 // the user's records, newest first, with an index for constant-time lookup.
 #include <algorithm>
+#include <utility>
 
 #include "asm/symbol_table.h"
 
@@ -138,9 +139,7 @@ void SymbolTable::ExtractSymbols(uint16_t kind, SymbolRecord& location) {
 // Sorts the current list, stably, by name (byte order) or by 16-bit value.
 void SymbolTable::SortSymbols(bool by_value) {
     if (by_value) {
-        std::stable_sort(extracted_.begin(), extracted_.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
-            return (a->value & 0xFFFF) < (b->value & 0xFFFF);
-        });
+        SortByValue();
     } else {
         std::stable_sort(extracted_.begin(), extracted_.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
             return std::lexicographical_compare(
@@ -148,6 +147,28 @@ void SymbolTable::SortSymbols(bool by_value) {
                 [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
         });
     }
+}
+
+// A stable counting sort on the low byte of the 16-bit value and then on the
+// high byte: each record is read three times in list order, where a
+// comparison sort would fetch two records, far apart, per comparison. The
+// buffer is the one pointer a record that the symbol list's charge counts.
+void SymbolTable::SortByValue() {
+    auto key = [](const SymbolRecord* r) { return static_cast<unsigned>(r->value) & 0xFFFF; };
+    std::array<size_t, 256> low{}, high{};
+    for (const SymbolRecord* r : extracted_) {
+        ++low[key(r) & 0xFF];
+        ++high[key(r) >> 8];
+    }
+    auto starts = [](std::array<size_t, 256>& counts) {
+        size_t at = 0;
+        for (size_t& c : counts) at += std::exchange(c, at);
+    };
+    starts(low);
+    starts(high);
+    std::vector<SymbolRecord*> by_low(extracted_.size());
+    for (SymbolRecord* r : extracted_) by_low[low[key(r) & 0xFF]++] = r;
+    for (SymbolRecord* r : by_low) extracted_[high[key(r) >> 8]++] = r;
 }
 
 }  // namespace tvx

@@ -93,6 +93,7 @@ private:
     // Keep the one-byte table, the two-byte filter and the words in step with the index.
     void NoteIndexed(SymbolRecord& record);
     void NoteErased(const SymbolRecord& record);
+    void SortByValue();
 
     std::deque<SymbolRecord> records_;
     std::array<SymbolRecord*, kHashChains> chains_{};

@@ -110,6 +110,19 @@ TEST(Symbols, ExtractionAndStableSorts) {
     EXPECT_EQ(t.Extracted(), std::vector<SymbolRecord*>{macro});
 }
 
+// Values that differ in either byte, and equal ones that keep their order by name.
+TEST(Symbols, SortByValueKeepsTheNameOrderOfEqualValues) {
+    SymbolTable t;
+    SymbolRecord* location = t.InsertRecord("$", ReservedId::LocationCounter, 0, SymFixed, true);
+    const std::pair<const char*, int32_t> defs[] = {{"V5", 0xFF00}, {"V3", 0x0201}, {"V1", 0x0201},
+                                                    {"V6", 0x0102}, {"V4", 0x0001}, {"V2", 0x0102}};
+    for (auto [name, value] : defs) AddUser(t, name)->value = value;
+    t.ExtractSymbols(0, *location);
+    t.SortSymbols(false);
+    t.SortSymbols(true);
+    EXPECT_EQ(names(t.Extracted()), (std::vector<std::string>{"V4", "V2", "V6", "V1", "V3", "V5"}));
+}
+
 // The packed form of short names against a byte-by-byte upper-casing.
 TEST(Symbols, ShortNamesPackAndUpperCaseByteForByte) {
     const std::string_view cases[] = {"a", "z{", "`az@", "ab\xE1" "c", "abcdefgh", "Ld2_?", "~}{|", std::string_view("a\0b", 3)};
