@@ -1,6 +1,11 @@
-// The directives' keywords. Each is a reserved word: ReservedId names it by
-// its identity, and a row of the syntax network's Body state matches it.
+// The names of the directives: their keywords, the states of the syntax
+// network that read their operands, and the routines of directives.cpp. A new
+// directive gets its names here, its rows in syntax_network.cpp and its routine
+// in directives.cpp.
 #pragma once
+
+// Each keyword is a reserved word, named by its identity in ReservedId; a row
+// of the network's Body state matches it.
 
 // X(identity, text), in the order the records enter the hash chains.
 #define TVX_DIRECTIVE_WORDS(X) \
@@ -35,3 +40,17 @@
     X(TITLE, "TITLE")          \
     X(XLIST, "XLIST")          \
     X(XMAC, "XMAC")
+
+// The states of the directives' operands, X(state), in State (syntax_network.h).
+#define TVX_DIRECTIVE_STATES(X)                                                          \
+    X(ExtrnName) X(ExtrnNext) X(PublicName) X(PublicNext)                                \
+    X(DbItem) X(DbString) X(DbNext) X(DwItem) X(DwNext)                                  \
+    X(DsOperand) X(EquOperand) X(SetOperand) X(OrgOperand) X(EndOperand) X(RadixOperand) \
+    X(TitleFirst) X(TitleFirstChars) X(TitleFirstMore) X(TitleAfterFirst)                \
+    X(TitleSecond) X(TitleSecondChars) X(TitleSecondMore) X(TitleAfterSecond)            \
+    X(TitleThird) X(TitleThirdChars) X(TitleThirdMore)                                   \
+    X(PageOperand) X(PageAfterLength) X(PageWidthOperand)                                \
+    X(IfOperand) X(IfdefOperand) X(IfndefOperand)                                        \
+    X(PrintxFirst) X(PrintxString) X(PrintxNext) X(PrintxItem)                           \
+    X(IncludeOperand) X(IncludeChars) X(IncludeMore) X(IncludeOpen)                      \
+    X(RepeatCountOperand)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "asm/directives.h"
 #include "asm/reserved_words.h"
 
 namespace tvx {
@@ -73,17 +74,10 @@ enum class State : uint16_t {
     None,  // successor of routines that never accept
     // statements
     Start, AfterLabel, Body, LineEnd, SkipRest,
-    ExtrnName, ExtrnNext, PublicName, PublicNext,
-    DbItem, DbString, DbNext, DwItem, DwNext,
-    DsOperand, EquOperand, SetOperand, OrgOperand, EndOperand, RadixOperand,
-    TitleFirst, TitleFirstChars, TitleFirstMore, TitleAfterFirst,
-    TitleSecond, TitleSecondChars, TitleSecondMore, TitleAfterSecond,
-    TitleThird, TitleThirdChars, TitleThirdMore,
-    PageOperand, PageAfterLength, PageWidthOperand,
-    IfOperand, IfdefOperand, IfndefOperand,
-    PrintxFirst, PrintxString, PrintxNext, PrintxItem,
-    IncludeOperand, IncludeChars, IncludeMore, IncludeOpen,
-    RepeatCountOperand,
+    // the directives' operands (directives.h)
+#define TVX_STATE(state) state,
+    TVX_DIRECTIVE_STATES(TVX_STATE)
+#undef TVX_STATE
     // expressions
     OperandExpressionNet, ExpressionNet, ExprOperand, ExprString, ExprCloseString, ExprAfter,
     // instructions
