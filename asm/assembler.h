@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "asm/conditions.h"
+#include "asm/directives.h"
 #include "asm/error_tables.h"
 #include "asm/module_names.h"
 #include "asm/heap_charge.h"
@@ -214,25 +215,11 @@ public:
     void AppendCode(uint8_t b);
     void RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition);
 
-    // ---- directives.cpp
-    Outcome SelectSegment(int32_t segment);
-    Outcome SetOrigin(int32_t);
-    Outcome ReserveSpace(int32_t);
-    Outcome SetSymbolValue(int32_t is_equ);
-    Outcome EmitDataByte(int32_t);
-    Outcome EmitDataWord(int32_t);
-    Outcome DeclarePublic(int32_t);
-    Outcome DeclareExternal(int32_t);
-    Outcome SetStartAddress(int32_t);
-    Outcome SetRadix(int32_t);
-    Outcome PageBreak(int32_t);
-    Outcome SetPageLength(int32_t);
-    Outcome SetPageWidth(int32_t);
+    // ---- directives.cpp: the routines listed in directives.h, and their helpers
+#define TVX_DECLARE_ROUTINE(routine) Outcome routine(int32_t argument);
+    TVX_DIRECTIVE_ROUTINES(TVX_DECLARE_ROUTINE)
+#undef TVX_DECLARE_ROUTINE
     Outcome SetPageSize(void (Listing::*set)(uint16_t));
-    Outcome ListingSwitch(int32_t);
-    Outcome PrintValue(int32_t later_item);
-    Outcome PrintChar(int32_t token);
-    Outcome OpenInclude(int32_t);
     bool ClaimModuleName(const SymbolRecord& record);
     Segment CurrentSegment() const;
 

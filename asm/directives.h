@@ -54,3 +54,11 @@
     X(PrintxFirst) X(PrintxString) X(PrintxNext) X(PrintxItem)                           \
     X(IncludeOperand) X(IncludeChars) X(IncludeMore) X(IncludeOpen)                      \
     X(RepeatCountOperand)
+
+// The node routines of directives.cpp, X(routine): each is an Assembler member
+// Outcome routine(int32_t argument), declared from this list in assembler.h.
+#define TVX_DIRECTIVE_ROUTINES(X)                                                 \
+    X(SelectSegment) X(SetOrigin) X(ReserveSpace) X(SetSymbolValue)               \
+    X(EmitDataByte) X(EmitDataWord) X(DeclarePublic) X(DeclareExternal)           \
+    X(SetStartAddress) X(SetRadix) X(PageBreak) X(SetPageLength) X(SetPageWidth)  \
+    X(ListingSwitch) X(PrintValue) X(PrintChar) X(OpenInclude)
