@@ -142,9 +142,7 @@ void SymbolTable::SortSymbols(bool by_value) {
         SortByValue();
     } else {
         std::stable_sort(extracted_.begin(), extracted_.end(), [](const SymbolRecord* a, const SymbolRecord* b) {
-            return std::lexicographical_compare(
-                a->name.begin(), a->name.end(), b->name.begin(), b->name.end(),
-                [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+            return a->name.compare(b->name) < 0;  // bytes compared as unsigned, as memcmp does
         });
     }
 }

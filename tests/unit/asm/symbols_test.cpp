@@ -110,17 +110,18 @@ TEST(Symbols, ExtractionAndStableSorts) {
     EXPECT_EQ(t.Extracted(), std::vector<SymbolRecord*>{macro});
 }
 
-// Values that differ in either byte, and equal ones that keep their order by name.
+// Values that differ in either byte, and equal ones that keep their order by name (in unsigned byte order).
 TEST(Symbols, SortByValueKeepsTheNameOrderOfEqualValues) {
     SymbolTable t;
     SymbolRecord* location = t.InsertRecord("$", ReservedId::LocationCounter, 0, SymFixed, true);
-    const std::pair<const char*, int32_t> defs[] = {{"V5", 0xFF00}, {"V3", 0x0201}, {"V1", 0x0201},
-                                                    {"V6", 0x0102}, {"V4", 0x0001}, {"V2", 0x0102}};
+    const std::pair<const char*, int32_t> defs[] = {{"V5", 0xFF00}, {"V3", 0x0201}, {"V1", 0x0201}, {"\xC1", 0x0001},
+                                                    {"V6", 0x0102}, {"V4", 0x0001}, {"V2", 0x0102}, {"zz", 0x0001}};
     for (auto [name, value] : defs) AddUser(t, name)->value = value;
     t.ExtractSymbols(0, *location);
     t.SortSymbols(false);
     t.SortSymbols(true);
-    EXPECT_EQ(names(t.Extracted()), (std::vector<std::string>{"V4", "V2", "V6", "V1", "V3", "V5"}));
+    // By name the byte 0xC1 comes after "z"; by value the three of value 1 keep that order.
+    EXPECT_EQ(names(t.Extracted()), (std::vector<std::string>{"V4", "zz", "\xC1", "V2", "V6", "V1", "V3", "V5"}));
 }
 
 // The packed form of short names against a byte-by-byte upper-casing.
