@@ -4,6 +4,7 @@
 #include "asm/listing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,46 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 constexpr std::string_view kPageHeader =
     "Talvane Macro Assembler  65C02 cross assembler for PC-DOS 2.0  v1.85L  Page ";
+constexpr std::string_view kBlanks = "                                                              ";  // 62
+
+// Characters that ListChar drops or treats apart: control characters and DEL.
+// Bytes from 0x80 up are written as they are.
+inline bool IsPlain(char c) {
+    const auto uc = static_cast<unsigned char>(c);
+    return uc >= 0x20 && uc != 0x7F;
+}
+
+// The high bit of each of eight bytes that is below 0x20 or a DEL, read as
+// a little-endian word. A borrow can mark a byte wrongly only above (after)
+// one that is marked rightly, so the lowest mark is always a right one.
+inline uint64_t NotPlainMarks(uint64_t x) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const uint64_t below = (x - 0x20 * kOnes) & ~x;
+    const uint64_t del = x ^ (0x7F * kOnes);
+    return (below | ((del - kOnes) & ~del)) & kHigh;
+}
+
+// The length of the run of plain characters at the start of a text, eight
+// bytes at a time.
+size_t PlainRun(const char* text, size_t size) {
+    if constexpr (std::endian::native != std::endian::little) {
+        size_t i = 0;
+        while (i < size && IsPlain(text[i])) ++i;
+        return i;
+    }
+    size_t i = 0;
+    for (uint64_t word; i + 8 <= size; i += 8) {
+        std::memcpy(&word, text + i, 8);
+        if (const uint64_t marks = NotPlainMarks(word)) return i + static_cast<size_t>(std::countr_zero(marks) >> 3);
+    }
+    if (i < size) {
+        uint64_t word = 0x2020202020202020ull;  // blanks after the end are plain
+        std::memcpy(&word, text + i, size - i);
+        if (const uint64_t marks = NotPlainMarks(word))
+            return std::min(size, i + static_cast<size_t>(std::countr_zero(marks) >> 3));
+    }
+    return size;
+}
 
 }  // namespace
 
@@ -44,8 +85,9 @@ void Listing::WriteFileChar(host::File& f, char c) {
     }
 }
 
-// Adds bytes to a disk listing file's block, writing each block when it fills.
-void Listing::PutBytes(const char* bytes, size_t size) {
+// Adds bytes to a disk listing file's block across its end, writing each
+// block when it fills.
+void Listing::PutBytesAcross(const char* bytes, size_t size) {
     while (size > 0) {
         size_t part = std::min(size, block_.size() - block_used_);
         std::memcpy(block_.data() + block_used_, bytes, part);
@@ -115,33 +157,57 @@ void Listing::ListChar(char c, bool error_flag) {
 }
 
 // While nothing but a disk listing file takes the characters (no console,
-// printer or error copy, no page to start), a run of printable characters
-// goes into its block directly, with the column counted as ListChar counts it.
+// printer or error copy), they go into its block directly: runs of plain
+// characters at once, tabs and new-lines as ListChar treats them, with the
+// page started, the column and the line on the page counted as ListChar
+// counts them. Everything else goes through ListChar one by one.
 void Listing::ListText(std::string_view text, bool error_flag) {
-    const bool copy = error_flag && !(opts_.c && !opts_.e);
-    const bool direct = !copy && !opts_.c && !printer_ && (!file_ || !block_.empty());
+    if (error_flag || opts_.c || printer_ || (file_ && block_.empty())) {
+        for (char c : text) ListChar(c, error_flag);
+        return;
+    }
+    const bool listed = on_ || errors_.AnyPending() || force_destinations_;
+    const bool to_file = listed && file_;
+    const char* p = text.data();
+    const size_t size = text.size();
     size_t i = 0;
-    while (i < text.size()) {
-        if (direct && !line_start_pending_) {
-            const bool to_listing = (on_ || errors_.AnyPending() || force_destinations_) && file_;
-            // The run ends at a character that is not printable, or with the
-            // one that reaches the page width (a line break follows it).
-            const size_t room = page_width_ > column_ ? page_width_ - column_ : 1;
-            const size_t stop = std::min(text.size(), i + room);
-            size_t end = i;
-            while (end < stop && static_cast<unsigned char>(text[end]) >= 0x20 &&
-                   static_cast<unsigned char>(text[end]) < 0x7F)
-                ++end;
-            if (to_listing) PutBytes(text.data() + i, end - i);
-            column_ = static_cast<uint16_t>(column_ + (end - i));
-            i = end;
-            if (column_ >= page_width_) {
-                ListChar('\n', error_flag);
-                continue;
-            }
-            if (i == text.size()) break;
+    while (i < size) {
+        if (line_start_pending_) {
+            if (static_cast<int>(line_on_page_) > static_cast<int>(page_length_) - 9) NewPage();
+            line_start_pending_ = false;
         }
-        ListChar(text[i++], error_flag);
+        // A run ends at a character that is not plain, or with the one that
+        // reaches the page width (a line break follows it).
+        const size_t room = page_width_ > column_ ? page_width_ - column_ : 1;
+        const size_t run = PlainRun(p + i, std::min(size - i, room));
+        if (run > 0) {
+            if (to_file) PutBytes(p + i, run);
+            column_ = static_cast<uint16_t>(column_ + run);
+            i += run;
+            if (column_ >= page_width_) ListChar('\n', false);
+            continue;
+        }
+        const char c = p[i++];
+        if (c == '\n') {
+            line_start_pending_ = true;
+            if (listed) ++line_on_page_;
+            column_ = 0;
+            if (to_file) PutBytes("\r\n", 2);
+        } else if (c == '\t') {
+            if (to_file) PutByte('\t');
+            // To the next multiple of 8, or a line break where the page ends first.
+            const unsigned next = (column_ / 8u + 1u) * 8u;
+            if (next >= page_width_) {
+                column_ = page_width_;
+                ListChar('\n', false);
+            } else {
+                column_ = static_cast<uint16_t>(next);
+            }
+        } else if (c == '\r') {
+            column_ = 0;
+            if (to_file) PutByte('\r');
+        }
+        // other control characters are dropped
     }
 }
 
@@ -150,46 +216,48 @@ void Listing::ListText(std::string_view text, bool error_flag) {
 void Listing::ListLine(const ListedLine& line) {
     bool errors = errors_.AnyPending();
     if (!(on_ && Wanted()) && !errors) return;
-    bool f = errors;
-    // Each part is gathered first and then listed as one text, character for
-    // character as if listed one by one.
-    char part[32];
-    size_t n = 0;
-    auto put_hex = [&](uint32_t value, int digits) {
-        for (int d = digits - 1; d >= 0; --d) part[n++] = kHexDigits[(value >> (4 * d)) & 0xF];
-    };
+    // The whole line is gathered first and then listed as one text, character
+    // for character as if listed one by one.
     const std::span<const uint8_t> code = line.bytes;
+    const size_t most = 16 + line.text.size() + (code.size() + 4) / 5 * 16;
+    if (line_.size() < most) line_.resize(most);
+    char* const start = line_.data();
+    char* out = start;
+    auto put_hex = [&out](uint32_t value, int digits) {
+        for (int d = digits - 1; d >= 0; --d) *out++ = kHexDigits[(value >> (4 * d)) & 0xF];
+    };
+    auto put_blanks = [&out](size_t count) {
+        std::memset(out, ' ', count);
+        out += count;
+    };
     if (line.text.empty() || line.text[0] != '\n') {
         if (!line.text.empty() && line.text[0] == ';') {
-            n = 5;
-            std::memset(part, ' ', n);
+            put_blanks(5);
         } else {
             put_hex(line.address, 4);
-            part[n++] = line.origin == LineOrigin::Macro     ? '+'
-                        : line.origin == LineOrigin::Include ? '*'
-                        : line.address_flags & SymData       ? '"'
-                        : line.address_flags & SymCode       ? '\''
-                                                             : ' ';
+            *out++ = line.origin == LineOrigin::Macro     ? '+'
+                     : line.origin == LineOrigin::Include ? '*'
+                     : line.address_flags & SymData       ? '"'
+                     : line.address_flags & SymCode       ? '\''
+                                                          : ' ';
         }
         for (size_t i = 0; i < 5; ++i) {
             if (i < code.size()) {
                 put_hex(code[i], 2);
             } else {
-                part[n++] = ' ';
-                part[n++] = ' ';
+                put_blanks(2);
             }
         }
-        part[n++] = ' ';
-        ListText(std::string_view(part, n), f);
+        *out++ = ' ';
     }
-    ListText(line.text, f);
+    std::memcpy(out, line.text.data(), line.text.size());
+    out += line.text.size();
     for (size_t i = 5; i < code.size(); i += 5) {
-        n = 5;
-        std::memset(part, ' ', n);
+        put_blanks(5);
         for (size_t k = i; k < i + 5 && k < code.size(); ++k) put_hex(code[k], 2);
-        part[n++] = '\n';
-        ListText(std::string_view(part, n), f);
+        *out++ = '\n';
     }
+    ListText(std::string_view(start, static_cast<size_t>(out - start)), errors);
     if (errors) ListPendingErrors();
     if (line.eject) FillPage();
 }
@@ -229,7 +297,8 @@ void Listing::NewPage() {
         ListText("     ", false);
         // Pad to column 62; a page narrower than that wraps the padding, so
         // the count is fixed before the first blank is written.
-        for (int pad = 62 - static_cast<int>(column_); pad > 0; --pad) ListChar(' ', false);
+        const int pad = 62 - static_cast<int>(column_);
+        if (pad > 0) ListText(kBlanks.substr(0, static_cast<size_t>(pad)), false);
         ListText(Concat({"Module:  ", module_name_}), false);
         wrote = true;
     }

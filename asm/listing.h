@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -57,6 +58,7 @@ public:
     void SetPageLength(uint16_t lines) { page_length_ = lines; }
     void SetPageWidth(uint16_t characters) { page_width_ = characters; }
     uint16_t Column() const { return column_; }
+    uint16_t PageWidth() const { return page_width_; }
 
     // ---- the second pass
     // The subtitle of the first pass goes, the first listed line starts a page, and the listing is on.
@@ -83,7 +85,15 @@ public:
 private:
     void WriteDestinations(char c);
     void WriteFileChar(host::File& f, char c);
-    void PutBytes(const char* bytes, size_t size);
+    void PutBytes(const char* bytes, size_t size) {
+        if (size < block_.size() - block_used_) {
+            std::memcpy(block_.data() + block_used_, bytes, size);
+            block_used_ += size;
+        } else {
+            PutBytesAcross(bytes, size);
+        }
+    }
+    void PutBytesAcross(const char* bytes, size_t size);
     void PutByte(char c) {
         block_[block_used_++] = c;
         if (block_used_ == block_.size()) Flush();
@@ -108,6 +118,7 @@ private:
     bool force_destinations_ = false;  // the error count line is written even under XLIST
     bool on_ = true, next_on_ = true, lists_macros_ = true;
     std::string title_, subtitle_;
+    std::vector<char> line_;  // the listed line being gathered
     uint16_t page_length_ = 66, page_width_ = 132;
 };
 

@@ -1,6 +1,9 @@
 // The tables at the end of the listing, and the listing's end in the run.
 #include "asm/listing_tables.h"
 
+#include <algorithm>
+#include <string>
+
 #include "asm/assembler.h"
 #include "asm/text_format.h"
 
@@ -8,26 +11,34 @@ namespace tvx {
 namespace {
 
 // Writes the extracted list in three columns of 23 characters: macro names
-// alone, symbols with a type letter and their value.
+// alone, symbols with a type letter and their value. Each entry with the
+// blanks before it is listed as one text.
 void ListSymbolColumns(Listing& listing, const std::vector<SymbolRecord*>& records, bool macro_form) {
+    constexpr std::string_view kBlanks = "                      ";  // 22
+    std::string entry;
     size_t written = 0;
     for (const SymbolRecord* r : records) {
-        while (listing.Column() % 23 != 0) listing.ListChar(' ', false);
+        entry.clear();
+        // Blanks to the next column; a line break at the page's width ends them.
+        const unsigned column = listing.Column(), width = listing.PageWidth();
+        const unsigned pad = (23 - column % 23) % 23;
+        entry.append(kBlanks.substr(0, std::min(pad, width > column ? width - column : 1u)));
         std::string_view name = std::string_view(r->name).substr(0, 15);
         if (macro_form) {
-            listing.ListText("       ", false);
+            entry.append("       ");
         } else {
             const uint16_t f = r->flags;
             const char type = (f & SymUndefined) ? 'U' : (f & SymExternal) ? 'X' : (f & SymData) ? 'D' : (f & SymCode) ? 'C' : ' ';
             const uint32_t value = (f & SymExternal) ? 0 : static_cast<uint32_t>(r->value);
-            listing.ListChar(type, false);
-            listing.ListChar(' ', false);
-            listing.ListText(FormatNumber(value, 16, 4), false);
-            listing.ListChar(' ', false);
+            entry.push_back(type);
+            entry.push_back(' ');
+            entry.append(FormatNumber(value, 16, 4));
+            entry.push_back(' ');
         }
-        listing.ListText(name, false);
+        entry.append(name);
         ++written;
-        if (written % 3 == 0 || written == records.size()) listing.ListChar('\n', false);
+        if (written % 3 == 0 || written == records.size()) entry.push_back('\n');
+        listing.ListText(entry, false);
     }
     listing.ListChar('\n', false);
 }

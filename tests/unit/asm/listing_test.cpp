@@ -9,6 +9,7 @@
 #include <string>
 
 #include "asm/listing.h"
+#include "asm/listing_tables.h"
 #include "asm_harness.h"
 
 namespace tvx {
@@ -377,6 +378,26 @@ TEST(ListingComponent, TheSecondPassDropsTheFirstPassSubtitle) {
     p.listing.ListText("X\n", false);
     p.listing.Close();
     EXPECT_EQ(p.Console(), kHeader1 + "Title:  T\r\n\r\nX\r\n");
+}
+
+
+TEST(ListingComponent, TableColumnsOnANarrowPage) {
+    ListingParts p;
+    SymbolTable symbols;
+    SymbolRecord* location = symbols.InsertRecord("$", ReservedId::LocationCounter, 0, SymFixed, true);
+    symbols.InsertRecord("C", ReservedId::None, 3, SymFixed, true);
+    symbols.InsertRecord("A", ReservedId::None, 1, SymFixed, true);
+    symbols.InsertRecord("B", ReservedId::None, 2, SymFixed, true);
+    p.listing.SetPageWidth(20);
+    p.Start();
+    ListTables(p.listing, symbols, *location);
+    std::string header;  // the page header cut at the width
+    const std::string text = kHeader1.substr(0, kHeader1.size() - 2);
+    for (size_t at = 0; at < text.size(); at += 20) header += text.substr(at, 20) + "\r\n";
+    // The blanks to the next column of 23 end where the line breaks at the width.
+    const std::string blanks(12, ' ');
+    EXPECT_EQ(p.Console(), header + "\r\n" + "  0001 A" + blanks + "\r\n" + "  0002 B" + blanks + "\r\n" +
+                               "  0003 C\r\n" + "\r\n");
 }
 
 }  // namespace
