@@ -23,6 +23,7 @@
 #include "asm/macro_expansion.h"
 #include "asm/macro_store.h"
 #include "asm/options.h"
+#include "asm/program_layout.h"
 #include "asm/file_access.h"
 #include "asm/source_input.h"
 #include "asm/rel_writer.h"
@@ -61,8 +62,6 @@ struct RunSettings : host::RunLimits {
 // Runs TVX6502 with the arguments after the program name; returns the exit status.
 int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings = {});
 
-enum class Segment : uint8_t { ASEG = 0, CSEG = 1, DSEG = 2 };
-
 // Buffers that CollectString fills.
 enum class TextBuffer : int32_t { None = 0, Title, Subtitle, Module, Include };
 
@@ -81,6 +80,7 @@ public:
     void OpenSource();
     void FirstPass();
     void BetweenPasses();
+    void StartRecognizerAgain();
     void SecondPass();
     void FinishOutputs();
     int Summary();
@@ -264,7 +264,6 @@ public:
     bool walk_every_node_ = false;
     OptionSwitches opts_;
     bool pass_two_ = false;
-    bool program_is_absolute_ = true;
     std::string module_name_;
     std::string main_source_name_;
     bool symbol_list_charged_ = false;
@@ -316,9 +315,7 @@ public:
     bool restart_line_ = false;
 
     // directives
-    std::array<int32_t, 3> segment_origins_{};
-    int32_t code_size_ = 0, data_size_ = 0;
-    uint16_t start_value_ = 0, start_flags_ = 0;
+    ProgramLayout layout_;
     std::string include_name_;
     ModuleNames module_names_;  // cut PUBLIC and EXTRN names of this pass and their records
 

@@ -21,18 +21,15 @@ Outcome Assembler::SelectSegment(int32_t segment) {
     if (!IsToken(current_token_, kKeyword[segment])) return Outcome::Decline;
     Segment from = CurrentSegment();
     if (from == to) return Outcome::Accept;
-    int32_t lc = location_->value;
-    segment_origins_[static_cast<size_t>(from)] = lc;
-    if (from == Segment::CSEG && (lc & 0xFFFF) > code_size_) code_size_ = lc & 0xFFFF;
-    if (from == Segment::DSEG && (lc & 0xFFFF) > data_size_) data_size_ = lc & 0xFFFF;
-    location_->value = segment_origins_[static_cast<size_t>(to)];
+    layout_.LeaveSegment(from, location_->value);
+    location_->value = layout_.Origin(to);
     location_->flags = SymFixed | kBits[segment];
     label_value_ = location_->value;
     label_flags_ = location_->flags;
     if (to == Segment::ASEG) {
         rel_.LocationMoved();
     } else {
-        program_is_absolute_ = false;
+        layout_.MakeRelocatable();
         if (pass_two_) EmitLocationCounter();
     }
     return Outcome::Accept;
@@ -108,7 +105,7 @@ Outcome Assembler::DeclarePublic(int32_t) {
 Outcome Assembler::DeclareExternal(int32_t) {
     SymbolRecord* t = current_token_;
     if ((t->flags & (SymReserved | SymPublic | SymSegment)) || t == &number_token_) return Outcome::Decline;
-    program_is_absolute_ = false;
+    layout_.MakeRelocatable();
     if (!ClaimModuleName(*t)) return Outcome::Accept;
     t->flags = static_cast<uint16_t>((t->flags | SymExternal) & ~SymUndefined);
     if (pass_two_) t->flags |= SymFixed | SymPass2;
@@ -143,8 +140,7 @@ Outcome Assembler::SetStartAddress(int32_t) {
         ReportError(kErrExternalStart);
         return Outcome::Accept;
     }
-    start_value_ = static_cast<uint16_t>(static_cast<uint32_t>(e.value));
-    start_flags_ = e.flags;
+    layout_.SetStart(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags);
     return Outcome::Accept;
 }
 

@@ -134,38 +134,18 @@ void Assembler::FirstPass() {
     TokenLoop();
 }
 
-// Between the passes: sizes, segments, default outputs, resets, and the
-// source for the second pass.
+// Between the passes every part starts its second pass. The layout comes
+// first: its sizes and relocatability choose the default outputs.
 void Assembler::BetweenPasses() {
-    location_->value &= 0xFFFF;
-    Segment seg = CurrentSegment();
-    if (seg == Segment::DSEG && location_->value > data_size_) data_size_ = location_->value;
-    if (seg == Segment::CSEG && location_->value > code_size_) code_size_ = location_->value;
-
-    segment_origins_ = {};
-    GiveBack(module_names_.size() * (kSetEntryCost + kModuleNameLength));
-    module_names_.Clear();  // the second pass claims the names again, in the same order
-    location_->flags = SymFixed;
-    label_flags_ = SymFixed;
-
-    if (!program_is_absolute_) {
-        if (!opts_.given_h) opts_.h = false;
-        if (!opts_.given_r) opts_.r = true;
-        if (!opts_.given_s) opts_.s = false;
-    }
-
-    location_->value = 0;
-    label_value_ = 0;
-    default_radix_ = 10;
+    layout_.StartSecondPass(CurrentSegment(), location_->value);
+    if (!layout_.Absolute()) DefaultRelocatableOutputs(opts_);
+    StartRecognizerAgain();
     listing_.StartSecondPass();
+    default_radix_ = 10;
     previous_token_ = nullptr;
     pushback_ = {};
     quote_char_ = 0;
-    token_index_ = 0;
-    code_.clear();
-    current_node_ = FirstNode(State::Start);
     pass_two_ = true;
-
     if (!source_.Replaying() && opts_.w) {
         console_.Out("\nUnable to store input file in memory\n");
         console_.Out(Concat({"Reopening ", main_source_name_, " for second pass\n\n"}));
@@ -174,10 +154,25 @@ void Assembler::BetweenPasses() {
     Progress("Starting Pass Two\n");
 }
 
+// The recognizer's state as the first line of a pass finds it: the location
+// counter at 0 in ASEG, no statement begun, and no PUBLIC or EXTRN name
+// claimed (the second pass claims them again, in the same order).
+void Assembler::StartRecognizerAgain() {
+    GiveBack(module_names_.size() * (kSetEntryCost + kModuleNameLength));
+    module_names_.Clear();
+    location_->value = 0;
+    location_->flags = SymFixed;
+    label_value_ = 0;
+    label_flags_ = SymFixed;
+    token_index_ = 0;
+    code_.clear();
+    current_node_ = FirstNode(State::Start);
+}
+
 // The second pass: the outputs are started, then the source is assembled again.
 void Assembler::SecondPass() {
-    if (opts_.r) rel_.Begin(opts_.object_name, module_name_, symbols_, data_size_, code_size_, *location_);
-    if (opts_.x && !xref_.Open(opts_.xref_name, module_name_, code_size_, data_size_)) opts_.x = false;
+    if (opts_.r) rel_.Begin(opts_.object_name, module_name_, symbols_, layout_.DataSize(), layout_.CodeSize(), *location_);
+    if (opts_.x && !xref_.Open(opts_.xref_name, module_name_, layout_.CodeSize(), layout_.DataSize())) opts_.x = false;
     hex_.Start(opts_.h, opts_.hex_name);
     listing_.OpenOutputs();
     TokenLoop();
@@ -185,10 +180,10 @@ void Assembler::SecondPass() {
 
 // Finishes the outputs in their order.
 void Assembler::FinishOutputs() {
-    if (rel_.IsOpen()) rel_.End(symbols_, start_flags_, start_value_, *location_);
+    if (rel_.IsOpen()) rel_.End(symbols_, layout_.StartFlags(), layout_.StartValue(), *location_);
     if (opts_.x) xref_.Close();
     FinishListing();
-    if (hex_.On()) hex_.Finish(start_value_, opts_.w && !program_is_absolute_);
+    if (hex_.On()) hex_.Finish(layout_.StartValue(), opts_.w && !layout_.Absolute());
     if (opts_.s) WriteSymbolFile();
     if (opts_.d) WriteDependencyFile();  // last: its targets are the outputs written before it
 }

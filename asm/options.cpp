@@ -111,4 +111,10 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
     return !folder_pending;  // -i needs its folder
 }
 
+void DefaultRelocatableOutputs(OptionSwitches& options) {
+    if (!options.given_h) options.h = false;
+    if (!options.given_r) options.r = true;
+    if (!options.given_s) options.s = false;
+}
+
 }  // namespace tvx

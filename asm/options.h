@@ -48,6 +48,10 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
 // Gives every file option the name derived from the first argument with the option's extension.
 void DeriveFileNames(std::string_view first_argument, std::string_view source_name, OptionSwitches& options);
 
+// A relocatable program writes a REL module and no HEX or symbol file, for
+// each of the three the command line left to the default.
+void DefaultRelocatableOutputs(OptionSwitches& options);
+
 // Builds a kit file name: quotes dropped, devices kept, a bare drive filled
 // from the source name, the default extension added (or forced when derived).
 std::string BuildFileName(std::string_view name, std::string_view default_ext, bool derived,
