@@ -252,6 +252,14 @@ std::unique_ptr<SourceInput::SourceStream> SourceInput::OpenStream(const std::st
     return stream;
 }
 
+// The open files are closed newest first: the C library finds a file it
+// closes by a walk from the newest one, so a deep INCLUDE nesting that ends
+// early (a fatal error) would otherwise take time quadratic in its depth.
+SourceInput::~SourceInput() {
+    stream_.reset();
+    while (!include_frames_.empty()) include_frames_.pop_back();
+}
+
 void SourceInput::OpenMain(const std::string& name) {
     file_name_ = name;
     stream_ = OpenStream(name);

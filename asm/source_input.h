@@ -31,6 +31,9 @@ using LineBuffer = std::array<char, kLineBufferSize>;
 class SourceInput {
 public:
     SourceInput(HeapCharger& heap, FileAccess& files) : heap_(heap), files_(files) {}
+    ~SourceInput();
+    SourceInput(const SourceInput&) = delete;
+    SourceInput& operator=(const SourceInput&) = delete;
 
     // ---- the current line: its text (NUL-terminated, with its new-line) and scan position
     LineBuffer line{};
