@@ -43,6 +43,17 @@ struct CutScan {
     }
 };
 
+// Whether bytes go into a line as they are: none with the high bit, none of
+// NUL, CR and 0x1A (checked all at once, without a branch per byte).
+bool PlainText(const uint8_t* bytes, size_t size) {
+    unsigned odd = 0;
+    for (size_t i = 0; i < size; ++i) {
+        uint8_t b = bytes[i];
+        odd |= (b & 0x80u) | (b == 0) | (b == '\r') | (b == 0x1A);
+    }
+    return odd == 0;
+}
+
 }  // namespace
 
 // Gives up the stored copy of the source while it is still being built.
@@ -99,6 +110,20 @@ bool SourceInput::ReadStreamLine(SourceStream& s, size_t& n) {
         }
         const uint8_t* bytes = s.buffer.data();
         size_t pos = s.pos;
+        // The common line: its new-line in the buffer, no byte before it to
+        // drop, clear or stop at, and short enough to keep whole.
+        if (!cutting) {
+            const void* found = std::memchr(bytes + pos, '\n', s.len - pos);
+            if (found) {
+                size_t size = static_cast<size_t>(static_cast<const uint8_t*>(found) - (bytes + pos));
+                if (n + size <= kLineTextMax && PlainText(bytes + pos, size)) {
+                    std::memcpy(line.data() + n, bytes + pos, size);
+                    n += size;
+                    s.pos = pos + size + 1;
+                    return true;
+                }
+            }
+        }
         while (pos < s.len) {
             uint8_t b = bytes[pos++] & 0x7F;
             if (b == 0 || b == '\r') continue;

@@ -42,6 +42,32 @@ TEST(SourceInput, FileBytesBecomeLines) {
     EXPECT_EQ(r.source.LineNumber(), 5u);
 }
 
+TEST(SourceInput, LinesRunAcrossTheReadBlocks) {
+    // Lines of every length from 0 to 140 until the file passes three read
+    // blocks, every seventh with a CR, a NUL or a high bit somewhere in it, so
+    // that plain lines, lines to clean and cut lines meet the blocks' ends.
+    std::string text;
+    std::vector<std::string> expected;
+    for (size_t i = 0; text.size() < 3 * kReadBufferSize + 500; ++i) {
+        std::string line;
+        for (size_t k = 0; k < i % 141; ++k) line.push_back(static_cast<char>('A' + (i + k) % 26));
+        if (i % 7 == 3 && !line.empty()) {
+            const char marks[] = {'\r', '\0', static_cast<char>(0x80 | 'z')};
+            line.insert(i % line.size(), 1, marks[i % 3]);
+        }
+        std::string clean;  // CR and NUL dropped, the high bit cleared
+        for (char c : line)
+            if (c != '\r' && c != '\0') clean.push_back(static_cast<char>(c & 0x7F));
+        text += line + "\n";
+        expected.push_back(clean.substr(0, std::min(clean.size(), kLineTextMax)));
+    }
+    AsmFolder folder;
+    folder.Write("p.asm", text);
+    Reader r;
+    r.source.OpenMain(folder.path("p.asm"));
+    EXPECT_EQ(r.Lines(), expected);
+}
+
 TEST(SourceInput, TheSecondPassReadsTheStoredCopy) {
     AsmFolder folder;
     folder.Write("p.asm", "one\ntwo\n");
