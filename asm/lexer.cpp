@@ -10,14 +10,16 @@ namespace tvx {
 namespace {
 
 // Character classes of the scanner, one table entry per byte value.
-enum : uint8_t { kBlank = 1, kDigit = 2, kLetter = 4, kNameStart = 8 };
+// NUL has no class, so that it ends every run of the scan.
+enum : uint8_t { kBlank = 1, kDigit = 2, kLetter = 4, kNameStart = 8, kInComment = 16 };
 constexpr std::array<uint8_t, 256> kCharClass = [] {
     std::array<uint8_t, 256> t{};
-    t[' '] = t['\t'] = t['\r'] = kBlank;
-    for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
-    for (int c = 'a'; c <= 'z'; ++c) t[c] = kLetter | kNameStart;
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = kLetter | kNameStart;
-    for (unsigned char c : std::string_view("_@?{}~")) t[c] = kNameStart;
+    for (int c = 1; c < 256; ++c) t[c] = c == '\n' ? 0 : kInComment;
+    t[' '] = t['\t'] = t['\r'] = kBlank | kInComment;
+    for (int c = '0'; c <= '9'; ++c) t[c] = kDigit | kInComment;
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = kLetter | kNameStart | kInComment;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = kLetter | kNameStart | kInComment;
+    for (unsigned char c : std::string_view("_@?{}~")) t[c] = kNameStart | kInComment;
     return t;
 }();
 bool HasClass(int c, uint8_t mask) { return c >= 0 && c < 256 && (kCharClass[static_cast<size_t>(c)] & mask) != 0; }
@@ -127,11 +129,11 @@ SymbolRecord* Assembler::NextToken() {
             break;
         }
         if (IsBlank(c)) {  // the blanks run on to the next character
-            source_.SkipRun(IsBlank);
+            source_.SkipClass(kCharClass, kBlank);
             c = NextChar();
         }
         if (c == ';') {  // a comment runs on to the newline
-            source_.SkipRun([](int k) { return k != '\n'; });
+            source_.SkipClass(kCharClass, kInComment);
             c = NextChar();
         }
         if (c < 0) c = '\n';
@@ -156,9 +158,11 @@ SymbolRecord* Assembler::NextToken() {
 // Scans a name and finds or creates its record.
 SymbolRecord* Assembler::ScanName() {
     bool collecting = collecting_macro_;
-    source_.SkipRun([collecting](int c) {
-        return collecting ? !IsBlank(c) && c != '\n' : HasClass(c, kNameStart | kDigit);
-    });
+    if (collecting) {
+        source_.SkipRun([](int c) { return !IsBlank(c) && c != '\n'; });
+    } else {
+        source_.SkipClass(kCharClass, kNameStart | kDigit);
+    }
     int c = NextChar();  // the character after the name goes back
     if (c >= 0) source_.UngetChar(c);
     std::string_view text = source_.TextFrom(token_start_);
@@ -168,7 +172,7 @@ SymbolRecord* Assembler::ScanName() {
 
 // Scans a numeric constant in its radix (prefix $ or %, suffix b d h o q, or the default).
 SymbolRecord* Assembler::ScanNumber(int first) {
-    source_.SkipRun([](int c) { return HasClass(c, kLetter | kDigit); });
+    source_.SkipClass(kCharClass, kLetter | kDigit);
     int c = NextChar();  // the character after the number goes back
     if (c >= 0) source_.UngetChar(c);
     std::string_view text = source_.TextFrom(token_start_);

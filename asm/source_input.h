@@ -68,6 +68,11 @@ public:
     }
     // Moves the scan over the run of characters that pass the test; a NUL or the
     // end of the buffer ends every run.
+    // The same for a run of characters whose entry in a class table has a bit
+    // of the mask (a table that gives NUL no class).
+    void SkipClass(const std::array<uint8_t, 256>& classes, uint8_t mask) {
+        while (scan_pos < kLineBufferSize && (classes[static_cast<unsigned char>(line[scan_pos])] & mask) != 0) ++scan_pos;
+    }
     template <class Test> void SkipRun(Test test) {
         while (scan_pos < line.size() && line[scan_pos] != 0 && test(static_cast<unsigned char>(line[scan_pos])))
             ++scan_pos;
