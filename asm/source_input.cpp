@@ -204,8 +204,12 @@ int SourceInput::ReadFileLine() {
         for (;;) {
             if (store_block_ >= store_.size() || !store_[store_block_]) break;
             const uint8_t* text = store_[store_block_]->text.data();
-            size_t end = store_index_;
-            while (end < kStoreBlockSize && text[end] != '\n' && text[end] != kStoreEnd) ++end;
+            const uint8_t* from = text + store_index_;
+            size_t rest = kStoreBlockSize - store_index_;
+            const void* newline = std::memchr(from, '\n', rest);
+            size_t end = newline ? static_cast<size_t>(static_cast<const uint8_t*>(newline) - text) : kStoreBlockSize;
+            if (const void* mark = std::memchr(from, kStoreEnd, end - store_index_))
+                end = static_cast<size_t>(static_cast<const uint8_t*>(mark) - text);
             size_t part = std::min(end - store_index_, kLineTextMax - n);
             std::memcpy(line.data() + n, text + store_index_, part);
             n += part;
