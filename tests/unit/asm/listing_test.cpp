@@ -400,5 +400,34 @@ TEST(ListingComponent, TableColumnsOnANarrowPage) {
                                "  0003 C\r\n" + "\r\n");
 }
 
+
+TEST(ListingComponent, AListedLineShowsAddressMarkAndBytes) {
+    struct Case {
+        ListedLine line;
+        const char* listed;
+    };
+    const std::vector<uint8_t> lda = {0xA9, 0x01}, nop = {0xEA};
+    const std::vector<uint8_t> twelve = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const Case cases[] = {
+        {{0x0200, SymCode, LineOrigin::Source, lda, " LDA #1\n"}, "0200'A901        LDA #1\r\n"},
+        {{0x0000, SymData, LineOrigin::Source, {}, "BUF: DS 2\n"}, "0000\"           BUF: DS 2\r\n"},
+        {{0x1234, 0, LineOrigin::Source, {}, "V EQU $1234\n"}, "1234            V EQU $1234\r\n"},
+        // The origin's mark stands before the segment's.
+        {{0x1234, SymCode, LineOrigin::Include, nop, " NOP\n"}, "1234*EA          NOP\r\n"},
+        {{0x0010, SymData, LineOrigin::Macro, twelve, " DB\n"},
+         "0010+0102030405  DB\r\n     060708090A\r\n     0B0C\r\n"},
+        // A comment line has no address, an empty line nothing at all.
+        {{0x0005, SymCode, LineOrigin::Source, {}, "; note\n"}, "                ; note\r\n"},
+        {{0x0005, SymCode, LineOrigin::Source, {}, "\n"}, "\r\n"},
+    };
+    for (const Case& c : cases) {
+        ListingParts p;
+        p.Start();
+        p.listing.ListLine(c.line);
+        EXPECT_EQ(p.Console(), kHeader1 + "\r\n" + c.listed) << c.listed;
+        p.listing.Close();
+    }
+}
+
 }  // namespace
 }  // namespace tvx
