@@ -57,6 +57,12 @@ struct RunSettings : host::RunLimits {
     // network does, instead of stepping over those that decline the token at once;
     // the outputs must be the same either way, which the tests check.
     bool walk_every_node = false;
+    // The most lines one run reads, source and expanded lines of both passes
+    // together, before it ends with the out-of-memory error as a spent heap budget
+    // ends it; 0 (every ordinary run) for no limit. The fuzz targets set it: a
+    // large repeat count, or a macro calling itself until the budget is spent,
+    // asks for millions of lines, and those should end in a fraction of a second.
+    uint64_t line_limit = 0;
 };
 
 // Runs TVX6502 with the arguments after the program name; returns the exit status.
@@ -262,6 +268,7 @@ public:
     host::Console& console_;
     host::HeapBudget budget_;
     bool walk_every_node_ = false;
+    uint64_t lines_left_ = 0;  // lines the run may still read (RunSettings::line_limit)
     OptionSwitches opts_;
     bool pass_two_ = false;
     std::string module_name_;

@@ -14,6 +14,7 @@ Assembler::Assembler(host::Console& console, const RunSettings& settings)
     : console_(console),
       budget_(settings.heap_limit),
       walk_every_node_(settings.walk_every_node),
+      lines_left_(settings.line_limit != 0 ? settings.line_limit : UINT64_MAX),
       files_(console),
       source_(*this, files_),
       conditions_(*this),

@@ -39,6 +39,7 @@ unsigned DigitValue(char c) {
 
 // Reads the next line, from a macro expansion or the source: 0, or -1 at the end of the current file.
 int Assembler::ReadLine() {
+    if (lines_left_-- == 0) FatalError(kErrOutOfMemory);
     source_.KeepLine();
     if (NextExpansionLine()) {
         source_.StartExpansionLine();

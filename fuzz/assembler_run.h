@@ -7,14 +7,34 @@
 namespace fuzz {
 
 // The assembler's budget is smaller still: a macro or repeat block that calls itself
-// expands until the budget is gone, listing every level, so the budget sets the time
-// such an input takes. 512 KiB is plenty for ordinary inputs; those that need more
-// take the out-of-memory path, which is worth fuzzing too.
+// expands until the budget is gone, so the budget bounds the time such an input
+// takes. 512 KiB is plenty for ordinary inputs; those that need more take the
+// out-of-memory path, which is worth fuzzing too.
 inline constexpr uint64_t kAssemblerFuzzHeapLimit = uint64_t{512} << 10;
-inline constexpr host::RunLimits kAssemblerFuzzLimits{kAssemblerFuzzHeapLimit};
+
+// The budget alone does not bound the time: a repeat count of millions takes no
+// memory, and a macro that calls itself and runs a short recursion at each level
+// reads hundreds of lines per frame. Under the fuzz build's instrumentation one
+// listed line takes 40-300 us (most for a DB of 40 values), so the fuzzed runs
+// also end, as out of memory ends them, after this many lines read (source and
+// expanded lines of both passes together): at most about a second, twice that
+// for the walk target's two runs. Every seed, and every input of a 25-minute
+// run's corpus that does not run out of memory anyway, reads fewer than 1024.
+// Ordinary runs have no such limit.
+inline constexpr uint64_t kAssemblerFuzzLineLimit = uint64_t{1} << 12;
+
+// The settings of every fuzzed assembler run.
+inline tvx::RunSettings AssemblerFuzzSettings() {
+    tvx::RunSettings settings;
+    settings.heap_limit = kAssemblerFuzzHeapLimit;
+    settings.line_limit = kAssemblerFuzzLineLimit;
+    return settings;
+}
 
 // Runs tvx6502 once on the arguments.
-inline constexpr auto RunAssembler = RunWithin<tvx::Run, kAssemblerFuzzLimits>;
+inline int RunAssembler(host::Console& console, const std::vector<std::string>& args) {
+    return tvx::Run(console, args, AssemblerFuzzSettings());
+}
 
 // The assembler on arbitrary source bytes: the bundle's first file is prog.asm, INCLUDE
 // files come from ;;;FILE: sections, and by default every output is written.

@@ -13,9 +13,8 @@ namespace {
 
 // Both walks in the bundle's folder (the current one while the program runs).
 int RunBothWalks(host::Console&, const std::vector<std::string>& args) {
-    tvx::RunSettings settings;
-    settings.heap_limit = fuzz::kAssemblerFuzzHeapLimit;
-    fuzz::WalkComparison c = fuzz::CompareWalks(std::filesystem::current_path(), args, settings);
+    fuzz::WalkComparison c =
+        fuzz::CompareWalks(std::filesystem::current_path(), args, fuzz::AssemblerFuzzSettings());
     if (!c.difference.empty()) {
         std::fprintf(stderr, "the walk's shortcut changed the run: %s\n", c.difference.c_str());
         std::abort();

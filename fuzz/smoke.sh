@@ -8,6 +8,10 @@
 #   fuzz/smoke.sh fuzz_tvk -max_total_time=1800 -jobs=4
 #                                       one target, any libFuzzer flags (a long run)
 #
+# The assembler targets run with a 512 KiB heap budget and end a run after 4096 lines
+# read, both as out of memory ends it (fuzz/assembler_run.h), so that a macro calling
+# itself or a repeat count of millions ends in about a second instead of timing out.
+#
 # Environment: FUZZ_BUILD (build folder, default build-fuzz at the top of the tree).
 # Inputs that still fail are listed in fuzz/regressions/open (one file name a line):
 # they are replayed and reported, but do not fail the smoke run until they are fixed.

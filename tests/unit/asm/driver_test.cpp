@@ -6,6 +6,7 @@
 
 #include "asm/reserved_words.h"
 #include "asm_harness.h"
+#include "fuzz/assembler_walk.h"
 #include "scratch_folder.h"
 
 namespace tvx::testing {
@@ -171,6 +172,32 @@ TEST(Driver, ErrorsGiveStatus255AndTheirCount) {
     RunResult none = folder.run("none.asm");
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.err, "\r\n0 errors\r\n");
+}
+
+// The limit on lines read that the fuzz targets set. A repeat block of three NOPs
+// makes nine reads in each pass (the file's five lines, the three repetitions, and
+// the read that meets the end of the file): a limit of eighteen lets the run finish
+// as without a limit, seventeen ends it in the second pass with the out-of-memory
+// error.
+TEST(Driver, LineLimitEndsTheRunAsOutOfMemory) {
+    AsmFolder folder;
+    folder.Write("t.asm", "F\tREPT\n\tNOP\n\tENDM\n\tF\t3\n\tEND\n");
+    auto run = [&](uint64_t limit) {
+        RunSettings settings;
+        settings.line_limit = limit;
+        fuzz::WalkComparison c = fuzz::CompareWalks(folder.folder(), {folder.path("t.asm"), "-p"}, settings);
+        EXPECT_EQ(c.difference, "") << limit;
+        return c.shortcut;
+    };
+    fuzz::RunTrace unlimited = run(0), enough = run(18), one_short = run(17);
+    ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+    EXPECT_EQ(enough.status, 0);
+    EXPECT_EQ(enough.out, unlimited.out);
+    EXPECT_EQ(enough.err, unlimited.err);
+    EXPECT_EQ(enough.entries, unlimited.entries);
+    EXPECT_EQ(one_short.status, 255);
+    EXPECT_NE(one_short.out.find("Starting Pass Two"), std::string::npos);
+    EXPECT_NE(one_short.err.find("Error 1:  ** Out of Memory **\a\r\n"), std::string::npos) << one_short.err;
 }
 
 TEST(Errors, ElevenErrorsOnALineAndTheErrorFile) {

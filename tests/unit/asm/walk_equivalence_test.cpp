@@ -83,9 +83,7 @@ std::vector<std::string>& Differences() {
 
 // Both walks of one bundle, in its folder (the current one while it runs).
 int RunBothWalks(host::Console&, const std::vector<std::string>& args) {
-    RunSettings settings;
-    settings.heap_limit = fuzz::kAssemblerFuzzHeapLimit;
-    fuzz::WalkComparison c = fuzz::CompareWalks(fs::current_path(), args, settings);
+    fuzz::WalkComparison c = fuzz::CompareWalks(fs::current_path(), args, fuzz::AssemblerFuzzSettings());
     if (!c.difference.empty()) Differences().push_back(c.difference);
     return c.shortcut.status;
 }
