@@ -36,11 +36,6 @@ std::string_view ListEntry(std::string_view list, long index) {
     return {};
 }
 
-// Appends a text to a line, keeping at most the characters an expanded line may hold.
-void AppendBounded(std::string& out, std::string_view text) {
-    size_t room = out.size() < kExpandedLineMax ? kExpandedLineMax - out.size() : 0;
-    out.append(text.substr(0, room));
-}
 
 }  // namespace
 
@@ -106,66 +101,72 @@ std::string& Expansions::OpenLocals() {
 }
 
 void Expansions::BuildLine(const SymbolTable& symbols, unsigned radix, LineBuffer& line) {
-    TakeStoredLine();
-    SubstituteParameters();
+    SubstituteParameters(TakeStoredLine());
     SubstituteValues(symbols, radix, line);
 }
 
 // The replacement of a #name# reference: the argument of a formal parameter,
 // or the generated label of a LOCAL name, or nothing.
-void Expansions::AppendParameter(std::string_view name, std::string& out) const {
+void Expansions::AppendParameter(std::string_view name, BoundedText& out) const {
     const ExpansionFrame& frame = Innermost();
     long k = ListIndex(frame.formals, name);
     if (k >= 0) {
-        AppendBounded(out, ListEntry(frame.arguments, k));
+        out.Append(ListEntry(frame.arguments, k));
         return;
     }
     if (!frame.has_locals) return;
     k = ListIndex(frame.locals, name);
     if (k < 0) return;
     uint16_t number = static_cast<uint16_t>(frame.local_base + static_cast<uint16_t>(k));
-    AppendBounded(out, "??");
-    AppendBounded(out, FormatNumber(number, 16, 4));
+    out.Append("??");
+    out.Append(FormatNumber(number, 16, 4));
 }
 
-// Copies the next stored body line, without its new-line, into the raw
-// buffer and moves the read place past the new-line. A line that meets the
-// end byte ends there and leaves the end byte to be read.
-void Expansions::TakeStoredLine() {
+// The next stored body line without its new-line; the read place moves past
+// the new-line. A line that meets the end byte ends there and leaves the end
+// byte to be read. A line within one block is read in place, one that runs
+// on into the next block is copied together first.
+std::string_view Expansions::TakeStoredLine() {
     MacroPos& p = Innermost().read;
+    std::string_view rest = store_.RestOfBlock(p);
+    size_t end = 0;
+    while (end < rest.size() && rest[end] != '\n' && rest[end] != 0) ++end;
+    if (end < rest.size()) {
+        p.offset += static_cast<uint32_t>(rest[end] == '\n' ? end + 1 : end);
+        return rest.substr(0, end);
+    }
     raw_.clear();
     for (;;) {
-        std::string_view rest = store_.RestOfBlock(p);
+        rest = store_.RestOfBlock(p);
         if (rest.empty()) {  // the end of a block: the general readers follow the link
-            if (store_.Peek(p) == 0) return;
+            if (store_.Peek(p) == 0) return raw_;
             int c = store_.Read(p);
-            if (c == '\n') return;
+            if (c == '\n') return raw_;
             raw_.push_back(static_cast<char>(c));
             continue;
         }
-        size_t end = 0;
+        end = 0;
         while (end < rest.size() && rest[end] != '\n' && rest[end] != 0) ++end;
         raw_.append(rest.substr(0, end));
         p.offset += static_cast<uint32_t>(end);
         if (end == rest.size()) continue;
         if (rest[end] == '\n') ++p.offset;
-        return;
+        return raw_;
     }
 }
 
-// First pass: the raw line into the work buffer with every #name# replaced;
+// First pass: a stored line into the work buffer with every #name# replaced;
 // a backslash and the character after it are copied unchanged.
-void Expansions::SubstituteParameters() {
-    std::string_view in = raw_;
-    std::string& out = work_;
-    out.clear();
+void Expansions::SubstituteParameters(std::string_view in) {
+    BoundedText& out = work_;
+    out.size = 0;
     for (size_t i = 0; i < in.size();) {
         size_t run = i;
         while (run < in.size() && in[run] != '#' && in[run] != '\\') ++run;
-        AppendBounded(out, in.substr(i, run - i));
+        out.Append(in.substr(i, run - i));
         if (run == in.size()) break;
         if (in[run] == '\\') {
-            AppendBounded(out, in.substr(run, 2));
+            out.Append(in.substr(run, 2));
             i = run + 2;
             continue;
         }
@@ -181,10 +182,11 @@ void Expansions::SubstituteParameters() {
 // replaced by the symbol's value in the radix given; a backslash is dropped
 // and the character after it copied.
 void Expansions::SubstituteValues(const SymbolTable& symbols, unsigned radix, LineBuffer& line) const {
-    std::string_view in = work_;
+    std::string_view in = work_.View();
     size_t n = 0;
     auto put = [&](std::string_view text) {
         size_t take = std::min(text.size(), kExpandedLineMax - n);
+        if (take == 0) return;
         std::memcpy(line.data() + n, text.data(), take);
         n += take;
     };

@@ -4,8 +4,11 @@
 // parameters and LOCAL names, then .name. for symbol values.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -70,16 +73,30 @@ public:
     void BuildLine(const SymbolTable& symbols, unsigned radix, LineBuffer& line);
 
 private:
-    void TakeStoredLine();
-    void SubstituteParameters();
+    // A line of at most kExpandedLineMax characters; what goes beyond is dropped.
+    struct BoundedText {
+        std::array<char, kExpandedLineMax> text{};
+        size_t size = 0;
+        void Append(std::string_view more) {
+            size_t take = std::min(more.size(), kExpandedLineMax - size);
+            if (take == 0) return;  // an empty text may have no bytes at all
+            std::memcpy(text.data() + size, more.data(), take);
+            size += take;
+        }
+        std::string_view View() const { return {text.data(), size}; }
+    };
+
+    std::string_view TakeStoredLine();
+    void SubstituteParameters(std::string_view in);
     void SubstituteValues(const SymbolTable& symbols, unsigned radix, LineBuffer& line) const;
-    void AppendParameter(std::string_view name, std::string& out) const;
+    void AppendParameter(std::string_view name, BoundedText& out) const;
 
     const MacroStore& store_;
     HeapCharger& heap_;
     std::deque<ExpansionFrame> frames_;  // innermost last
     uint16_t local_label_counter_ = 0;
-    std::string raw_, work_;  // a stored line, and the line after the first pass
+    std::string raw_;    // a stored line that runs on into the next block
+    BoundedText work_;   // the line after the first pass
 };
 
 }  // namespace tvx

@@ -39,7 +39,8 @@ MacroPos MacroStore::DefinitionStart(uint32_t first_block) const {
     return BlockAt(first_block) ? MacroPos{first_block, 0} : MacroPos{};
 }
 
-int MacroStore::Peek(MacroPos p) const {
+// A place at the end of a block: the byte is further on in the chain.
+int MacroStore::PeekFollowing(MacroPos p) const {
     for (const MacroBlock* b = BlockAt(p.block); b; b = BlockAt(p.block)) {
         if (p.offset < kMacroBlockText) return b->text[p.offset];
         p = MacroPos{b->next, 0};

@@ -40,7 +40,12 @@ public:
     // The first byte (the kind byte) of the definition starting in a block; none for a block the run never made.
     MacroPos DefinitionStart(uint32_t first_block) const;
     // The byte at a place; 0 (the end byte) past the end of a chain.
-    int Peek(MacroPos p) const;
+    int Peek(MacroPos p) const {
+        const MacroBlock* b = BlockAt(p.block);
+        if (b && p.offset < kMacroBlockText) [[likely]]
+            return b->text[p.offset];
+        return PeekFollowing(p);
+    }
     // Reads the byte at a place and moves past it; the end of a chain reads as 0 and leaves no place.
     int Read(MacroPos& p) const;
     // The bytes from a place to the end of its block (none for no place), to be scanned in place.
@@ -52,6 +57,7 @@ private:
         uint32_t next = 0;  // the number of the next block, 0 for none
     };
     uint32_t NewBlock();
+    int PeekFollowing(MacroPos p) const;
     const MacroBlock* BlockAt(uint32_t number) const {
         return number != 0 && number <= blocks_.size() ? &blocks_[number - 1] : nullptr;
     }
