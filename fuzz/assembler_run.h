@@ -18,9 +18,10 @@ inline constexpr uint64_t kAssemblerFuzzHeapLimit = uint64_t{512} << 10;
 // listed line takes 40-300 us (most for a DB of 40 values), so the fuzzed runs
 // also end, as out of memory ends them, after this many lines read (source and
 // expanded lines of both passes together): at most about a second, twice that
-// for the walk target's two runs. Every seed, and every input of a 25-minute
-// run's corpus that does not run out of memory anyway, reads fewer than 1024.
-// Ordinary runs have no such limit.
+// for the walk target's two runs. Every seed reads fewer than 1024 lines; of the
+// 2475 inputs a 25-minute run kept, 5 that do not run out of memory anyway read
+// more than 4096 (macro calls erring thousands of times). Ordinary runs have no
+// such limit.
 inline constexpr uint64_t kAssemblerFuzzLineLimit = uint64_t{1} << 12;
 
 // The settings of every fuzzed assembler run.
