@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "asm/conditions.h"
+#include "asm/dependency_file.h"
 #include "asm/directives.h"
 #include "asm/error_tables.h"
 #include "asm/module_names.h"
 #include "asm/heap_charge.h"
 #include "asm/hex_writer.h"
+#include "asm/include_search.h"
 #include "asm/line_errors.h"
 #include "asm/listing.h"
 #include "asm/macro_expansion.h"
@@ -75,31 +77,12 @@ class Assembler final : public HeapCharger {
 public:
     Assembler(host::Console& console, const RunSettings& settings);
 
-    // The lifecycle, one call per phase (driver.cpp).
-    int Run(const std::vector<std::string>& args);
-
-    // ---- driver.cpp
-    void PrintBanner();
-    void Progress(std::string_view text);
-    [[noreturn]] void Usage();
-    bool ReadCommandLine(const std::vector<std::string>& args);
-    void OpenSource();
-    void FirstPass();
-    void BetweenPasses();
-    void StartRecognizerAgain();
-    void SecondPass();
-    void FinishOutputs();
-    int Summary();
+    // ---- driver.cpp: the run's phases are free functions there; this loop is the recognizer's engine
     void TokenLoop();
+    void StartRecognizerAgain();
 
-    // ---- include_search.cpp
+    // ---- include_search.cpp: the INCLUDE directive's file
     void PushInclude(const std::string& typed);
-    std::unique_ptr<host::File> OpenIncludeFile(std::string& name);
-    std::string IncludeFoundAs(const std::string& typed) const;
-
-    // ---- dependency_file.cpp
-    void NoteIncludeRead(const std::string& name);
-    void WriteDependencyFile();
 
     // ---- the heap budget (driver.cpp)
     bool ChargeHeap(uint64_t size, bool must_succeed) override;
@@ -274,14 +257,10 @@ public:
     std::string module_name_;
     std::string main_source_name_;
     bool symbol_list_charged_ = false;
-    // INCLUDE names found by the search in the first pass, by including file and
-    // typed name, so that the replayed second pass names them the same way.
-    std::unordered_map<std::string, std::string> include_found_as_;
-    // For -d: the INCLUDE files read, each once, in order.
-    std::vector<std::string> includes_read_;
-    std::unordered_set<std::string> includes_seen_;
 
     FileAccess files_;
+    IncludeSearch includes_{*this, files_};  // where the first pass found each INCLUDE file
+    DependencyRule dependencies_{*this};      // -d: the INCLUDE files read, each once, in order
     SourceInput source_;
     Conditions conditions_;
 

@@ -1,9 +1,8 @@
-// The make rule of -d: every output of the run is a target, the source and
-// every INCLUDE file read are its prerequisites, and each INCLUDE file has an
-// empty rule of its own, so that make does not stop when one is removed.
+// The make rule of -d, written as make reads it.
+#include "asm/dependency_file.h"
+
 #include <string>
 
-#include "asm/assembler.h"
 #include "host/devices.h"
 
 namespace tvx {
@@ -25,19 +24,17 @@ std::string MakeName(std::string_view name) {
 
 }  // namespace
 
-// Remembers an INCLUDE file read in the first pass, once.
-void Assembler::NoteIncludeRead(const std::string& name) {
-    if (!opts_.d || pass_two_ || includes_seen_.contains(name)) return;
-    ChargeHeap(kIncludeEntryCost + 2 * name.size(), true);
+void DependencyRule::NoteInclude(const std::string& name) {
+    if (includes_seen_.contains(name)) return;
+    heap_.ChargeHeap(kIncludeEntryCost + 2 * name.size(), true);
     includes_seen_.insert(name);
     includes_read_.push_back(name);
 }
 
-// Writes the rule to the dependency file.
-void Assembler::WriteDependencyFile() {
-    std::vector<std::string> targets = files_.TakeOutputsWritten();
-    if (targets.empty()) targets.push_back(opts_.dependency_name);  // a run that wrote nothing else
-    std::unique_ptr<host::File> file = files_.OpenFile(opts_.dependency_name, true, false);
+void DependencyRule::Write(FileAccess& files, const std::string& rule_name, const std::string& main_source_name) {
+    std::vector<std::string> targets = files.TakeOutputsWritten();
+    if (targets.empty()) targets.push_back(rule_name);  // a run that wrote nothing else
+    std::unique_ptr<host::File> file = files.OpenFile(rule_name, true, false);
     if (!file) return;
     std::string text;
     for (size_t i = 0; i < targets.size(); ++i) {
@@ -45,12 +42,12 @@ void Assembler::WriteDependencyFile() {
         text.append(MakeName(targets[i]));
     }
     text.append(":");
-    text.append(" " + MakeName(main_source_name_));
+    text.append(" " + MakeName(main_source_name));
     for (const std::string& name : includes_read_) text.append(" " + MakeName(name));
     text.append("\n");
     for (const std::string& name : includes_read_) text.append(MakeName(name) + ":\n");
     file->WriteText(text);
-    files_.CloseFile(file, opts_.dependency_name, false);
+    files.CloseFile(file, rule_name, false);
 }
 
 }  // namespace tvx

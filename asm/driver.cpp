@@ -35,51 +35,22 @@ bool Assembler::ChargeHeap(uint64_t size, bool must_succeed) {
     }
 }
 
-// The whole run; a fatal error ends it with its status.
-int Assembler::Run(const std::vector<std::string>& args) {
-    try {
-        try {
-            if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvx6502", "TVX6502 v1.85L")) {
-            console_.Out(*text);
-            console_.Flush();
-            return 0;
-        }
-            bool usable = ReadCommandLine(args);
-            if (!opts_.q || !usable) PrintBanner();  // -q holds the banner back; a usage error shows it
-            if (!usable) Usage();
-            files_.Configure(opts_.q, opts_.d);
-            CreateReservedRecords();  // every reserved word is known before the first line
-            OpenSource();
-            FirstPass();
-            BetweenPasses();  // the order of its steps matters: sizes first, then the default outputs
-            SecondPass();
-            FinishOutputs();
-            return Summary();
-        } catch (const std::bad_alloc&) {
-            // The host itself ran out of memory: the same fatal error as the budget's.
-            FatalError(kErrOutOfMemory);
-        }
-    } catch (const host::FatalExit& exit) {
-        listing_.Flush();  // what was listed before the end reaches the file, as unbuffered it would
-        console_.Flush();
-        return exit.status();
-    }
-}
+namespace {
 
 // Prints the banner.
-void Assembler::PrintBanner() {
-    console_.Out("\nTalvane Macro Assembler\n");
-    console_.Out("Relocatable 65C02 cross assembler for PC-DOS 2.0  (TVX6502 v1.85L)\n");
+void PrintBanner(host::Console& console) {
+    console.Out("\nTalvane Macro Assembler\n");
+    console.Out("Relocatable 65C02 cross assembler for PC-DOS 2.0  (TVX6502 v1.85L)\n");
 }
 
-// Prints a progress line ("Reading", "Starting Pass Two", "Writing") unless -q is on.
-void Assembler::Progress(std::string_view text) {
-    if (!opts_.q) console_.Out(text);
+// Prints a progress line ("Reading", "Starting Pass Two") unless -q is on.
+void Progress(Assembler& a, std::string_view text) {
+    if (!a.opts_.q) a.console_.Out(text);
 }
 
 // Prints the usage text and ends the run with status 255.
-void Assembler::Usage() {
-    console_.Err(
+[[noreturn]] void Usage(host::Console& console) {
+    console.Err(
         "\n"
         "Usage:\tTVX6502 [d:]filename[.ext] [options]\n\n"
         "  options:\t\t\t\tdefault:\n"
@@ -98,25 +69,120 @@ void Assembler::Usage() {
 
 // Derives every file name from the first argument and reads the options;
 // false when the command line is wrong (the usage text follows).
-bool Assembler::ReadCommandLine(const std::vector<std::string>& args) {
+bool ReadCommandLine(Assembler& a, const std::vector<std::string>& args) {
     if (args.empty()) return false;
     const std::string& first = args[0];
-    main_source_name_ = BuildFileName(first, ".asm", false, "");
-    DeriveFileNames(first, main_source_name_, opts_);
-    module_name_ = ModuleNameOf(main_source_name_);
+    a.main_source_name_ = BuildFileName(first, ".asm", false, "");
+    DeriveFileNames(first, a.main_source_name_, a.opts_);
+    a.module_name_ = ModuleNameOf(a.main_source_name_);
     std::string joined;
     for (size_t i = 1; i < args.size(); ++i) {
         if (i > 1) joined.push_back(' ');
         joined.append(args[i]);
     }
-    return ParseOptions(joined, opts_, main_source_name_);
+    return ParseOptions(joined, a.opts_, a.main_source_name_);
 }
 
 // Opens the source file (fatal when it cannot be opened).
-void Assembler::OpenSource() {
-    source_.OpenMain(main_source_name_);
-    Progress(Concat({"\nReading ", main_source_name_, "\n"}));
+void OpenSource(Assembler& a) {
+    a.source_.OpenMain(a.main_source_name_);
+    Progress(a, Concat({"\nReading ", a.main_source_name_, "\n"}));
 }
+
+// The first pass: defines symbols and sizes and keeps a copy of the source.
+void FirstPass(Assembler& a) {
+    a.pass_two_ = false;
+    a.TokenLoop();
+}
+
+// Between the passes every part starts its second pass. The layout comes
+// first: its sizes and relocatability choose the default outputs.
+void BetweenPasses(Assembler& a) {
+    a.layout_.StartSecondPass(a.CurrentSegment(), a.location_->value);
+    if (!a.layout_.Absolute()) DefaultRelocatableOutputs(a.opts_);
+    a.StartRecognizerAgain();
+    a.listing_.StartSecondPass();
+    a.default_radix_ = 10;
+    a.previous_token_ = nullptr;
+    a.pushback_ = {};
+    a.quote_char_ = 0;
+    a.pass_two_ = true;
+    if (!a.source_.Replaying() && a.opts_.w) {
+        a.console_.Out("\nUnable to store input file in memory\n");
+        a.console_.Out(Concat({"Reopening ", a.main_source_name_, " for second pass\n\n"}));
+    }
+    a.source_.StartSecondPass(a.main_source_name_);
+    Progress(a, "Starting Pass Two\n");
+}
+
+// The second pass: the outputs are started, then the source is assembled again.
+void SecondPass(Assembler& a) {
+    const OptionSwitches& opts = a.opts_;
+    if (opts.r)
+        a.rel_.Begin(opts.object_name, a.module_name_, a.symbols_, a.layout_.DataSize(), a.layout_.CodeSize(),
+                     *a.location_);
+    if (opts.x && !a.xref_.Open(opts.xref_name, a.module_name_, a.layout_.CodeSize(), a.layout_.DataSize()))
+        a.opts_.x = false;
+    a.hex_.Start(opts.h, opts.hex_name);
+    a.listing_.OpenOutputs();
+    a.TokenLoop();
+}
+
+// Finishes the outputs in their order.
+void FinishOutputs(Assembler& a) {
+    const OptionSwitches& opts = a.opts_;
+    if (a.rel_.IsOpen()) a.rel_.End(a.symbols_, a.layout_.StartFlags(), a.layout_.StartValue(), *a.location_);
+    if (opts.x) a.xref_.Close();
+    a.FinishListing();
+    if (a.hex_.On()) a.hex_.Finish(a.layout_.StartValue(), opts.w && !a.layout_.Absolute());
+    if (opts.s) a.WriteSymbolFile();
+    // Last: its targets are the outputs written before it.
+    if (opts.d) a.dependencies_.Write(a.files_, opts.dependency_name, a.main_source_name_);
+}
+
+// Prints the error total and gives the exit status: 255 after an error or
+// when an output the run meant to write was not written.
+int Summary(Assembler& a) {
+    // Quiet, a run without errors ends silently.
+    if (!a.opts_.q || a.errors_.Total() != 0) a.console_.Err(Concat({"\n", ErrorCount(a.errors_.Total()), "\n"}));
+    a.console_.Flush();
+    // A console listing that could not be written is an output lost too.
+    if (a.opts_.c && a.console_.out_failed()) a.files_.MarkOutputLost();
+    return a.errors_.Total() != 0 || a.errors_.Unflushed() || a.files_.OutputLost() ? 255 : 0;
+}
+
+// The whole run, one call per phase; a fatal error ends it with its status.
+int RunPhases(Assembler& a, const std::vector<std::string>& args) {
+    try {
+        try {
+            if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvx6502", "TVX6502 v1.85L")) {
+                a.console_.Out(*text);
+                a.console_.Flush();
+                return 0;
+            }
+            bool usable = ReadCommandLine(a, args);
+            if (!a.opts_.q || !usable) PrintBanner(a.console_);  // -q holds the banner back; a usage error shows it
+            if (!usable) Usage(a.console_);
+            a.files_.Configure(a.opts_.q, a.opts_.d);
+            a.CreateReservedRecords();  // every reserved word is known before the first line
+            OpenSource(a);
+            FirstPass(a);
+            BetweenPasses(a);  // the order of its steps matters: sizes first, then the default outputs
+            SecondPass(a);
+            FinishOutputs(a);
+            return Summary(a);
+        } catch (const std::bad_alloc&) {
+            // The host itself ran out of memory: the same fatal error as the budget's.
+            a.FatalError(kErrOutOfMemory);
+        }
+    } catch (const host::FatalExit& exit) {
+        a.listing_.Flush();  // what was listed before the end reaches the file, as unbuffered it would
+        a.console_.Flush();
+        return exit.status();
+    }
+}
+
+}  // namespace
 
 // Hands every token to the recognizer until the main file ends.
 void Assembler::TokenLoop() {
@@ -127,32 +193,6 @@ void Assembler::TokenLoop() {
             return;
         }
     }
-}
-
-// The first pass: defines symbols and sizes and keeps a copy of the source.
-void Assembler::FirstPass() {
-    pass_two_ = false;
-    TokenLoop();
-}
-
-// Between the passes every part starts its second pass. The layout comes
-// first: its sizes and relocatability choose the default outputs.
-void Assembler::BetweenPasses() {
-    layout_.StartSecondPass(CurrentSegment(), location_->value);
-    if (!layout_.Absolute()) DefaultRelocatableOutputs(opts_);
-    StartRecognizerAgain();
-    listing_.StartSecondPass();
-    default_radix_ = 10;
-    previous_token_ = nullptr;
-    pushback_ = {};
-    quote_char_ = 0;
-    pass_two_ = true;
-    if (!source_.Replaying() && opts_.w) {
-        console_.Out("\nUnable to store input file in memory\n");
-        console_.Out(Concat({"Reopening ", main_source_name_, " for second pass\n\n"}));
-    }
-    source_.StartSecondPass(main_source_name_);
-    Progress("Starting Pass Two\n");
 }
 
 // The recognizer's state as the first line of a pass finds it: the location
@@ -170,40 +210,10 @@ void Assembler::StartRecognizerAgain() {
     current_node_ = FirstNode(State::Start);
 }
 
-// The second pass: the outputs are started, then the source is assembled again.
-void Assembler::SecondPass() {
-    if (opts_.r) rel_.Begin(opts_.object_name, module_name_, symbols_, layout_.DataSize(), layout_.CodeSize(), *location_);
-    if (opts_.x && !xref_.Open(opts_.xref_name, module_name_, layout_.CodeSize(), layout_.DataSize())) opts_.x = false;
-    hex_.Start(opts_.h, opts_.hex_name);
-    listing_.OpenOutputs();
-    TokenLoop();
-}
-
-// Finishes the outputs in their order.
-void Assembler::FinishOutputs() {
-    if (rel_.IsOpen()) rel_.End(symbols_, layout_.StartFlags(), layout_.StartValue(), *location_);
-    if (opts_.x) xref_.Close();
-    FinishListing();
-    if (hex_.On()) hex_.Finish(layout_.StartValue(), opts_.w && !layout_.Absolute());
-    if (opts_.s) WriteSymbolFile();
-    if (opts_.d) WriteDependencyFile();  // last: its targets are the outputs written before it
-}
-
-// Prints the error total and gives the exit status: 255 after an error or
-// when an output the run meant to write was not written.
-int Assembler::Summary() {
-    // Quiet, a run without errors ends silently.
-    if (!opts_.q || errors_.Total() != 0) console_.Err(Concat({"\n", ErrorCount(errors_.Total()), "\n"}));
-    console_.Flush();
-    // A console listing that could not be written is an output lost too.
-    if (opts_.c && console_.out_failed()) files_.MarkOutputLost();
-    return errors_.Total() != 0 || errors_.Unflushed() || files_.OutputLost() ? 255 : 0;
-}
-
 // Runs TVX6502 in a fresh context.
 int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
     auto assembler = std::make_unique<Assembler>(console, settings);
-    return assembler->Run(args);
+    return RunPhases(*assembler, args);
 }
 
 }  // namespace tvx

@@ -1,7 +1,7 @@
-// The search for INCLUDE files: a name that cannot be opened as it stands is
-// looked up next in the folder of the file that holds the INCLUDE line, then in
-// each folder given with -i, in order. Names that open as they stand, devices,
-// names with a drive or a device colon and absolute names are never searched.
+// The search for INCLUDE files. Names that open as they stand, devices, names
+// with a drive or a device colon and absolute names are never searched.
+#include "asm/include_search.h"
+
 #include <string>
 
 #include "asm/assembler.h"
@@ -44,21 +44,19 @@ std::string FoundKey(std::string_view including, std::string_view typed) {
 
 }  // namespace
 
-// Opens an INCLUDE file, searching the folders when the name does not open as
-// it stands; name becomes the name it was found under. Null when it is nowhere.
-std::unique_ptr<host::File> Assembler::OpenIncludeFile(std::string& name) {
+std::unique_ptr<host::File> IncludeSearch::Open(std::string& name, std::string_view including,
+                                                const std::vector<std::string>& folders) {
     std::unique_ptr<host::File> file = host::OpenRead(name);
     if (!file && Searchable(name)) {
         std::vector<std::string> candidates;
-        if (std::string_view folder = FolderOf(source_.FileName()); !folder.empty())
-            candidates.push_back(Concat({folder, name}));
-        for (const std::string& folder : opts_.include_folders) candidates.push_back(InFolder(folder, name));
+        if (std::string_view folder = FolderOf(including); !folder.empty()) candidates.push_back(Concat({folder, name}));
+        for (const std::string& folder : folders) candidates.push_back(InFolder(folder, name));
         for (std::string& candidate : candidates) {
             file = host::OpenRead(candidate);
             if (!file) continue;
-            std::string key = FoundKey(source_.FileName(), name);
+            std::string key = FoundKey(including, name);
             uint64_t cost = kFoundEntryCost + key.size() + candidate.size();
-            if (include_found_as_.try_emplace(std::move(key), candidate).second) ChargeHeap(cost, true);
+            if (found_as_.try_emplace(std::move(key), candidate).second) heap_.ChargeHeap(cost, true);
             name = std::move(candidate);
             break;
         }
@@ -67,10 +65,9 @@ std::unique_ptr<host::File> Assembler::OpenIncludeFile(std::string& name) {
     return file;
 }
 
-// The name under which the first pass found an INCLUDE file of the current file.
-std::string Assembler::IncludeFoundAs(const std::string& typed) const {
-    auto found = include_found_as_.find(FoundKey(source_.FileName(), typed));
-    return found == include_found_as_.end() ? typed : found->second;
+std::string IncludeSearch::FoundAs(std::string_view including, const std::string& typed) const {
+    auto found = found_as_.find(FoundKey(including, typed));
+    return found == found_as_.end() ? typed : found->second;
 }
 
 // Starts reading an INCLUDE file; the rest of the current line is still scanned.
@@ -80,12 +77,12 @@ void Assembler::PushInclude(const std::string& typed) {
     std::string name = typed;
     std::unique_ptr<host::File> file;
     if (!source_.Replaying()) {
-        file = OpenIncludeFile(name);
+        file = includes_.Open(name, source_.FileName(), opts_.include_folders);
         if (!file) file = files_.OpenFile(name, false, true);  // "Cannot open", fatal
-        if (opts_.w) Progress(Concat({"Reading ", name, "\n"}));
-        NoteIncludeRead(name);
+        if (opts_.w && !opts_.q) console_.Out(Concat({"Reading ", name, "\n"}));
+        if (opts_.d && !pass_two_) dependencies_.NoteInclude(name);
     } else {
-        name = IncludeFoundAs(name);
+        name = includes_.FoundAs(source_.FileName(), name);
     }
     source_.PushInclude(name, std::move(file), std::move(conditions_.Levels()));
     conditions_.Levels().clear();
