@@ -105,8 +105,6 @@ public:
                           code_, std::string_view(source_.line.data(), strnlen(source_.line.data(), kLineBufferSize)),
                           page_eject_};
     }
-    void FinishListing();
-    void ChargeSymbolList();
 
     // ---- lexer.cpp
     // The next character of the current line, reading a new line after a newline; -1 at the end of the file.
@@ -244,8 +242,6 @@ public:
     char MacroKind(const SymbolRecord* macro) const;
     void NoteMacroDefinition(const SymbolRecord* macro);
 
-    // ---- symbol_file.cpp
-    void WriteSymbolFile();
 
     // ---- state (public so that tests and the phases can reach it)
     host::Console& console_;

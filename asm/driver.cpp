@@ -4,6 +4,8 @@
 #include <string>
 
 #include "asm/assembler.h"
+#include "asm/listing_tables.h"
+#include "asm/symbol_file.h"
 #include "host/fatal.h"
 #include "host/version.h"
 
@@ -133,9 +135,9 @@ void FinishOutputs(Assembler& a) {
     const OptionSwitches& opts = a.opts_;
     if (a.rel_.IsOpen()) a.rel_.End(a.symbols_, a.layout_.StartFlags(), a.layout_.StartValue(), *a.location_);
     if (opts.x) a.xref_.Close();
-    a.FinishListing();
+    FinishListing(a);
     if (a.hex_.On()) a.hex_.Finish(a.layout_.StartValue(), opts.w && !a.layout_.Absolute());
-    if (opts.s) a.WriteSymbolFile();
+    if (opts.s) WriteSymbolFile(a);
     // Last: its targets are the outputs written before it.
     if (opts.d) a.dependencies_.Write(a.files_, opts.dependency_name, a.main_source_name_);
 }

@@ -65,23 +65,19 @@ void ListTables(Listing& listing, SymbolTable& symbols, SymbolRecord& location) 
     ListSymbolColumns(listing, symbols.Extracted(), false);
 }
 
-// The error count line, the tables while the listing is on, then the last
-// page is filled and the listing's outputs are closed.
-void Assembler::FinishListing() {
-    listing_.ListErrorCount();
-    if (listing_.Wanted() && listing_.On()) {
-        ChargeSymbolList();
-        ListTables(listing_, symbols_, *location_);
+void FinishListing(Assembler& a) {
+    a.listing_.ListErrorCount();
+    if (a.listing_.Wanted() && a.listing_.On()) {
+        ChargeSymbolList(a);
+        ListTables(a.listing_, a.symbols_, *a.location_);
     }
-    listing_.Close();
+    a.listing_.Close();
 }
 
-// Charges, once per run, the list of symbols taken out for the tables and the
-// symbol file, and the buffer of its stable sort: a pointer each per record.
-void Assembler::ChargeSymbolList() {
-    if (symbol_list_charged_) return;
-    symbol_list_charged_ = true;
-    ChargeHeap(2 * sizeof(SymbolRecord*) * symbols_.RecordCount(), true);
+void ChargeSymbolList(Assembler& a) {
+    if (a.symbol_list_charged_) return;
+    a.symbol_list_charged_ = true;
+    a.ChargeHeap(2 * sizeof(SymbolRecord*) * a.symbols_.RecordCount(), true);
 }
 
 }  // namespace tvx

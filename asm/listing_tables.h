@@ -12,4 +12,14 @@ namespace tvx {
 // symbol table's extracted list is left sorted by name.
 void ListTables(Listing& listing, SymbolTable& symbols, SymbolRecord& location);
 
+class Assembler;
+
+// The error count line, the tables while the listing is on, then the last
+// page is filled and the listing's outputs are closed.
+void FinishListing(Assembler& a);
+
+// Charges, once per run, the list of symbols taken out for the tables and the
+// symbol file, and the buffer of its stable sort: a pointer each per record.
+void ChargeSymbolList(Assembler& a);
+
 }  // namespace tvx

@@ -221,7 +221,7 @@ TEST(Listing, MacroTableThenSymbolsUnderTheirCaption) {
     a.opts_.c = true;
     a.pass_two_ = true;
     a.listing_.StartSecondPass();
-    a.FinishListing();
+    FinishListing(a);
     // Page 1: the header (no module name, no title) and the count line, then
     // blank lines to the end of the page.
     const std::string expected = kHeader1 + "\r\n" + "\r\n     0 errors\r\n" + std::string(66 - 4, '\n') + kHeader2 +
