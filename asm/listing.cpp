@@ -41,23 +41,16 @@ inline uint64_t NotPlainMarks(uint64_t x) {
 // The length of the run of plain characters at the start of a text, eight
 // bytes at a time.
 size_t PlainRun(const char* text, size_t size) {
-    if constexpr (std::endian::native != std::endian::little) {
-        size_t i = 0;
-        while (i < size && IsPlain(text[i])) ++i;
-        return i;
-    }
     size_t i = 0;
-    for (uint64_t word; i + 8 <= size; i += 8) {
-        std::memcpy(&word, text + i, 8);
-        if (const uint64_t marks = NotPlainMarks(word)) return i + static_cast<size_t>(std::countr_zero(marks) >> 3);
+    if constexpr (std::endian::native == std::endian::little) {
+        for (uint64_t word; i + 8 <= size; i += 8) {
+            std::memcpy(&word, text + i, 8);
+            if (const uint64_t marks = NotPlainMarks(word))
+                return i + static_cast<size_t>(std::countr_zero(marks) >> 3);
+        }
     }
-    if (i < size) {
-        uint64_t word = 0x2020202020202020ull;  // blanks after the end are plain
-        std::memcpy(&word, text + i, size - i);
-        if (const uint64_t marks = NotPlainMarks(word))
-            return std::min(size, i + static_cast<size_t>(std::countr_zero(marks) >> 3));
-    }
-    return size;
+    while (i < size && IsPlain(text[i])) ++i;  // the last few bytes, or every byte on a big-endian host
+    return i;
 }
 
 }  // namespace
