@@ -20,6 +20,7 @@
 #include "asm/heap_charge.h"
 #include "asm/hex_writer.h"
 #include "asm/include_search.h"
+#include "asm/lexer.h"
 #include "asm/line_errors.h"
 #include "asm/listing.h"
 #include "asm/macro_expansion.h"
@@ -144,7 +145,7 @@ public:
     // Makes a token the current token and the previous token of the lexer.
     void MakeCurrent(SymbolRecord* t) {
         current_token_ = t;
-        previous_token_ = t;
+        lexer_.previous_token = t;
     }
     // Whether a token is the reserved record of an identity.
     static bool IsToken(const SymbolRecord* t, ReservedId id) { return t && t->id == id && id != ReservedId::None; }
@@ -260,17 +261,7 @@ public:
     SourceInput source_;
     Conditions conditions_;
 
-    // lexer
-    size_t token_start_ = 0;
-    struct PushedBack {
-        SymbolRecord* token = nullptr;
-        int32_t value = 0;
-        uint16_t flags = 0;
-    } pushback_;
-    SymbolRecord* previous_token_ = nullptr;
-    char quote_char_ = 0;
-    unsigned default_radix_ = 10;
-    bool collecting_macro_ = false;
+    LexerState lexer_;
 
     // symbols
     SymbolTable symbols_;

@@ -148,7 +148,7 @@ Outcome Assembler::SetStartAddress(int32_t) {
 Outcome Assembler::SetRadix(int32_t) {
     const StackEntry& e = stack_[token_index_];
     if (!IsValue(e) || (e.flags & SymRelocatable) || e.value < 2 || e.value > 16) return Outcome::Decline;
-    default_radix_ = static_cast<unsigned>(e.value);
+    lexer_.default_radix = static_cast<unsigned>(e.value);
     return Outcome::Accept;
 }
 
@@ -199,7 +199,7 @@ Outcome Assembler::PrintValue(int32_t later_item) {
         if (later_item) console_.Err("\n");
         return Outcome::Decline;
     }
-    std::string text = FormatNumber(static_cast<uint32_t>(e.value), default_radix_, 0);
+    std::string text = FormatNumber(static_cast<uint32_t>(e.value), lexer_.default_radix, 0);
     if (e.flags & SymData) {
         text.push_back('"');
     } else if (e.flags & SymCode) {

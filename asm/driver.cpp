@@ -104,10 +104,7 @@ void BetweenPasses(Assembler& a) {
     if (!a.layout_.Absolute()) DefaultRelocatableOutputs(a.opts_);
     a.StartRecognizerAgain();
     a.listing_.StartSecondPass();
-    a.default_radix_ = 10;
-    a.previous_token_ = nullptr;
-    a.pushback_ = {};
-    a.quote_char_ = 0;
+    a.lexer_.StartSecondPass();
     a.pass_two_ = true;
     if (!a.source_.Replaying() && a.opts_.w) {
         a.console_.Out("\nUnable to store input file in memory\n");

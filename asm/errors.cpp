@@ -6,12 +6,12 @@
 namespace tvx {
 // Records an error of the current line with its caret at the current token (second pass only).
 void Assembler::ReportError(unsigned number, std::string_view argument) {
-    if (pass_two_) errors_.Record(number, argument, token_start_);
+    if (pass_two_) errors_.Record(number, argument, lexer_.token_start);
 }
 
 // Records an error whose caret points at the last character read.
 void Assembler::ReportErrorAtScan(unsigned number, std::string_view argument) {
-    token_start_ = source_.scan_pos > 0 ? source_.scan_pos - 1 : 0;
+    lexer_.token_start = source_.scan_pos > 0 ? source_.scan_pos - 1 : 0;
     ReportError(number, argument);
 }
 
@@ -34,6 +34,6 @@ void Assembler::ReportWarning(unsigned number, std::string_view argument) {
 }
 
 // Prints the fatal error on standard error and ends the run with status 255.
-void Assembler::FatalError(unsigned number) { errors_.Fatal(number, token_start_); }
+void Assembler::FatalError(unsigned number) { errors_.Fatal(number, lexer_.token_start); }
 
 }  // namespace tvx

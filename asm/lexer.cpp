@@ -99,31 +99,31 @@ SymbolRecord* Assembler::NewSymbolRecord(std::string_view name, ReservedId id, u
 
 // Sets a token aside, with the value it carried, to be delivered next.
 void Assembler::PushBack(SymbolRecord* token, int32_t value, uint16_t flags) {
-    pushback_.token = token;
-    pushback_.value = value;
-    pushback_.flags = flags;
+    lexer_.pushback.token = token;
+    lexer_.pushback.value = value;
+    lexer_.pushback.flags = flags;
 }
 
 // The next token of the current file, or null at its end.
 SymbolRecord* Assembler::NextToken() {
     SymbolRecord* t = nullptr;
-    if (pushback_.token) {
-        t = pushback_.token;
+    if (lexer_.pushback.token) {
+        t = lexer_.pushback.token;
         if (t == &number_token_) {
-            number_token_.value = pushback_.value;
-            number_token_.flags = pushback_.flags;
+            number_token_.value = lexer_.pushback.value;
+            number_token_.flags = lexer_.pushback.flags;
         }
-        pushback_ = {};
+        lexer_.pushback = {};
         return ApplyContext(t);
     }
     for (;;) {
         int c = NextChar();
         if (c < 0) {
-            previous_token_ = nullptr;
+            lexer_.previous_token = nullptr;
             return nullptr;
         }
-        if (quote_char_ && c != quote_char_ && c != '\n') {
-            token_start_ = source_.scan_pos - 1;
+        if (lexer_.quote_char && c != lexer_.quote_char && c != '\n') {
+            lexer_.token_start = source_.scan_pos - 1;
             number_token_.value = c;
             number_token_.flags = SymFixed;
             t = &number_token_;
@@ -138,9 +138,9 @@ SymbolRecord* Assembler::NextToken() {
             c = NextChar();
         }
         if (c < 0) c = '\n';
-        token_start_ = source_.scan_pos > 0 ? source_.scan_pos - 1 : 0;
-        bool prefix = !previous_token_ || (previous_token_->flags & SymReserved);
-        if (IsNameStart(c) || (collecting_macro_ && !IsBlank(c) && c != '\n')) {
+        lexer_.token_start = source_.scan_pos > 0 ? source_.scan_pos - 1 : 0;
+        bool prefix = !lexer_.previous_token || (lexer_.previous_token->flags & SymReserved);
+        if (IsNameStart(c) || (lexer_.collecting_macro && !IsBlank(c) && c != '\n')) {
             t = ScanName();
         } else if (IsDigit(c) || c == '$' || (c == '%' && prefix)) {
             t = ScanNumber(c);
@@ -149,7 +149,7 @@ SymbolRecord* Assembler::NextToken() {
         }
         if (t) break;
         if (pass_two_) {
-            source_.line[token_start_] = ' ';
+            source_.line[lexer_.token_start] = ' ';
             ReportError(kErrControlChar);
         }
     }
@@ -158,7 +158,7 @@ SymbolRecord* Assembler::NextToken() {
 
 // Scans a name and finds or creates its record.
 SymbolRecord* Assembler::ScanName() {
-    bool collecting = collecting_macro_;
+    bool collecting = lexer_.collecting_macro;
     if (collecting) {
         source_.SkipRun([](int c) { return !IsBlank(c) && c != '\n'; });
     } else {
@@ -166,7 +166,7 @@ SymbolRecord* Assembler::ScanName() {
     }
     int c = NextChar();  // the character after the name goes back
     if (c >= 0) source_.UngetChar(c);
-    std::string_view text = source_.TextFrom(token_start_);
+    std::string_view text = source_.TextFrom(lexer_.token_start);
     if (SymbolRecord* r = symbols_.LookupName(text)) return r;
     return CreateSymbol(text);
 }
@@ -176,9 +176,9 @@ SymbolRecord* Assembler::ScanNumber(int first) {
     source_.SkipClass(kCharClass, kLetter | kDigit);
     int c = NextChar();  // the character after the number goes back
     if (c >= 0) source_.UngetChar(c);
-    std::string_view text = source_.TextFrom(token_start_);
+    std::string_view text = source_.TextFrom(lexer_.token_start);
     std::string_view digits = text;
-    unsigned radix = default_radix_;
+    unsigned radix = lexer_.default_radix;
     if (first == '$') {
         if (text.size() == 1) return location_;
         digits = text.substr(1);
@@ -198,7 +198,7 @@ SymbolRecord* Assembler::ScanNumber(int first) {
         if (radix) {
             digits = text.substr(0, text.size() - 1);
         } else {
-            radix = default_radix_;
+            radix = lexer_.default_radix;
         }
     }
     uint32_t value = 0;
@@ -234,7 +234,7 @@ SymbolRecord* Assembler::ScanOperator(int first) {
 
 // The unary-or-binary and location-counter rule, applied to every token returned.
 SymbolRecord* Assembler::ApplyContext(SymbolRecord* t) {
-    bool prefix = !previous_token_ || (previous_token_->flags & SymReserved);
+    bool prefix = !lexer_.previous_token || (lexer_.previous_token->flags & SymReserved);
     auto rec = [&](ReservedId id) { return symbols_.Reserved(id); };
     switch (t->id) {
     case ReservedId::Plus:
@@ -246,7 +246,7 @@ SymbolRecord* Assembler::ApplyContext(SymbolRecord* t) {
         break;
     default: break;
     }
-    previous_token_ = t;
+    lexer_.previous_token = t;
     return t;
 }
 

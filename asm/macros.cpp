@@ -19,7 +19,7 @@ char Upper(int c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A
 // Sets DefinitionDepth; while it is not 0 the lexer reads whole words.
 void Assembler::SetDefinitionDepth(uint16_t depth) {
     definition_depth_ = depth;
-    collecting_macro_ = depth != 0;
+    lexer_.collecting_macro = depth != 0;
 }
 
 // The kind byte of a macro's definition: 'M', 'R', or 0 when it has none.
@@ -37,7 +37,7 @@ bool Assembler::MacroKeywordFollows() const {
     while (IsBlank(source_.PeekChar(at))) ++at;
     std::string word;
     for (int c = source_.PeekChar(at); c >= 0 && word.size() < 6; c = source_.PeekChar(++at)) {
-        bool part = collecting_macro_ ? !IsBlank(c) && c != '\n' : IsNameChar(c);
+        bool part = lexer_.collecting_macro ? !IsBlank(c) && c != '\n' : IsNameChar(c);
         if (!part) break;
         word.push_back(Upper(c));
     }
@@ -177,7 +177,7 @@ Outcome Assembler::EndMacro(int32_t) {
     conditions_.SetAssemblingNext(true);
     if (macro_store_.Storing()) {
         if (token_index_ > 0) {
-            macro_store_.StoreText(std::string_view(source_.line.data(), token_start_));
+            macro_store_.StoreText(std::string_view(source_.line.data(), lexer_.token_start));
             macro_store_.StoreByte('\n');
         }
         macro_store_.StoreByte(0);
@@ -240,7 +240,7 @@ Outcome Assembler::RepeatCount(int32_t) {
     if (c == ',') {
         ++source_.scan_pos;
     } else {
-        token_start_ = source_.scan_pos;
+        lexer_.token_start = source_.scan_pos;
         ReportError(kErrMissingInserted, ",");
     }
     ParseArguments(frame);
@@ -318,7 +318,7 @@ void Assembler::EndExpansion(bool forced) {
 bool Assembler::NextExpansionLine() {
     while (expansions_.Active() && expansions_.BodyUsedUp()) EndExpansion(false);
     if (!expansions_.Active()) return false;
-    expansions_.BuildLine(symbols_, default_radix_, source_.line);
+    expansions_.BuildLine(symbols_, lexer_.default_radix, source_.line);
     return true;
 }
 

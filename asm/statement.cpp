@@ -307,7 +307,7 @@ Outcome Assembler::StringDelimiter(int32_t mode) {
             if (one_char && !ends_item) return Outcome::Decline;
         }
         open_quote_ = t;
-        quote_char_ = q;
+        lexer_.quote_char = q;
         return Outcome::Accept;
     }
     if (!quote) {
@@ -319,7 +319,7 @@ Outcome Assembler::StringDelimiter(int32_t mode) {
             source_.UngetChar(Entry(token_index_).value);
         }
     }
-    quote_char_ = 0;
+    lexer_.quote_char = 0;
     size_t k = token_index_ > 0 ? token_index_ - 1 : 0;
     int32_t last = 0;
     if (stack_[k].flags & SymReserved) {
