@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "asm/xref_writer.h"
 #include "asm_harness.h"
+#include "host/console.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tvx {
 namespace {
@@ -51,6 +54,39 @@ TEST(XrefFile, ModuleNameCutToSevenInTheHeader) {
     folder.run("t.asm", {"-x", "-nh", "-ns"});
     std::vector<uint8_t> bytes = folder.Read("t.xrf");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "M LONGMOD\t0000'\t0000\"\r\n");
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// The writer on its own: the module name cut to seven characters, the sizes,
+// then a line per record; "$" and a missing symbol are never recorded.
+TEST(XrefWriterComponent, WritesTheHeaderAndOneLinePerRecord) {
+    tvkit_test::ScratchFolder folder;
+    host::Console console = host::Console::captured();
+    FileAccess files(console);
+    XrefWriter xref(files);
+    SymbolTable symbols;
+    SymbolRecord* location = symbols.InsertRecord("$", ReservedId::LocationCounter, 0, SymFixed, true);
+    SymbolRecord* local = symbols.InsertRecord("COUNTER", ReservedId::None, 3, SymFixed, true);
+    SymbolRecord* shared = symbols.InsertRecord("PUTC", ReservedId::None, 0, SymExternal, true);
+    const std::string name = folder.path("m.xrf");
+    ASSERT_TRUE(xref.Open(name, "MODULENAME", 0x1A, 0x102));
+    xref.Record(local, location, 3, SymCode, false);
+    xref.Record(local, location, 3, SymCode, true);
+    xref.Record(shared, location, 0x10, SymData, false);
+    xref.Record(location, location, 0, 0, false);
+    xref.Record(nullptr, location, 0, 0, false);
+    xref.Record(local, location, 0xFFFF, 0, true);
+    xref.Close();
+    EXPECT_EQ(folder.ReadText("m.xrf"), "M MODULEN\t001A'\t0102\"\r\n"
+                                        "l COUNTE\t0003'\r\n"
+                                        "L COUNTE\t0003'\r\n"
+                                        "g PUTC\t0010\"\r\n"
+                                        "L COUNTE\tFFFF\r\n");
 }
 
 }  // namespace
