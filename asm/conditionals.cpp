@@ -58,7 +58,7 @@ Outcome Assembler::EndifKeyword(int32_t) {
 
 // A line of a skipped region: the rest of the line is discarded.
 Outcome Assembler::SkipFalseLine(int32_t) {
-    if (conditions_.Assembling()) return Outcome::Decline;
+    if (conditions_.Assembling()) return Outcome::Decline;  // Recognize makes this test before calling: keep them alike
     source_.SkipLine();
     return Outcome::Accept;
 }

@@ -188,7 +188,7 @@ Outcome Assembler::EndMacro(int32_t) {
 
 // Any line while a definition is being read: stored as read, new-line included.
 Outcome Assembler::StoreBodyLine(int32_t) {
-    if (definition_depth_ == 0) return Outcome::Decline;
+    if (definition_depth_ == 0) return Outcome::Decline;  // Recognize makes this test before calling: keep them alike
     if (macro_store_.Storing()) {
         for (size_t i = 0; i < kLineBufferSize && source_.line[i] && source_.line[i] != '\n'; ++i)
             macro_store_.StoreByte(static_cast<uint8_t>(source_.line[i]));
