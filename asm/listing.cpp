@@ -108,7 +108,7 @@ void Listing::ListChar(char c, bool error_flag) {
     bool copy = error_flag && (opts_.e || !opts_.c || opts_.q);
     if (copy && !errors_.StreamTried()) errors_.OpenStream(opts_.e, opts_.error_name, opts_.q);
     if (line_start_pending_) {
-        if (static_cast<int>(line_on_page_) > static_cast<int>(page_length_) - 9) NewPage();
+        if (static_cast<int>(line_on_page_) > static_cast<int>(page_length_) - 9 && !writing_header_) NewPage();
         line_start_pending_ = false;
     }
     bool to_listing = on_ || errors_.AnyPending() || force_destinations_;
@@ -166,7 +166,7 @@ void Listing::ListText(std::string_view text, bool error_flag) {
     size_t i = 0;
     while (i < size) {
         if (line_start_pending_) {
-            if (static_cast<int>(line_on_page_) > static_cast<int>(page_length_) - 9) NewPage();
+            if (static_cast<int>(line_on_page_) > static_cast<int>(page_length_) - 9 && !writing_header_) NewPage();
             line_start_pending_ = false;
         }
         // A run ends at a character that is not plain, or with the one that
@@ -280,6 +280,7 @@ void Listing::NewPage() {
     FillPage();
     line_on_page_ = 0;
     ++page_number_;
+    writing_header_ = true;
     ListText(Concat({kPageHeader, std::to_string(page_number_), "\n"}), false);
     bool wrote = false;
     if (!title_.empty()) {
@@ -298,6 +299,7 @@ void Listing::NewPage() {
     if (wrote) ListChar('\n', false);
     if (!subtitle_.empty()) ListText(Concat({"        ", subtitle_, "\n"}), false);
     ListChar('\n', false);
+    writing_header_ = false;
 }
 
 void Listing::OpenOutputs() {

@@ -116,6 +116,10 @@ private:
     uint16_t line_on_page_ = 0, column_ = 0, page_number_ = 0;
     bool line_start_pending_ = true;
     bool force_destinations_ = false;  // the error count line is written even under XLIST
+    // While a page header is written its own lines never start a page: on a page
+    // too short for its header (PAGE 16,18 with a title) each one would start
+    // another header, without end.
+    bool writing_header_ = false;
     bool on_ = true, next_on_ = true, lists_macros_ = true;
     std::string title_, subtitle_;
     std::vector<char> line_;  // the listed line being gathered

@@ -44,6 +44,23 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// A page too short for its own header (16 lines of width 18, with a title and
+// a module name, wrap the header past the break) still lists: the header's own
+// lines never start another page, and each page is filled to its length.
+TEST(Listing, APageShorterThanItsHeaderStillLists) {
+    AsmFolder folder;
+    RunResult r;
+    const std::string text = listing_of(folder, "\tTITLE 'A TITLE'\n\tPAGE 16,18\n\tNOP\n\tNOP\n\tEND\n", &r);
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::vector<std::string> lines = lines_of(text);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.size() % 16, 0u);
+    EXPECT_EQ(lines[0], "Talvane Macro Asse");  // the header cut at the width
+    size_t headers = 0;
+    for (const std::string& line : lines) headers += line == "Talvane Macro Asse";
+    EXPECT_GE(headers, 2u);
+}
+
 struct LayoutCase {
     const char* name;
     const char* source;
