@@ -46,6 +46,7 @@ public:
         return ok;
     }
     void GiveBack(uint64_t size) override { budget_.Give(size); }
+    uint64_t used() const { return budget_.used(); }
     int refused_must_succeed = 0;
 
 private:

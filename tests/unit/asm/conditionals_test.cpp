@@ -76,18 +76,9 @@ TEST(Conditionals, EachIncludedFileHasItsOwnLevels) {
 }
 
 
-// A budget that counts what is charged and given back.
-struct CountingHeap final : HeapCharger {
-    bool ChargeHeap(uint64_t size, bool) override {
-        held += size;
-        return true;
-    }
-    void GiveBack(uint64_t size) override { held -= size; }
-    uint64_t held = 0;
-};
 
 TEST(ConditionsComponent, ALevelRemembersTheStateAroundIt) {
-    CountingHeap heap;
+    testing::TestHeap heap{uint64_t{1} << 30};
     Conditions c(heap);
     c.Push(false);  // IF 0 in an assembled region
     EXPECT_TRUE(c.Assembling());  // the IF line itself is assembled
@@ -98,19 +89,19 @@ TEST(ConditionsComponent, ALevelRemembersTheStateAroundIt) {
     EXPECT_FALSE(c.EnclosingAssembled());
     c.Pop();
     EXPECT_TRUE(c.EnclosingAssembled());
-    EXPECT_GT(heap.held, 0u);
+    EXPECT_GT(heap.used(), 0u);
     c.Pop();
     EXPECT_FALSE(c.AnyOpen());
-    EXPECT_EQ(heap.held, 0u);
+    EXPECT_EQ(heap.used(), 0u);
     c.Pop();  // nothing open: nothing happens
-    EXPECT_EQ(heap.held, 0u);
+    EXPECT_EQ(heap.used(), 0u);
 }
 
 TEST(ConditionsComponent, ClearGivesBackEveryLevel) {
-    CountingHeap heap;
+    testing::TestHeap heap{uint64_t{1} << 30};
     Conditions c(heap);
     for (int i = 0; i < 5; ++i) c.Push(i % 2 == 0);
-    const uint64_t five = heap.held;
+    const uint64_t five = heap.used();
     EXPECT_EQ(five % 5, 0u);
     // A frame takes the levels away (they stay charged) and gives them back.
     IfStack saved = std::move(c.Levels());
@@ -120,7 +111,7 @@ TEST(ConditionsComponent, ClearGivesBackEveryLevel) {
     EXPECT_EQ(c.Levels().size(), 5u);
     c.Clear();
     EXPECT_FALSE(c.AnyOpen());
-    EXPECT_EQ(heap.held, 0u);
+    EXPECT_EQ(heap.used(), 0u);
 }
 
 }  // namespace

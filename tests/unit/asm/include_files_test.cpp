@@ -6,21 +6,12 @@
 #include "asm/dependency_file.h"
 #include "asm/file_access.h"
 #include "asm/include_search.h"
+#include "asm_harness.h"
 #include "host/console.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tvx {
 namespace {
-
-// A budget that only counts what is charged.
-struct CountingHeap final : HeapCharger {
-    bool ChargeHeap(uint64_t size, bool) override {
-        held += size;
-        return true;
-    }
-    void GiveBack(uint64_t size) override { held -= size; }
-    uint64_t held = 0;
-};
 
 // A name that does not open as it stands is looked for beside the including
 // file first, then in the -i folders in order; the second pass gets the name
@@ -35,7 +26,7 @@ TEST(IncludeSearchComponent, LooksBesideTheIncluderThenInTheFoldersInOrder) {
     folder.Write("two/first.lib", "");
     folder.Write("two/second.lib", "");
     host::Console console = host::Console::captured();
-    CountingHeap heap;
+    testing::TestHeap heap{uint64_t{1} << 30};
     FileAccess files(console);
     IncludeSearch search(heap, files);
     const std::string includer = folder.path("src/main.asm");
@@ -54,11 +45,11 @@ TEST(IncludeSearchComponent, LooksBesideTheIncluderThenInTheFoldersInOrder) {
         EXPECT_EQ(name, c.found);
         EXPECT_EQ(search.FoundAs(includer, c.typed), c.found);
     }
-    const uint64_t charged = heap.held;
+    const uint64_t charged = heap.used();
     EXPECT_GT(charged, 0u);
     std::string again = "first.lib";
     EXPECT_NE(search.Open(again, includer, folders), nullptr);
-    EXPECT_EQ(heap.held, charged);  // a result is remembered once
+    EXPECT_EQ(heap.used(), charged);  // a result is remembered once
 
     // Not found anywhere, and absolute names are never searched.
     for (std::string typed : {std::string("none.lib"), std::string("/none/first.lib")}) {
@@ -76,7 +67,7 @@ TEST(IncludeSearchComponent, LooksBesideTheIncluderThenInTheFoldersInOrder) {
 TEST(DependencyRuleComponent, ListsEachIncludeOnceInTheOrderRead) {
     tvkit_test::ScratchFolder folder;
     host::Console console = host::Console::captured();
-    CountingHeap heap;
+    testing::TestHeap heap{uint64_t{1} << 30};
     FileAccess files(console);
     files.Configure(true, true);
     DependencyRule rule(heap);
@@ -88,7 +79,7 @@ TEST(DependencyRuleComponent, ListsEachIncludeOnceInTheOrderRead) {
     // With no other output written, the rule's own file is its target.
     EXPECT_EQ(folder.ReadText("prog.d"), rule_name + ": prog.asm defs.lib my\\ macros.lib\r\n" +
                                              "defs.lib:\r\nmy\\ macros.lib:\r\n");
-    EXPECT_GT(heap.held, 0u);
+    EXPECT_GT(heap.used(), 0u);
 }
 
 }  // namespace
