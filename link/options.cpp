@@ -15,14 +15,34 @@ bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// Reads hex digits from text at pos onwards; the value keeps its low 16 bits.
+// The length of the prefix of a hexadecimal number at pos: 0 for bare digits,
+// 1 for "$", 2 for "0x" or "0X", each before a hex digit; npos when no number
+// starts there. "0x" is tried first, since its "0" is a digit of its own.
+size_t NumberPrefix(std::string_view text, size_t pos) {
+    auto digit_at = [&](size_t i) { return i < text.size() && IsHexDigit(text[i]); };
+    if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] | 0x20) == 'x' && digit_at(pos + 2)) return 2;
+    if (pos < text.size() && text[pos] == '$' && digit_at(pos + 1)) return 1;
+    return digit_at(pos) ? 0 : std::string_view::npos;
+}
+
+// Whether a hexadecimal number starts at pos (see NumberPrefix).
+bool StartsNumber(std::string_view text, size_t pos) { return NumberPrefix(text, pos) != std::string_view::npos; }
+
+// Reads a hexadecimal number at pos onwards, which must start one: bare digits,
+// "$" or "0x" before them, or bare digits with an "h" or "H" after them that
+// ends the token or stands before ":". The value keeps its low 16 bits.
 uint16_t ReadHex(std::string_view text, size_t& pos) {
+    size_t prefix = NumberPrefix(text, pos);
+    pos += prefix;
     uint32_t value = 0;
     for (; pos < text.size() && IsHexDigit(text[pos]); ++pos) {
         char c = text[pos];
         unsigned digit = c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
         value = ((value << 4) | digit) & 0xFFFF;
     }
+    bool suffix = prefix == 0 && pos < text.size() && (text[pos] | 0x20) == 'h' &&
+                  (pos + 1 == text.size() || text[pos + 1] == ':');
+    if (suffix) ++pos;
     return static_cast<uint16_t>(value);
 }
 
@@ -71,11 +91,11 @@ private:
         if (expect_ == Expect::AddressPair) {
             expect_ = Expect::None;
             size_t pos = 0;
-            if (pos < token.size() && IsHexDigit(token[pos])) {
+            if (StartsNumber(token, pos)) {
                 opt_.data_base = ReadHex(token, pos);
                 opt_.data_given = true;
             }
-            if (pos + 1 < token.size() && token[pos] == ':' && IsHexDigit(token[pos + 1])) {
+            if (pos + 1 < token.size() && token[pos] == ':' && StartsNumber(token, pos + 1)) {
                 ++pos;
                 opt_.bit_base = ReadHex(token, pos);
                 opt_.bit_given = true;
@@ -85,7 +105,7 @@ private:
         }
         if (expect_ == Expect::Address) {
             expect_ = Expect::None;
-            if (!token.empty() && IsHexDigit(token[0])) {
+            if (StartsNumber(token, 0)) {
                 size_t pos = 0;
                 uint16_t value = ReadHex(token, pos);
                 SetAddress(value);

@@ -117,6 +117,18 @@ TEST_F(OptionsTest, SwitchesAndAddresses) {
         {"-nhnn prog", "prog.rel ", "00101111010", -1, -1, -1, -1, -1},
         {"-ny-na-nd prog", "prog.rel ", "10100101000", -1, -1, -1, -1, -1},
         {"-c -h prog", "", "10101111010", -1, -1, -1, -1, -1},
+        // The forms of other toolchains: 0x, $ and a trailing h are hexadecimal too.
+        {"-c 0x200 prog", "prog.rel ", "10101111010", 0x200, -1, -1, -1, -1},
+        {"-c $200 -d 0X1F -o 200h prog", "prog.rel ", "10101111010", 0x200, 0x1F, 0x200, -1, -1},
+        {"-c$E000 -dABh -o0xffff prog", "prog.rel ", "10101111010", 0xE000, 0xAB, 0xFFFF, -1, -1},
+        {"-c 0x12345 -d $12345 -o 12345H prog", "prog.rel ", "10101111010", 0x2345, 0x2345, 0x2345, -1, -1},
+        {"-v 0x30:$8 prog", "prog.rel ", "10101111110", -1, -1, -1, 0x30, 0x08},
+        {"-v30h:8h prog", "prog.rel ", "10101111110", -1, -1, -1, 0x30, 0x08},
+        {"-v:0x8 prog", "prog.rel ", "10101111110", -1, -1, -1, -1, 0x08},
+        {"-c200h-m prog", "h-m.rel prog.rel ", "10101111010", 0x200, -1, -1, -1, -1},
+        {"-c 10hx prog", "hx.rel prog.rel ", "10101111010", 0x10, -1, -1, -1, -1},
+        {"-c 0x -d $ prog", "x.rel $.rel prog.rel ", "10101111010", 0x0, -1, -1, -1, -1},
+        {"-c $x prog", "$x.rel prog.rel ", "10101111010", -1, -1, -1, -1, -1},
     };
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.command);
