@@ -9,6 +9,7 @@
 #include "librarian/usage.h"
 #include "host/links.h"
 #include "objfmt/module_scan.h"
+#include "objfmt/name_text.h"
 
 namespace tvr {
 namespace {
@@ -139,8 +140,10 @@ void ListModules(Librarian& lib) {
     if (lib.modules.entries.empty()) text += "No modules.\n";
     size_t column = 0;
     for (const LibraryEntry& e : lib.modules.entries) {
-        text += e.name;
-        if (e.name.size() < kNameColumn) text.append(kNameColumn - e.name.size(), ' ');
+        // A name from a REL file may hold any byte: control bytes are shown escaped.
+        std::string shown = objfmt::ShownName(e.name);
+        text += shown;
+        if (shown.size() < kNameColumn) text.append(kNameColumn - shown.size(), ' ');
         if (++column == kNamesPerRow) {
             text += "\n";
             column = 0;

@@ -12,6 +12,7 @@
 #include "librarian/module_list.h"
 #include "librarian/usage.h"
 #include "objfmt/link_item.h"
+#include "objfmt/name_text.h"
 
 namespace tvr {
 namespace {
@@ -60,27 +61,10 @@ bool IsSafeFileName(std::string_view name) {
     return true;
 }
 
-// The module name as it may be shown on the console: control bytes as \xNN.
-std::string PrintableName(std::string_view name) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string shown;
-    for (char ch : name) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            shown += "\\x";
-            shown.push_back(kHex[c >> 4]);
-            shown.push_back(kHex[c & 0x0F]);
-        } else {
-            shown.push_back(ch);
-        }
-    }
-    return shown;
-}
-
 // Refuses, before anything is written, a module whose name is no safe file name.
 void CheckExtractName(Librarian& lib, const LibraryEntry& entry) {
     if (!IsSafeFileName(entry.name))
-        ReportError(lib, LibrarianError::UnsafeModuleName, PrintableName(entry.name));
+        ReportError(lib, LibrarianError::UnsafeModuleName, objfmt::ShownName(entry.name));
 }
 
 // Writes one module file: the module's bytes, then EndFile.

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "link/context.h"
+#include "objfmt/name_text.h"
 
 namespace tvk {
 namespace {
@@ -113,10 +114,12 @@ void ReportMultipleDefinition(Context& ctx, const Label& label, std::string_view
         ToReports(ctx, "\nMulti-Defined Labels:\n\n");
         r.multi_header_due = false;
     }
-    std::string name_part = is_start ? std::string("\tStart address") : "\tLabel:\t" + label.name;
+    // Names come from REL files and may hold any byte: control bytes are shown escaped.
+    using objfmt::ShownName;
+    std::string name_part = is_start ? std::string("\tStart address") : "\tLabel:\t" + ShownName(label.name);
     if (!(label.flags & kLabelMultiply))
-        ToReports(ctx, name_part + "\t\tDefined\t\tin Module:  " + std::string(defined_in) + "\n");
-    ToReports(ctx, name_part + "\t\tRe-defined\tin Module:  " + std::string(redefined_in) + "\n");
+        ToReports(ctx, name_part + "\t\tDefined\t\tin Module:  " + ShownName(defined_in) + "\n");
+    ToReports(ctx, name_part + "\t\tRe-defined\tin Module:  " + ShownName(redefined_in) + "\n");
 }
 
 // Adds an undefined label to its report, eight names to a line.
@@ -127,7 +130,7 @@ void ReportUndefinedLabel(Context& ctx, const Label& label) {
         ToReports(ctx, "\nUndefined Labels:\n\n");
         r.undefined_header_due = false;
     }
-    ToReports(ctx, "\t" + label.name);
+    ToReports(ctx, "\t" + objfmt::ShownName(label.name));
     if (++r.undefined_on_line == 8) {
         ToReports(ctx, "\n");
         r.undefined_on_line = 0;

@@ -1,5 +1,7 @@
 #include "tvdump/text_format.h"
 
+#include "objfmt/name_text.h"
+
 namespace tvdump {
 namespace {
 
@@ -31,21 +33,7 @@ std::string HexDigits(uint64_t value, unsigned digits) {
 
 std::string Hex(uint64_t value, unsigned digits) { return "0x" + HexDigits(value, digits); }
 
-std::string NameText(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        uint8_t b = static_cast<uint8_t>(c);
-        if (b == '\\') {
-            out += "\\\\";
-        } else if (b > 0x20 && b < 0x7F) {
-            out += c;
-        } else {
-            out += "\\x";
-            out += HexDigits(b, 2);
-        }
-    }
-    return out;
-}
+std::string NameText(std::string_view name) { return objfmt::ShownName(name, objfmt::NameEscapes::AllButGraphic); }
 
 std::string JsonString(std::string_view text) {
     std::string out = "\"";

@@ -240,6 +240,15 @@ TEST_F(CommandTest, ANewLibraryOnlyListedIsNotCreated) {
     EXPECT_FALSE(exists("fresh.rel"));
 }
 
+// Names from a REL file may hold any byte; the listing shows control bytes
+// escaped, so that a name never clears the screen or forges a line.
+TEST_F(CommandTest, TheListingShowsControlBytesEscaped) {
+    WriteFile("lib.rel", RelFile({ModuleBytes("\x1B[2J"), ModuleBytes("A\rB\n"), ModuleBytes("OK")}));
+    RunResult r = tvr({"lib", "-q", "-m"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\r\nModules in library:\r\n\r\n\\x1B[2J A\\x0DB\\x0AOK      \r\n\r\n");
+}
+
 TEST_F(CommandTest, RunningOutOfTheBudgetIsErrorOne) {
     RunResult r = tvr({"lib", "-a", "x"}, 200);
     EXPECT_EQ(r.status, 255);

@@ -130,7 +130,7 @@ struct UnsafeCase {
 TEST_F(RebuildTest, UnsafeModuleNamesAreNotExtracted) {
     const UnsafeCase cases[] = {
         {"../x", "../x", "../x.rel"},   {"a/b", "a/b", "a/b.rel"},
-        {"a\\b", "a\\b", "a\\b.rel"},   {"c:d", "c:d", "c:d"},
+        {"a\\b", "a\\\\b", "a\\b.rel"},   {"c:d", "c:d", "c:d"},
         {"NUL:", "NUL:", "NUL:"},       {"t\x01", "t\\x01", "t\x01.rel"},
     };
     std::filesystem::create_directory("a");

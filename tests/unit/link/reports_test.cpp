@@ -38,6 +38,24 @@ TEST_F(ReportsTest, MultiplyDefinedAndNineUndefinedLabelsGoToConsoleAndMap) {
     EXPECT_FALSE(exists("m.sym"));
 }
 
+// Label and module names come from REL files: control bytes in them are shown
+// escaped on the console and in the map, never sent raw to a terminal.
+TEST_F(ReportsTest, NamesInTheLabelReportsShowControlBytesEscaped) {
+    RelBuilder r;
+    r.Module("\x1B[2J").Entry("L\r", AddressType::Absolute, 1).Chain("U\n", AddressType::Absolute, 0).End();
+    r.Module("M\x7F").Entry("L\r", AddressType::Absolute, 2).End();
+    WriteFile("m.rel", r.File());
+    EXPECT_EQ(link("m -m"), 1);
+    const std::string multi =
+        "\nMulti-Defined Labels:\n\n"
+        "\tLabel:\tL\\x0D\t\tDefined\t\tin Module:  \\x1B[2J\n"
+        "\tLabel:\tL\\x0D\t\tRe-defined\tin Module:  M\\x7F\n";
+    const std::string undefined = "\nUndefined Labels:\n\n\tU\\x0A\n";
+    EXPECT_NE(out.find(crlf(multi + undefined)), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1B'), std::string::npos);
+    EXPECT_NE(ReadFile("m.map").find(crlf(multi + "\n" + undefined)), std::string::npos);
+}
+
 TEST_F(ReportsTest, SecondStartAddressIsReportedThenError7AfterTheSummary) {
     RelBuilder r;
     r.Module("ONE", 1).Bytes({0xEA}).End(AddressType::CodeRelative, 0);
