@@ -59,8 +59,10 @@ bool LinkFile(std::string_view from, std::string_view to) {
 
 bool RenameToFreeName(std::string_view from, std::string_view to) {
     std::string a = HostPath(from), b = HostPath(to);
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
     // A filesystem without the flag: a second name refuses a taken one just the same.
     if (::link(a.c_str(), b.c_str()) == 0) {
         ::unlink(a.c_str());  // a name left behind is removed with the run's hold
