@@ -89,11 +89,11 @@ void ResolveChain(Context& ctx, uint16_t address, AddressType type, uint16_t val
                            ml.size[AddressType::DataRelative] + ctx.common_total) / 2;
     uint64_t links = 0;
     while (type != AddressType::Absolute || address != 0) {
-        if (++links > words) FatalError(ctx, kBrokenChain, {ctx.rel.name});
+        // A link outside the module's areas is error 5 before any count of links.
         if (FindPlace(ctx, address, type, false) != PlaceStatus::Found) NotProper(ctx);
         SegmentImage& image = WordAtCursor(ctx);
         size_t pos = ml.cursor.pos;
-        if (image.load_map[pos] > kLoadedLimit) FatalError(ctx, kBrokenChain, {ctx.rel.name});
+        if (image.load_map[pos] > kLoadedLimit || ++links > words) FatalError(ctx, kBrokenChain, {ctx.rel.name});
         if (external && ctx.xref) XrefLabelLine(ctx, 'g', *external, address);
         uint16_t next = uint16_t(image.bytes[pos] | (image.bytes[pos + 1] << 8));
         AddressType next_type = static_cast<AddressType>(image.load_map[pos] & 3);

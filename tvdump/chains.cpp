@@ -10,6 +10,29 @@ constexpr uint64_t kEntryCost = 64;
 
 using objfmt::AddressType;
 
+// Whether the word of a link lies wholly inside the module's area of its segment, as
+// the linker requires (its error 5 otherwise). A COMMON block's size is the largest
+// that any module of the link declares, so COMMON links are not bounded here.
+bool InsideAreas(const Place& link, const ModuleAreas& areas, Fault& fault) {
+    uint32_t offset = link.value, size = 0x10000;
+    if (link.type == AddressType::CodeRelative) size = areas.code_size;
+    if (link.type == AddressType::DataRelative) size = areas.data_size;
+    if (link.type == AddressType::Absolute) {
+        offset = uint16_t(link.value - areas.aseg_low);
+        size = areas.aseg_extent;
+    }
+    if (offset + 2 <= size) return true;
+    fault.kind = FaultKind::NotProper;
+    fault.detail = "a chain link at " + PlaceWords(link) + " outside the module's " + std::string(SegmentName(link.type));
+    if (link.type != AddressType::Absolute)
+        fault.detail += " (size " + Hex(size, 4) + ")";
+    else if (!areas.has_aseg)
+        fault.detail += " (it loads no absolute bytes)";
+    else
+        fault.detail += " (" + Hex(areas.aseg_low, 4) + ", size " + Hex(areas.aseg_extent, 4) + ")";
+    return false;
+}
+
 }  // namespace
 
 // Segment slot above the offset: 0 ASEG, 1 CSEG, 2 DSEG, 3 + n the module's block n.
@@ -45,7 +68,7 @@ std::optional<uint64_t> ModuleImage::FirstBeyond(AddressType type, uint16_t size
 
 // Each link is the word at the link's place, typed by the load mark of its first byte;
 // a link of Absolute 0 ends the chain.
-bool ModuleImage::WalkChain(const Place& head, int owner, uint16_t code_size, uint16_t data_size,
+bool ModuleImage::WalkChain(const Place& head, int owner, const ModuleAreas& areas, int block,
                             std::vector<Place>& chain, Fault& fault) {
     Place link = head;
     while (link.type != AddressType::Absolute || link.value != 0) {
@@ -54,14 +77,7 @@ bool ModuleImage::WalkChain(const Place& head, int owner, uint16_t code_size, ui
             fault.detail = "a COMMON-relative chain link with no COMMON block selected";
             return false;
         }
-        uint32_t limit = link.type == AddressType::CodeRelative   ? code_size
-                         : link.type == AddressType::DataRelative ? data_size
-                                                                  : 0x10000;
-        if (uint32_t(link.value) + 2 > limit) {
-            fault.detail = "a chain link at " + PlaceWords(link) + " outside the module's " +
-                           std::string(SegmentName(link.type)) + " (size " + Hex(limit, 4) + ")";
-            return false;
-        }
+        if (!InsideAreas(link, areas, fault)) return false;
         auto low = bytes_.find(Key(link, 0));
         fault.kind = FaultKind::BrokenChain;
         if (low == bytes_.end()) {
@@ -85,7 +101,7 @@ bool ModuleImage::WalkChain(const Place& head, int owner, uint16_t code_size, ui
         Place next;
         next.type = static_cast<AddressType>(static_cast<uint8_t>(low->second.mark) & 3);
         next.value = uint16_t(low->second.byte | (hi << 8));
-        next.block = link.block;
+        next.block = next.type == AddressType::CommonRelative ? block : -1;
         link = next;
     }
     return true;

@@ -11,6 +11,15 @@
 
 namespace tvdump {
 
+// The areas of a module as the linker's scanning pass records them from the whole
+// module before any chain is followed: the CSEG and DSEG sizes, and the range of
+// absolute addresses it loads.
+struct ModuleAreas {
+    uint16_t code_size = 0, data_size = 0;
+    bool has_aseg = false;
+    uint16_t aseg_low = 0, aseg_extent = 0;
+};
+
 class ModuleImage {
 public:
     explicit ModuleImage(Context& ctx) : ctx_(ctx) {}
@@ -28,11 +37,12 @@ public:
     std::optional<uint64_t> FirstBeyond(objfmt::AddressType type, uint16_t size) const;
 
     // Follows the chain from head through the placed words, as the linker does, and
-    // appends each link to chain. `owner` tells the chains of a module apart: a link
-    // that two chains share, a loop, a link on a byte no item placed, or a link
-    // outside the module's code or data (`code_size`, `data_size`) is a fault.
-    bool WalkChain(const Place& head, int owner, uint16_t code_size, uint16_t data_size,
-                   std::vector<Place>& chain, Fault& fault);
+    // appends each link to chain. A COMMON-relative link lies in `block`, the block
+    // selected last. `owner` tells the chains of a module apart: a link that two
+    // chains share, a loop, a link on a byte no item placed, or a link outside the
+    // module's areas is a fault.
+    bool WalkChain(const Place& head, int owner, const ModuleAreas& areas, int block, std::vector<Place>& chain,
+                   Fault& fault);
 
 private:
     struct Entry {

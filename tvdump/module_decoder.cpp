@@ -40,6 +40,57 @@ struct OffsetFixup {
 constexpr const char* kOperatorWords[] = {"",     "store-byte", "store-word", "high", "low", "not",
                                           "neg",  "-",          "+",          "*",    "/",   "mod"};
 
+// The module's areas, read ahead from its first item to its EndModule as the linker's
+// scanning pass reads them (a module cut short keeps what was read).
+ModuleAreas ScanAreas(objfmt::BitReader bits) {
+    ModuleAreas areas;
+    Place lc{AddressType::CodeRelative, 0, -1};
+    bool code_given = false, data_given = false;
+    auto close_aseg_run = [&] {
+        if (lc.type != AddressType::Absolute) return;
+        const uint16_t extent = uint16_t(lc.value - areas.aseg_low);
+        if (extent > areas.aseg_extent) areas.aseg_extent = extent;
+    };
+    LinkItem item;
+    while (objfmt::ReadItem(bits, item) == objfmt::ReadStatus::Ok) {
+        if (item.kind == ItemKind::AbsoluteByte) {
+            lc.value = uint16_t(lc.value + 1);
+            continue;
+        }
+        if (item.kind == ItemKind::RelocatableWord) {
+            lc.value = uint16_t(lc.value + 2);
+            continue;
+        }
+        switch (item.code) {
+        case LinkItemCode::DefineProgramSize:
+            if (!code_given) areas.code_size = item.value;
+            code_given = true;
+            break;
+        case LinkItemCode::DefineDataSize:
+            if (!data_given) areas.data_size = item.value;
+            data_given = true;
+            break;
+        case LinkItemCode::SetLocationCounter:
+            close_aseg_run();
+            lc = Place{item.type, item.value, -1};
+            if (item.type == AddressType::Absolute && (!areas.has_aseg || item.value < areas.aseg_low)) {
+                if (areas.has_aseg) areas.aseg_extent = uint16_t(areas.aseg_extent + (areas.aseg_low - item.value));
+                areas.aseg_low = item.value;
+                areas.has_aseg = true;
+            }
+            break;
+        case LinkItemCode::EndModule:
+            close_aseg_run();
+            return areas;
+        case LinkItemCode::EndFile:
+            return areas;
+        default:
+            break;
+        }
+    }
+    return areas;
+}
+
 // Decodes one module; the fault, when one is found, is the earliest in the module.
 class ModuleDecoder {
 public:
@@ -52,7 +103,7 @@ public:
 private:
     bool Item(const LinkItem& item, uint64_t at);
     bool Special(const LinkItem& item, uint64_t at);
-    bool Extension(const LinkItem& item, uint64_t at, std::string& expression);
+    bool Extension(const LinkItem& item, uint64_t at, std::vector<ExpressionWord>& expression);
     bool EndModule(const LinkItem& item, uint64_t at);
     void Load(uint8_t byte, AddressType mark, uint64_t at);
     bool NeedsBlock(AddressType type, uint64_t at, const char* what);
@@ -83,7 +134,8 @@ private:
     Place lc_{AddressType::CodeRelative, 0, -1};
     int block_ = -1;
     unsigned depth_ = 0;
-    std::vector<std::string> expression_;  // postfix words since the last store
+    ModuleAreas areas_;
+    std::vector<ExpressionWord> expression_;  // postfix words since the last store
     std::vector<OffsetFixup> fixups_;
     std::unordered_map<std::string, size_t> public_index_, block_index_;
     bool any_item_ = false;
@@ -135,6 +187,7 @@ void ModuleDecoder::Load(uint8_t byte, AddressType mark, uint64_t at) {
 // Reads items up to EndModule (or a fault), keeping what each one tells.
 ModuleDecoder::Result ModuleDecoder::Run(Fault& fault) {
     m_.offset = bits_.Tell();
+    areas_ = ScanAreas(bits_);
     for (;;) {
         const uint64_t at = bit_;
         LinkItem item;
@@ -212,7 +265,7 @@ bool ModuleDecoder::Special(const LinkItem& item, uint64_t at) {
         m_.libraries.push_back(LibraryRequest{std::string(name), at});
         return true;
     case LinkItemCode::ExtensionItem: {
-        std::string expression;
+        std::vector<ExpressionWord> expression;
         if (!Extension(item, at, expression)) return false;
         if (keep_items_ && !m_.items.empty()) m_.items.back().expression = std::move(expression);
         return true;
@@ -238,8 +291,7 @@ bool ModuleDecoder::Special(const LinkItem& item, uint64_t at) {
         m_.externals.push_back(std::move(e));
         ExternalInfo& ext = m_.externals.back();
         Fault f;
-        if (!image_.WalkChain(ext.head, next_owner_++, m_.code_size.value,
-                              m_.data_size.value, ext.chain, f))
+        if (!image_.WalkChain(ext.head, next_owner_++, areas_, block_, ext.chain, f))
             return Fail(f.kind, at, "the chain of " + NameText(ext.name) + ": " + f.detail);
         return true;
     }
@@ -276,8 +328,7 @@ bool ModuleDecoder::Special(const LinkItem& item, uint64_t at) {
         if (!NeedsBlock(item.type, at, "chain head")) return false;
         std::vector<Place> chain;
         Fault f;
-        if (!image_.WalkChain(PlaceOf(item), next_owner_++, m_.code_size.value,
-                              m_.data_size.value, chain, f))
+        if (!image_.WalkChain(PlaceOf(item), next_owner_++, areas_, block_, chain, f))
             return Fail(f.kind, at, "the ChainAddress chain: " + f.detail);
         return true;
     }
@@ -289,27 +340,31 @@ bool ModuleDecoder::Special(const LinkItem& item, uint64_t at) {
     return true;
 }
 
-// One element of an RPN expression: the checks of the linker, on the stack depth only.
-bool ModuleDecoder::Extension(const LinkItem& item, uint64_t at, std::string& expression) {
+// One element of an RPN expression: the checks of the linker, in its order, on the
+// stack depth only.
+bool ModuleDecoder::Extension(const LinkItem& item, uint64_t at, std::vector<ExpressionWord>& expression) {
     const uint8_t type = static_cast<uint8_t>(item.name[0]);
-    std::string word;
+    ExpressionWord word;
     if (type == objfmt::kExtRpnOperator) {
         if (item.count != 2)
             return Fail(FaultKind::Unimplemented, at, "an RpnOperator with a count of " + std::to_string(item.count));
         const uint8_t op = static_cast<uint8_t>(item.name[1]);
-        if (op < 1 || op > 11) return Fail(FaultKind::Unimplemented, at, "RPN operator code " + Hex(op, 2));
-        if (depth_ == 0) return Fail(FaultKind::InvalidRpn, at, std::string("operator ") + kOperatorWords[op] + " on an empty stack");
-        if (depth_ == 1 && op > 6)
-            return Fail(FaultKind::InvalidRpn, at, std::string("operator ") + kOperatorWords[op] + " on a stack of one entry");
+        const bool known = op >= 1 && op <= 11;
+        // The linker looks at the stack before the code: any code above 6 wants two entries.
+        const std::string what = known ? std::string("operator ") + kOperatorWords[op] : "operator code " + Hex(op, 2);
+        if (depth_ == 0) return Fail(FaultKind::InvalidRpn, at, what + " on an empty stack");
+        if (depth_ == 1 && op > 6) return Fail(FaultKind::InvalidRpn, at, what + " on a stack of one entry");
+        if (!known) return Fail(FaultKind::Unimplemented, at, "RPN operator code " + Hex(op, 2));
         if (op <= 2 || op >= 7) --depth_;
         if (op <= 2 && depth_ != 0)
             return Fail(FaultKind::InvalidRpn, at, std::string("entries left under ") + kOperatorWords[op] + ": " + std::to_string(depth_));
-        word = kOperatorWords[op];
+        word.text = kOperatorWords[op];
     } else if (type == objfmt::kExtRpnExternal) {
-        if (item.count < 2) return Fail(FaultKind::NotProper, at, "an RpnExternal without a name");
+        // Any name, the empty one too: whether a module defines it is the linker's to check.
         if (depth_ == kRpnDepth) return Fail(FaultKind::InvalidRpn, at, "a push beyond 32 entries");
         ++depth_;
-        word = NameText(item.NameView().substr(1));
+        word.text = std::string(item.NameView().substr(1));
+        word.name = true;
     } else if (type == objfmt::kExtRpnValue) {
         if (item.count != 4)
             return Fail(FaultKind::NotProper, at, "an RpnValue with a count of " + std::to_string(item.count));
@@ -319,19 +374,16 @@ bool ModuleDecoder::Extension(const LinkItem& item, uint64_t at, std::string& ex
         if (depth_ == kRpnDepth) return Fail(FaultKind::InvalidRpn, at, "a push beyond 32 entries");
         ++depth_;
         const uint16_t value = uint16_t(uint8_t(item.name[2]) | (uint8_t(item.name[3]) << 8));
-        word = value_type == 0 ? Hex(value, 4)
-                               : std::string(SegmentName(static_cast<AddressType>(value_type))) + "+" + Hex(value, 4);
+        word.text = value_type == 0 ? Hex(value, 4)
+                                    : std::string(SegmentName(static_cast<AddressType>(value_type))) + "+" + Hex(value, 4);
     } else {
         return Fail(FaultKind::Unimplemented, at, "extension type " + Hex(type, 2));
     }
     if (!keep_items_) return true;
-    Charge(word.size() + 16);
+    Charge(sizeof(ExpressionWord) + host::StringHeapCost(word.text.size()));
     expression_.push_back(std::move(word));
     if (type == objfmt::kExtRpnOperator && static_cast<uint8_t>(item.name[1]) <= 2) {
-        for (const std::string& w : expression_) {
-            if (!expression.empty()) expression += ' ';
-            expression += w;
-        }
+        expression = std::move(expression_);
         expression_.clear();
     }
     return true;

@@ -27,12 +27,19 @@ struct Fault {
     std::string detail;
 };
 
+// One word of an RPN expression in postfix: an operator, a value, or the name
+// of an external, which each output encodes as it encodes every name.
+struct ExpressionWord {
+    std::string text;
+    bool name = false;
+};
+
 // One item as read, for --items.
 struct DecodedItem {
     uint64_t bit = 0;   // bit offset of its first bit in the file
     uint32_t bits = 0;  // its length in bits (an EndModule includes the fill bits)
     objfmt::LinkItem item;
-    std::string expression;  // at StoreByte and StoreWord: the whole expression, postfix
+    std::vector<ExpressionWord> expression;  // at StoreByte and StoreWord: the whole expression
 };
 
 struct BlockInfo {

@@ -18,11 +18,21 @@ std::string Field(std::string_view key, std::string_view value) {
 }
 std::string Number(uint64_t v) { return std::to_string(v); }
 
+// "file": the name as JSON text; a name that is not valid UTF-8 also gets
+// "file_bytes", its bytes in hexadecimal, so that a script can find the file.
+std::string FileFields(std::string_view name) {
+    std::string out = Field("file", JsonFileName(name));
+    if (IsUtf8(name)) return out;
+    std::string hex;
+    for (char c : name) hex += HexDigits(static_cast<uint8_t>(c), 2);
+    return out + ", " + Field("file_bytes", JsonString(hex));
+}
+
 // {"segment": "CSEG", "value": 66} with the block of a COMMON-relative place.
 std::string PlaceJson(const Place& p, const ModuleInfo* m) {
     std::string out = Field("segment", JsonString(SegmentName(p.type))) + ", " + Field("value", Number(p.value));
     if (m && p.type == objfmt::AddressType::CommonRelative && p.block >= 0)
-        out += ", " + Field("block", JsonString(BlockName(m->blocks[static_cast<size_t>(p.block)].name)));
+        out += ", " + Field("block", JsonBlockName(m->blocks[static_cast<size_t>(p.block)].name));
     return out;
 }
 
@@ -60,7 +70,7 @@ std::string ItemJson(const LinkItem& item) {
     if (objfmt::HasAddressField(item.code)) out += ", " + PlaceJson(Place{item.type, item.value, -1}, nullptr);
     if (objfmt::HasNameField(item.code)) {
         bool block = item.code == LinkItemCode::SelectCommonBlock || item.code == LinkItemCode::DefineCommonSize;
-        out += ", " + Field("name", JsonString(block ? BlockName(item.NameView()) : std::string(item.NameView())));
+        out += ", " + Field("name", block ? JsonBlockName(item.NameView()) : JsonString(item.NameView()));
     }
     return out;
 }
@@ -72,7 +82,7 @@ public:
 
     void BeginFile(const std::string& name, std::span<const uint8_t> bytes) override {
         bytes_ = bytes;
-        ctx_.Out(std::string(first_file_ ? "\n" : ",\n") + "    {\n      " + Field("file", JsonString(name)) +
+        ctx_.Out(std::string(first_file_ ? "\n" : ",\n") + "    {\n      " + FileFields(name) +
                  ",\n      \"modules\": [");
         first_file_ = false;
         first_module_ = true;
@@ -80,9 +90,13 @@ public:
         error_ = "null";
     }
     void Unreadable(const std::string& name) override {
-        ctx_.Out(std::string(first_file_ ? "\n" : ",\n") + "    {\n      " + Field("file", JsonString(name)) +
+        // The fields of a fault, null where a file that cannot be read has none.
+        ctx_.Out(std::string(first_file_ ? "\n" : ",\n") + "    {\n      " + FileFields(name) +
                  ",\n      \"modules\": [],\n      \"end_of_file\": null,\n      " +
-                 Field("error", "{" + Field("detail", "\"cannot be read\"") + "}") + "\n    }");
+                 Field("error", "{" + Field("byte", "null") + ", " + Field("bit", "null") + ", " +
+                                    Field("module", "null") + ", " + Field("kind", "\"cannot open\"") + ", " +
+                                    Field("detail", "\"cannot be read\"") + "}") +
+                 "\n    }");
         first_file_ = false;
     }
     void Module(const ModuleInfo& m) override;
@@ -131,7 +145,7 @@ void JsonOutput::Module(const ModuleInfo& m) {
         out += ",\n          " + Field("code_size", m.code_size.given ? Number(m.code_size.value) : "null");
         out += ",\n          " + Field("data_size", m.data_size.given ? Number(m.data_size.value) : "null");
         List(out, "commons", m.blocks, [](const BlockInfo& b) {
-            return "{" + Field("name", JsonString(BlockName(b.name))) + ", " +
+            return "{" + Field("name", JsonBlockName(b.name)) + ", " +
                    Field("size", b.sized ? Number(b.size) : "null") + "}";
         });
     }
@@ -153,7 +167,14 @@ void JsonOutput::Module(const ModuleInfo& m) {
         List(out, "items", m.items, [&](const DecodedItem& d) {
             std::string row = "{" + Field("bit", Number(d.bit)) + ", " + Field("bits", Number(d.bits)) + ", " +
                               ItemJson(d.item);
-            if (!d.expression.empty()) row += ", " + Field("expression", JsonString(d.expression));
+            if (!d.expression.empty()) {
+                std::string words;
+                for (const ExpressionWord& w : d.expression) {
+                    if (&w != &d.expression.front()) words += ' ';
+                    words += w.text;
+                }
+                row += ", " + Field("expression", JsonString(words));
+            }
             if (ctx_.options.hex) {
                 std::string hex = ItemBytes(bytes_, d.bit, d.bits);
                 std::erase(hex, ' ');

@@ -56,9 +56,11 @@ std::string ItemFields(const LinkItem& item) {
         break;
     }
     std::string out = Column(ItemCodeName(item.code), kCodeWidth);
-    if (item.code == LinkItemCode::ExtensionItem) return out + ExtensionFields(item);
-    if (objfmt::HasAddressField(item.code)) out += PlaceText(Place{item.type, item.value, -1});
-    if (objfmt::HasNameField(item.code)) {
+    if (item.code == LinkItemCode::ExtensionItem)
+        out += ExtensionFields(item);
+    else if (objfmt::HasAddressField(item.code))
+        out += PlaceText(Place{item.type, item.value, -1});
+    if (objfmt::HasNameField(item.code) && item.code != LinkItemCode::ExtensionItem) {
         if (objfmt::HasAddressField(item.code)) out += "  ";
         out += item.code == LinkItemCode::SelectCommonBlock || item.code == LinkItemCode::DefineCommonSize
                    ? BlockName(item.NameView())
@@ -141,8 +143,13 @@ void TextOutput::Items(const ModuleInfo& m) {
     ctx_.Out("  " + ModuleLabel(m) + "\n");
     for (const DecodedItem& d : m.items) {
         ctx_.Out("    " + ItemLine(d.bit, d.bits, ItemFields(d.item)) + "\n");
-        if (!d.expression.empty())
-            ctx_.Out("    " + std::string(12 + kCodeWidth, ' ') + "expression   " + d.expression + "\n");
+        if (d.expression.empty()) continue;
+        std::string words;
+        for (const ExpressionWord& w : d.expression) {
+            if (&w != &d.expression.front()) words += ' ';
+            words += w.name ? NameText(w.text) : w.text;
+        }
+        ctx_.Out("    " + std::string(12 + kCodeWidth, ' ') + "expression   " + words + "\n");
     }
 }
 

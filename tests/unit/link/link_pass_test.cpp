@@ -203,6 +203,20 @@ TEST_F(LinkPassTest, MalformedModulesEndWithTheirError) {
     }
 }
 
+// A CSEG of two bytes, 00 20, links to ASEG 0x2000, outside the module's ASEG (it
+// has none): error 5, although the chain has run through all the module's words.
+TEST_F(LinkPassTest, AnAsegLinkOutsideTheModuleIsNotProper) {
+    EXPECT_EQ(LinkModule(
+                  [](RelBuilder& r) {
+                      r.Bytes({0x00, 0x20});
+                      r.Chain("X", AddressType::CodeRelative, 0);
+                      r.Entry("X", AddressType::Absolute, 1);
+                  },
+                  "", 2),
+              1);
+    EXPECT_EQ(err, crlf("\nError 5 -- m.rel is not a proper .REL file\n"));
+}
+
 TEST_F(LinkPassTest, OffsetsApplyAfterTheChainsAtTheModuleEnd) {
     RelBuilder lib;
     lib.Module("X").Entry("EXT", AddressType::Absolute, 0x1000).End();

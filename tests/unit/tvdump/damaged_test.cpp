@@ -149,13 +149,36 @@ const FaultCase kFaults[] = {
          w.bits().Put(8, 'A');
      },
      0x2B, "unimplemented link item", "an RpnOperator with a count of 1"},
-    {"RpnOperator code 12",
+    // The linker looks at the stack before the operator code: a code above 6 wants two
+    // entries, so codes above 11 are first stack faults; with two entries the code.
+    {"RpnOperator code 12 on two entries",
+     [](ItemWriter& w) {
+         Value(w);
+         Value(w);
+         w.Special(LinkItemCode::ExtensionItem);
+         w.Name("A\x0C");
+     },
+     0x2B + 84, "unimplemented link item", "RPN operator code 0x0C"},
+    {"RpnOperator code 12 on one entry",
      [](ItemWriter& w) {
          Value(w);
          w.Special(LinkItemCode::ExtensionItem);
          w.Name("A\x0C");
      },
-     0x2B + 42, "unimplemented link item", "RPN operator code 0x0C"},
+     0x2B + 42, "invalid link item (RPN)", "operator code 0x0C on a stack of one entry"},
+    {"RpnOperator code 0xFF on an empty stack",
+     [](ItemWriter& w) {
+         w.Special(LinkItemCode::ExtensionItem);
+         w.Name("A\xFF");
+     },
+     0x2B, "invalid link item (RPN)", "operator code 0xFF on an empty stack"},
+    {"RpnOperator code 0 on one entry",
+     [](ItemWriter& w) {
+         Value(w);
+         w.Special(LinkItemCode::ExtensionItem);
+         w.Name(std::string("A\x00", 2));
+     },
+     0x2B + 42, "unimplemented link item", "RPN operator code 0x00"},
     {"RpnValue of type 4",
      [](ItemWriter& w) {
          w.Special(LinkItemCode::ExtensionItem);
@@ -185,6 +208,46 @@ const FaultCase kFaults[] = {
     {"chain link outside the code",
      [](ItemWriter& w) { w.AddressNameItem(LinkItemCode::ChainExternal, AddressType::CodeRelative, 3, "X"); },
      0x2B, "not a proper .REL file", "the chain of X: a chain link at CSEG 0x0003 outside the module's CSEG (size 0x0004)"},
+    // The bytes 00 20 at CSEG 0 link to ASEG 0x2000 (two bytes of 9 bits: the chain
+    // head at 0x3D); the module loads no absolute byte, so that lies outside its ASEG.
+    {"ASEG chain link in a module without ASEG",
+     [](ItemWriter& w) {
+         w.AbsoluteByte(0x00);
+         w.AbsoluteByte(0x20);
+         w.AddressNameItem(LinkItemCode::ChainExternal, AddressType::CodeRelative, 0, "X");
+     },
+     0x3D, "not a proper .REL file",
+     "the chain of X: a chain link at ASEG 0x2000 outside the module's ASEG (it loads no absolute bytes)"},
+    // SetLocationCounter ASEG 0x1000 (25 bits) and two bytes: the head at 0x2B + 43.
+    {"ASEG chain link outside the module's range",
+     [](ItemWriter& w) {
+         w.AddressItem(LinkItemCode::SetLocationCounter, AddressType::Absolute, 0x1000);
+         w.AbsoluteByte(0xEA);
+         w.AbsoluteByte(0xEA);
+         w.AddressNameItem(LinkItemCode::ChainExternal, AddressType::Absolute, 0x2000, "X");
+     },
+     0x2B + 43, "not a proper .REL file",
+     "the chain of X: a chain link at ASEG 0x2000 outside the module's ASEG (0x1000, size 0x0002)"},
+    // The same range: a word at its last byte does not lie wholly inside it.
+    {"ASEG chain link on the range's last byte",
+     [](ItemWriter& w) {
+         w.AddressItem(LinkItemCode::SetLocationCounter, AddressType::Absolute, 0x1000);
+         w.AbsoluteByte(0xEA);
+         w.AbsoluteByte(0xEA);
+         w.AddressNameItem(LinkItemCode::ChainExternal, AddressType::Absolute, 0x1001, "X");
+     },
+     0x2B + 43, "not a proper .REL file",
+     "the chain of X: a chain link at ASEG 0x1001 outside the module's ASEG (0x1000, size 0x0002)"},
+    // Inside the range (0x1000 to 0x1004) but on a byte never loaded: a broken chain.
+    {"ASEG chain link on a byte never placed",
+     [](ItemWriter& w) {
+         w.AddressItem(LinkItemCode::SetLocationCounter, AddressType::Absolute, 0x1000);
+         w.AbsoluteByte(0xEA);
+         w.AddressItem(LinkItemCode::SetLocationCounter, AddressType::Absolute, 0x1004);
+         w.AbsoluteByte(0xEA);
+         w.AddressNameItem(LinkItemCode::ChainExternal, AddressType::Absolute, 0x1002, "X");
+     },
+     0x2B + 68, "broken chain", "the chain of X: a chain link at ASEG 0x1002, where no item placed a byte"},
     // The word at CSEG 0 links to CSEG 0: 19 bits, so ChainExternal starts at 0x3E.
     {"chain that loops",
      [](ItemWriter& w) {
