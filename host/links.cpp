@@ -90,6 +90,27 @@ bool WriteNewFile(std::string_view name, std::span<const uint8_t> bytes) {
     return ok;
 }
 
+bool ReadRegularFile(std::string_view name, const std::function<void(const uint8_t*, size_t)>& take) {
+    if (DeviceOf(name) != Device::None) return false;
+    std::string path = HostPath(name);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    uint8_t buf[65536];
+    while (ok) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        take(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool SyncFolderOf(std::string_view name) {
     std::string path = HostPath(name);
     size_t slash = path.find_last_of('/');

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -37,6 +38,11 @@ bool UnlinkName(std::string_view name);
 // never through a link, and syncs it to disk. False on failure, after which
 // nothing is left under the name.
 bool WriteNewFile(std::string_view name, std::span<const uint8_t> bytes);
+
+// Reads a file that must be a regular file under exactly this name (never
+// through a link, never waiting on a pipe or device), handing its bytes to
+// `take` chunk by chunk. False when it is no such file or cannot be read.
+bool ReadRegularFile(std::string_view name, const std::function<void(const uint8_t*, size_t)>& take);
 
 // Syncs the folder that holds a name, so that renames in it reach the disk.
 bool SyncFolderOf(std::string_view name);

@@ -14,6 +14,7 @@ namespace tvr {
 // The points of a run at which a test may stop it as a kill would.
 enum class RunStep {
     LibraryLoaded,     // the temporary file is held and the library read
+    ModuleWritten,     // one more module is in the temporary file (the new library is cut here)
     TemporaryWritten,  // the new library is complete and synced under the temporary name
     BackupMade,        // the backup name holds the old library
     LibraryReplaced,   // the new library is under the library's name

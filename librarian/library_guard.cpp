@@ -1,11 +1,11 @@
 #include "librarian/library_guard.h"
 
-#include <cerrno>
 #include <string>
 
 #include "host/devices.h"
 #include "host/links.h"
 #include "librarian/errors.h"
+#include "objfmt/module_scan.h"
 
 namespace tvr {
 namespace {
@@ -14,22 +14,14 @@ namespace {
 // before the library counts as held by another run.
 constexpr int kHoldAttempts = 3;
 
-// Error 10 when the library is missing while a copy of it may be left under
-// the temporary name (a stale file that is not empty) or the backup name.
-void CheckForLostLibrary(Librarian& lib, bool library_missing, bool temporary_left) {
-    if (!library_missing) return;
-    const LibraryNames& n = lib.names;
-    bool backup_left = host::StatusOf(n.backup, true).kind != host::EntryKind::Missing;
-    if (!temporary_left && !backup_left) return;
-    std::string copies = temporary_left ? n.temporary : n.backup;
-    if (temporary_left && backup_left) copies += " or " + n.backup;
-    ReportError(lib, LibrarianError::LibraryMissing, copies);
-}
-
-// Whether a stale temporary file may hold the only copy of a missing library.
-bool MayHoldACopy(const std::string& name) {
-    host::EntryStatus left = host::StatusOf(name, false);
-    return left.kind == host::EntryKind::Regular && left.size > 0;
+// Whether a file left under the temporary name holds a complete library: a
+// regular file of its own (never read through a link) that reads as a proper
+// REL file up to its EndFile. A cut one, or anything else, holds nothing to keep.
+bool HoldsACompleteLibrary(Librarian& lib, const std::string& name) {
+    ByteBuffer bytes{host::BudgetAllocator<uint8_t>(lib.heap)};
+    auto take = [&bytes](const uint8_t* data, size_t n) { bytes.insert(bytes.end(), data, data + n); };
+    if (!host::ReadRegularFile(name, take)) return false;
+    return objfmt::ScanModulesEach(bytes, [](objfmt::ModuleBounds&) {}) == objfmt::ScanStatus::Ok;
 }
 
 }  // namespace
@@ -42,20 +34,21 @@ void HoldLibrary(Librarian& lib) {
     host::FileIdentity library_id = host::IdentityOf(n.library);
     bool missing = !library_id.valid;
     for (int attempt = 0; attempt < kHoldAttempts; ++attempt) {
-        int reason = 0;
-        switch (host::LockedFile::Create(n.temporary, lib.temporary, &reason)) {
-        case host::LockedFile::Outcome::Held:
-            CheckForLostLibrary(lib, missing, false);
-            return;
+        switch (host::LockedFile::Create(n.temporary, lib.temporary)) {
+        case host::LockedFile::Outcome::Held: return;
         case host::LockedFile::Outcome::Busy:
             ReportError(lib, LibrarianError::LibraryInUse, n.library);
         case host::LockedFile::Outcome::Failed:
             // Not held: a run that cannot create the file can still list and
             // extract; its rewrite fails to create the file (error 2).
-            CheckForLostLibrary(lib, missing, reason == EEXIST && MayHoldACopy(n.temporary));
             return;
         case host::LockedFile::Outcome::Stale:
-            CheckForLostLibrary(lib, missing, MayHoldACopy(n.temporary));
+            // Left by a run that ended. A new library in it that never got its
+            // name is the only copy: the run stops rather than lose it. Anything
+            // else there (a cut library, a link, an old library's next version
+            // that never replaced it) is removed.
+            if (missing && HoldsACompleteLibrary(lib, n.temporary))
+                ReportError(lib, LibrarianError::LibraryMissing, n.temporary);
             // The library itself, reached through the temporary name, stays.
             if (library_id.valid && host::IdentityOf(n.temporary) == library_id) return;
             switch (host::LockedFile::RemoveStale(n.temporary)) {

@@ -1,5 +1,5 @@
 // Holding the library for one run: its temporary file, created at start, is
-// the mark of a run at work on it; a library an earlier run lost is reported.
+// the mark of a run at work on it; a new library an earlier run left there is reported.
 #pragma once
 
 #include "librarian/context.h"
@@ -7,8 +7,8 @@
 namespace tvr {
 
 // Creates the temporary file and holds it until the run ends (error 11 while
-// another run holds it; a stale one is removed first). When the library is
-// missing but the temporary or the backup name holds a copy, that is error 10.
+// another run holds it). One that no run holds is removed first, unless the
+// library is missing and it holds a complete library: that is error 10.
 void HoldLibrary(Librarian& lib);
 
 // Removes the temporary file unless it was put in place or holds a new

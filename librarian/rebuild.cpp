@@ -172,6 +172,7 @@ void WriteLibrary(Librarian& lib) {
         std::span<const uint8_t> bytes = BytesOf(lib, e);
         if (!out.Write(bytes.data(), bytes.size()))
             ReportError(lib, LibrarianError::CloseError, shown_name);
+        Step(lib, RunStep::ModuleWritten);
     }
     // The new file is on disk before any name changes.
     const uint8_t end_file = objfmt::kEndFileByte;

@@ -256,14 +256,15 @@ def tvr_rename_fails():
 
 def tvr_interrupted_rebuild():
     c = Case("tvr-interrupted-rebuild")
-    # What a rewrite that stopped between two renames left: the old library
-    # as the backup, the new one as the temporary file, no library. No run
-    # takes that for a new library; each one names the copies and stops, and
-    # neither copy is touched.
+    # A complete library under the temporary name, none under the library's
+    # name (a new library whose run ended before its rename, or a library
+    # removed after a run that was killed there). No run takes that for a new
+    # library: each one names the file it would lose and stops, and neither
+    # file is touched. The backup is no such copy, and is not named.
     c.file("lib.bak", LIB_AB)
     c.file("lib.$$$", LIB_ABC)
     c.file("c.rel", C_REL)
-    lost = tvr_error(10, "Library not found; recover it from:  lib.$$$ or lib.bak")
+    lost = tvr_error(10, "Library not found; recover it from:  lib.$$$")
     c.run("tvr lib -m", 255, TVR_BANNER, lost)
     c.run("tvr lib -a c", 255, TVR_BANNER, lost)
     c.run("tvr lib -d C", 255, TVR_BANNER, lost)

@@ -44,50 +44,110 @@ protected:
 const std::string kLostLibrary = "\r\nError 10 -- Library not found; recover it from:  ";
 const std::string kInUse = "\r\nError 11 -- Library in use by another run:  lib.rel\r\n";
 
-struct LostCase {
-    const char* temporary;  // contents of lib.$$$, nullptr for none
-    const char* backup;     // contents of lib.bak, nullptr for none
-    const char* copies;     // the names error 10 gives
-};
-
-// A missing library with a copy left under the temporary or backup name is
-// never taken for a new one: every run stops and leaves the copies alone.
-TEST_F(SafeRewriteTest, AMissingLibraryWithACopyLeftStopsEveryRun) {
-    const LostCase cases[] = {
-        {"new library", "old library", "lib.$$$ or lib.bak"},
-        {"new library", nullptr, "lib.$$$"},
-        {nullptr, "old library", "lib.bak"},
-        {"", "old library", "lib.bak"},  // an empty temporary holds nothing
-    };
+// A missing library with a complete library left under the temporary name (a
+// new library whose run ended before it got its name) is never taken for a
+// new one: every run stops, names that file and leaves it alone. A backup is
+// no such copy: a new library leaves it as it is.
+TEST_F(SafeRewriteTest, AMissingLibraryWithACompleteTemporaryStopsEveryRun) {
+    const Bytes left = RelFile({ModuleBytes("LEFT", {1})});
     WriteFile("new.rel", RelFile({ModuleBytes("NEW")}));
     const std::vector<std::vector<std::string>> runs = {
-        {"lib", "-m"}, {"lib", "-a", "new"}, {"lib", "-d", "NEW"}, {"lib", "-e", "*"}};
-    for (const LostCase& c : cases) {
-        std::filesystem::remove("lib.$$$");
-        std::filesystem::remove("lib.bak");
-        if (c.temporary) WriteText("lib.$$$", c.temporary);
-        if (c.backup) WriteText("lib.bak", c.backup);
+        {"lib", "-m"}, {"lib", "-a", "new"}, {"lib", "-d", "LEFT"}, {"lib", "-e", "*"}};
+    for (bool with_backup : {false, true}) {
+        WriteFile("lib.$$$", left);
+        if (with_backup) WriteText("lib.bak", "old library");
         for (const std::vector<std::string>& args : runs) {
             RunResult r = tvr(args);
-            EXPECT_EQ(r.status, 255) << c.copies << " " << args[1];
+            EXPECT_EQ(r.status, 255) << args[1];
             EXPECT_EQ(r.out, kBanner + "\r\n");
-            EXPECT_EQ(r.err, kLostLibrary + c.copies + "\r\n");
+            EXPECT_EQ(r.err, kLostLibrary + "lib.$$$\r\n");
             EXPECT_FALSE(exists("lib.rel"));
-            if (c.backup) {
-                EXPECT_EQ(ReadFile("lib.bak"), Bytes(c.backup, c.backup + strlen(c.backup)));
-            }
-            if (c.temporary && *c.temporary) {
-                EXPECT_EQ(ReadFile("lib.$$$"), Bytes(c.temporary, c.temporary + strlen(c.temporary)));
+            EXPECT_EQ(ReadFile("lib.$$$"), left);
+            if (with_backup) {
+                EXPECT_EQ(ReadText("lib.bak"), "old library");
             }
         }
     }
-    // An empty temporary file and nothing else: a new library after all.
-    std::filesystem::remove("lib.bak");
-    WriteText("lib.$$$", "");
-    RunResult r = tvr({"lib", "-a", "new"});
+}
+
+// Whatever else is left beside a missing library holds nothing that could be
+// lost: the run makes a new library, removes the leftover temporary and never
+// touches the backup, which may belong to the library the user removed.
+TEST_F(SafeRewriteTest, AMissingLibraryIsANewOneWhenNothingCompleteWouldBeLost) {
+    const Bytes whole = RelFile({ModuleBytes("A", {1, 2, 3}), ModuleBytes("B", {4, 5, 6})});
+    struct Leftover {
+        const char* what;
+        Bytes temporary;
+        bool none;  // no file at all
+    };
+    const Leftover leftovers[] = {
+        {"a library cut in its second module", Bytes(whole.begin(), whole.end() - 6), false},
+        {"a library cut before its EndFile", Bytes(whole.begin(), whole.end() - 1), false},
+        {"an empty file", {}, false},
+        {"text", {'n', 'o', 't', ' ', 'R', 'E', 'L'}, false},
+        {"nothing", {}, true},
+    };
+    const Bytes added = RelFile({ModuleBytes("NEW")});
+    WriteFile("new.rel", added);
+    for (const Leftover& l : leftovers) {
+        std::filesystem::remove("lib.rel");
+        WriteText("lib.bak", "old library");
+        if (!l.none) WriteFile("lib.$$$", l.temporary);
+        RunResult r = tvr({"lib", "-a", "new"});
+        EXPECT_EQ(r.status, 0) << l.what << ": " << r.err;
+        EXPECT_EQ(r.out, kBanner + "\r\nNew library:  lib.rel\r\nReading new.rel\r\nConstructing lib.rel\r\n");
+        EXPECT_EQ(ReadFile("lib.rel"), added) << l.what;
+        EXPECT_FALSE(exists("lib.$$$")) << l.what;
+        EXPECT_EQ(ReadText("lib.bak"), "old library") << l.what;
+    }
+}
+
+// The way docs/make.md once built a library: edit it in place (which leaves a
+// backup), remove it, build it anew. Every build works.
+TEST_F(SafeRewriteTest, ALibraryRemovedAfterAnEditInPlaceIsBuiltAnew) {
+    const Bytes a = ModuleBytes("A", {1}), b = ModuleBytes("B", {2}), b2 = ModuleBytes("B", {3});
+    WriteFile("a.rel", RelFile({a}));
+    WriteFile("b.rel", RelFile({b}));
+    ASSERT_EQ(tvr({"lib", "-q", "-a", "a", "b"}).status, 0);
+    WriteFile("b.rel", RelFile({b2}));
+    ASSERT_EQ(tvr({"lib", "-q", "-r", "B", "b"}).status, 0);
+    EXPECT_EQ(ReadFile("lib.bak"), RelFile({a, b}));
+    for (int build = 0; build < 2; ++build) {
+        std::filesystem::remove("lib.rel");
+        RunResult r = tvr({"lib", "-q", "-a", "a", "b"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(ReadFile("lib.rel"), RelFile({a, b2}));
+        EXPECT_EQ(ReadFile("lib.bak"), RelFile({a, b}));
+    }
+}
+
+// A new library whose run is killed while it is written leaves a cut
+// temporary file; the runs after it are not wedged by it.
+TEST_F(SafeRewriteTest, ANewLibraryKilledWhileWrittenWedgesNoLaterRun) {
+    const std::vector<Bytes> mods = Modules(3);
+    WriteFile("three.rel", Library(mods));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        tvr::RunSettings kill;
+        kill.step_hook = [](tvr::RunStep at) {
+            if (at == tvr::RunStep::ModuleWritten) ::raise(SIGKILL);
+        };
+        host::Console console = host::Console::captured();
+        ::_exit(tvr::Run(console, {"newlib", "-a", "three"}, kill));
+    }
+    int wait_status = 0;
+    ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(wait_status));
+    EXPECT_FALSE(exists("newlib.rel"));
+    EXPECT_EQ(ReadFile("newlib.$$$"), mods[0]);  // cut after its first module
+    RunResult r = tvr({"newlib", "-a", "three"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile("lib.rel"), RelFile({ModuleBytes("NEW")}));
-    EXPECT_FALSE(exists("lib.$$$"));
+    EXPECT_EQ(ReadFile("newlib.rel"), Library(mods));
+    EXPECT_FALSE(exists("newlib.$$$"));
+    r = tvr({"newlib", "-d", "M001"});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A run killed at any step of its rewrite leaves a complete library under the
