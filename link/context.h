@@ -22,6 +22,7 @@
 #include "objfmt/bit_reader.h"
 #include "objfmt/item_reader.h"
 #include "objfmt/link_item.h"
+#include "objfmt/memory_image.h"
 
 namespace tvk {
 
@@ -48,6 +49,8 @@ enum LinkerError : unsigned {
     kDifferentOnPass2 = 15,
     kSpaceOverflow = 16,
     kBeyondMemory = 17,
+    kImageOverlap = 18,
+    kOutsideImage = 19,
 };
 
 enum class InputKind : uint8_t { Ordinary, Library, IterativeLibrary };
@@ -80,13 +83,13 @@ enum class Space : uint8_t { Bit, Data, Idata };
 template <class T>
 using PerSpace = IndexedBy<Space, T, 3>;
 
-// The four output files a run can write.
-enum class OutputSlot : uint8_t { Hex, Map, Symbol, CrossReference };
+// The output files a run can write.
+enum class OutputSlot : uint8_t { Hex, Map, Symbol, CrossReference, Binary };
 template <class T>
-using PerOutput = IndexedBy<OutputSlot, T, 4>;
+using PerOutput = IndexedBy<OutputSlot, T, 5>;
 
 // The default extension of each output.
-inline constexpr PerOutput<std::string_view> kOutputExtensions{{".hex", ".map", ".sym", ".xrf"}};
+inline constexpr PerOutput<std::string_view> kOutputExtensions{{".hex", ".map", ".sym", ".xrf", ".bin"}};
 
 // Option switches and the settings attached to them.
 struct Options {
@@ -102,6 +105,9 @@ struct Options {
     bool lib_requests = true;   // -y
     bool fold = false;          // -u
     bool quiet = false;         // -q: no banner, no progress lines, no segment summary on the console
+    bool binary = false;        // -b: the binary image (a PRG when its name ends in .prg)
+    objfmt::MemoryImage::Range image_range;  // -r first:last, each inclusive
+    uint8_t image_fill = 0xFF;               // -p: the byte of the image's gaps
     uint16_t cseg_base = 0, dseg_base = 0, common_base = 0, data_base = 0, bit_base = 0;
     bool cseg_given = false, dseg_given = false, common_given = false;
     bool data_given = false, bit_given = false;
@@ -254,6 +260,8 @@ struct Context {
     ModuleLink link;
     PerAddressType<SegmentImage> images;
     std::unique_ptr<host::File> hex;
+    std::unique_ptr<host::File> binary;
+    std::unique_ptr<objfmt::MemoryImage> image;  // the binary image's bytes while -b is on
     std::unique_ptr<host::File> xref;
 
     ReportState reports;
@@ -342,10 +350,16 @@ void EvaluateExtensionItem(Context& ctx, const LinkItem& item);
 void LinkModules(Context& ctx);
 uint16_t Relocate(Context& ctx, uint16_t value, AddressType type);
 void SelectBlock(Context& ctx, CommonBlock* block);
+void EmitSegment(Context& ctx, AddressType kind, uint16_t base, uint32_t size);
 
 // hex_output.cpp
 void WriteSegment(Context& ctx, AddressType kind, uint16_t base, uint32_t size);
 void WriteEndRecord(Context& ctx);
+
+// binary_output.cpp
+void CreateBinaryImage(Context& ctx);
+void PlaceSegment(Context& ctx, AddressType kind, uint16_t base, uint32_t size);
+void WriteBinaryImage(Context& ctx);
 
 // reports.cpp
 void ReportMultipleDefinition(Context& ctx, const Label& label, std::string_view defined_in,

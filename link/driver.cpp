@@ -24,7 +24,7 @@ void AnnouncePassTwo(Context& ctx) {
     Progress(ctx, "Reading " + what + " for pass 2\n");
 }
 
-// Creates the cross-reference file (-x) and the HEX file (-h), in that order.
+// Creates the cross-reference file (-x), the HEX file (-h) and the binary image (-b), in that order.
 void OpenPassTwoOutputs(Context& ctx) {
     const Options& o = ctx.options;
     if (o.xref) {
@@ -37,6 +37,7 @@ void OpenPassTwoOutputs(Context& ctx) {
         ctx.hex = CreateOutput(ctx, name);
         Progress(ctx, "Writing " + name + "\n");
     }
+    if (o.binary) CreateBinaryImage(ctx);
 }
 
 // Lets go of the last REL file and closes the cross-reference file.
@@ -45,12 +46,14 @@ void ClosePassTwoFiles(Context& ctx) {
     CloseOutput(ctx, ctx.xref, ctx.options.output_names[OutputSlot::CrossReference]);
 }
 
-// Writes COMMON once and the end record, then closes the HEX file.
-void FinishHexFile(Context& ctx) {
-    if (!ctx.hex) return;
+// Writes COMMON once to the HEX file and the binary image; then writes the
+// image, and the end record, which closes the HEX file.
+void FinishImageFiles(Context& ctx) {
     const Options& o = ctx.options;
     if (o.write_common && !o.extended && ctx.images[AddressType::CommonRelative].exists)
-        WriteSegment(ctx, AddressType::CommonRelative, o.common_base, ctx.common_total);
+        EmitSegment(ctx, AddressType::CommonRelative, o.common_base, ctx.common_total);
+    WriteBinaryImage(ctx);
+    if (!ctx.hex) return;
     WriteEndRecord(ctx);
     CloseOutput(ctx, ctx.hex, o.output_names[OutputSlot::Hex]);
 }
@@ -68,7 +71,7 @@ void LinkProgram(Context& ctx) {
     OpenPassTwoOutputs(ctx);
     LinkModules(ctx);
     ClosePassTwoFiles(ctx);
-    FinishHexFile(ctx);
+    FinishImageFiles(ctx);
     if (ctx.options.symbol) WriteSymbolFile(ctx);
 }
 

@@ -26,6 +26,8 @@ constexpr host::NumberedMessage<LinkerError> kMessages[] = {
     {kDifferentOnPass2, "File:  %s different on pass 2"},
     {kSpaceOverflow, "%s space overflow"},
     {kBeyondMemory, "%s does not fit below 0x10000"},
+    {kImageOverlap, "%s bytes overlap at 0x%s in the image"},
+    {kOutsideImage, "%s byte at 0x%s is outside the image range"},
 };
 
 static_assert(host::NumbersRise(kMessages));

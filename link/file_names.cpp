@@ -22,7 +22,8 @@ void AddInputFile(Context& ctx, std::string_view name, InputKind kind) {
     ReserveOneMore(ctx, ctx.inputs);
     ctx.inputs.push_back(std::move(file));
     if (ctx.inputs.size() != 1) return;
-    for (OutputSlot slot : {OutputSlot::Hex, OutputSlot::Map, OutputSlot::Symbol, OutputSlot::CrossReference}) {
+    for (OutputSlot slot : {OutputSlot::Hex, OutputSlot::Map, OutputSlot::Symbol, OutputSlot::CrossReference,
+                            OutputSlot::Binary}) {
         std::string& out = ctx.options.output_names[slot];
         if (out.empty()) out = MakeFileName(ctx, ctx.inputs.front().name, kOutputExtensions[slot],
                                            host::ExtensionRule::Replace);

@@ -62,12 +62,12 @@ void EndModule(Context& ctx, const ModuleEntry& m) {
                   uint16_t(ctx.options.common_base + ctx.common_total));
         SelectBlock(ctx, current);
     }
-    if (ctx.hex) {
+    if (ctx.hex || ctx.image) {
         const Options& o = ctx.options;
-        if (o.write_aseg && ctx.images[AddressType::Absolute].exists) WriteSegment(ctx, AddressType::Absolute, m.aseg_low, m.aseg_extent);
-        if (o.write_cseg && ctx.images[AddressType::CodeRelative].exists) WriteSegment(ctx, AddressType::CodeRelative, m.cseg_base, m.cseg_size);
+        if (o.write_aseg && ctx.images[AddressType::Absolute].exists) EmitSegment(ctx, AddressType::Absolute, m.aseg_low, m.aseg_extent);
+        if (o.write_cseg && ctx.images[AddressType::CodeRelative].exists) EmitSegment(ctx, AddressType::CodeRelative, m.cseg_base, m.cseg_size);
         if (o.write_dseg && !o.extended && ctx.images[AddressType::DataRelative].exists)
-            WriteSegment(ctx, AddressType::DataRelative, m.dseg_base, m.dseg_size);
+            EmitSegment(ctx, AddressType::DataRelative, m.dseg_base, m.dseg_size);
     }
     DiscardModuleImages(ctx);
     for (auto& space : ctx.spaces)
@@ -180,6 +180,12 @@ void SelectBlock(Context& ctx, CommonBlock* block) {
     if (!block) return;
     ml.base[AddressType::CommonRelative] = block->base;
     ml.size[AddressType::CommonRelative] = block->kind == SegmentKind::COMMON ? block->size : block->part_size;
+}
+
+// Hands the loaded bytes of one segment image to the HEX file and to the binary image, where they are written.
+void EmitSegment(Context& ctx, AddressType kind, uint16_t base, uint32_t size) {
+    if (ctx.hex) WriteSegment(ctx, kind, base, size);
+    if (ctx.image) PlaceSegment(ctx, kind, base, size);
 }
 
 // Links every module in link order.

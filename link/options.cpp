@@ -6,8 +6,11 @@ namespace {
 
 enum class Expect : uint8_t { None, Library, IterativeLibrary, CommandFile, OutputName, Address, AddressPair };
 
-// Which base an address option sets.
-enum class AddressSlot : uint8_t { Cseg, Dseg, Common };
+// Which setting an address option sets: a base, or the fill byte of the image (-p).
+enum class AddressSlot : uint8_t { Cseg, Dseg, Common, Fill };
+
+// Which pair of addresses a pair option sets: the DATA and BIT bases (-v) or the image's range (-r).
+enum class PairSlot : uint8_t { Spaces, ImageRange };
 
 
 // Whether c is one of 0-9, A-F and a-f.
@@ -91,15 +94,13 @@ private:
         if (expect_ == Expect::AddressPair) {
             expect_ = Expect::None;
             size_t pos = 0;
-            if (StartsNumber(token, pos)) {
-                opt_.data_base = ReadHex(token, pos);
-                opt_.data_given = true;
-            }
+            if (StartsNumber(token, pos)) SetPairPart(true, ReadHex(token, pos));
             if (pos + 1 < token.size() && token[pos] == ':' && StartsNumber(token, pos + 1)) {
                 ++pos;
-                opt_.bit_base = ReadHex(token, pos);
-                opt_.bit_given = true;
+                SetPairPart(false, ReadHex(token, pos));
             }
+            const objfmt::MemoryImage::Range& range = opt_.image_range;
+            if (range.first && range.last && *range.first > *range.last) PrintUsageAndExit(ctx_);
             ContinueWith(std::string_view(token).substr(pos));
             return;
         }
@@ -154,11 +155,12 @@ private:
             case 'y': opt_.lib_requests = sense; continue;
             case 'u': opt_.fold = sense; continue;
             case 'q': opt_.quiet = sense; continue;
-            case 'h': case 'm': case 's': case 'x': {
+            case 'h': case 'm': case 's': case 'x': case 'b': {
                 OutputSlot slot = c == 'h' ? OutputSlot::Hex
                                   : c == 'm' ? OutputSlot::Map
                                   : c == 's' ? OutputSlot::Symbol
-                                             : OutputSlot::CrossReference;
+                                  : c == 'x' ? OutputSlot::CrossReference
+                                             : OutputSlot::Binary;
                 OutputSwitch(slot) = sense;
                 if (!sense) continue;
                 expect_ = Expect::OutputName;
@@ -172,8 +174,14 @@ private:
                 expect_ = Expect::Address;
                 ContinueWith(rest);
                 return;
-            case 'v':
-                opt_.extended = sense;
+            case 'p':  // the image's fill byte; an n before it changes nothing, as before l and f
+                address_slot_ = AddressSlot::Fill;
+                expect_ = Expect::Address;
+                ContinueWith(rest);
+                return;
+            case 'v': case 'r':  // r: the image's range; an n before it changes nothing
+                if (c == 'v') opt_.extended = sense;
+                pair_slot_ = c == 'v' ? PairSlot::Spaces : PairSlot::ImageRange;
                 expect_ = Expect::AddressPair;
                 ContinueWith(rest);
                 return;
@@ -197,6 +205,7 @@ private:
         case OutputSlot::Hex: return opt_.hex;
         case OutputSlot::Map: return opt_.map;
         case OutputSlot::Symbol: return opt_.symbol;
+        case OutputSlot::Binary: return opt_.binary;
         case OutputSlot::CrossReference: break;
         }
         return opt_.xref;
@@ -208,6 +217,20 @@ private:
         case AddressSlot::Cseg: opt_.cseg_base = value; opt_.cseg_given = true; break;
         case AddressSlot::Dseg: opt_.dseg_base = value; opt_.dseg_given = true; break;
         case AddressSlot::Common: opt_.common_base = value; opt_.common_given = true; break;
+        case AddressSlot::Fill: opt_.image_fill = uint8_t(value & 0xFF); break;
+        }
+    }
+
+    // Stores the first or the second address of -v (DATA and BIT bases) or -r (the image's range).
+    void SetPairPart(bool first, uint16_t value) {
+        if (pair_slot_ == PairSlot::ImageRange) {
+            (first ? opt_.image_range.first : opt_.image_range.last) = value;
+        } else if (first) {
+            opt_.data_base = value;
+            opt_.data_given = true;
+        } else {
+            opt_.bit_base = value;
+            opt_.bit_given = true;
         }
     }
 
@@ -217,6 +240,7 @@ private:
     Expect expect_ = Expect::None;
     OutputSlot slot_ = OutputSlot::Hex;
     AddressSlot address_slot_ = AddressSlot::Cseg;
+    PairSlot pair_slot_ = PairSlot::Spaces;
     std::string rest_;
     bool has_rest_ = false;
 };

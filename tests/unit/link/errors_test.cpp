@@ -25,7 +25,9 @@ TEST(ErrorsTest, EveryNumberHasItsMessage) {
         {15, "File:  F different on pass 2"},
         {16, "F space overflow"},
         {17, "F does not fit below 0x10000"},
-        {18, "TVK is confused"},
+        {18, "F bytes overlap at 0xG in the image"},
+        {19, "F byte at 0xG is outside the image range"},
+        {20, "TVK is confused"},
         {0, "TVK is confused"},
     };
     for (const auto& [number, text] : table) {

@@ -1,0 +1,5 @@
+	PUBLIC	sub
+	CSEG
+sub:	rts
+	DW	sub
+	END
