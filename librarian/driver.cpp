@@ -51,8 +51,10 @@ void RunLibrarian(Librarian& lib, const std::vector<std::string>& args) {
     if (lib.step_hook) lib.step_hook(RunStep::LibraryLoaded);
     SetArgumentStream(lib.input, args);
     CarryOutCommands(lib);
-    // Nothing reaches the library file before every command has been carried out.
+    // Nothing reaches the library file before every command has been carried
+    // out; a rewrite checks the console before the library changes names.
     if (lib.library_changed) WriteLibrary(lib);
+    CheckConsoleWritten(lib);
     ReleaseLibrary(lib);
 }
 

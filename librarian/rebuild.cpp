@@ -179,6 +179,9 @@ void WriteLibrary(Librarian& lib) {
     if (!out.Write(&end_file, 1) || !out.Sync())
         ReportError(lib, LibrarianError::CloseError, shown_name);
     Step(lib, RunStep::TemporaryWritten);
+    // A listing or progress line lost on the console fails the run while the
+    // library is still as it was.
+    CheckConsoleWritten(lib);
     if (!lib.new_library) MakeBackup(lib);
     Step(lib, RunStep::BackupMade);
     // A new library never replaces a file that took its name meanwhile.

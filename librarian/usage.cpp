@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "librarian/context.h"
+#include "librarian/errors.h"
 
 namespace tvr {
 namespace {
@@ -25,6 +26,9 @@ constexpr const char* kUsageLines[] = {
     "\t  -f [d:]filename[.ext]\n\n",
     "\t  [] = optional\t\t<> = one or more occurrances of\n",
 };
+
+// The name error 3 gives standard output.
+constexpr std::string_view kStandardOutput = "standard output";
 
 }  // namespace
 
@@ -73,6 +77,11 @@ bool QuietRequested(const std::vector<std::string>& args) {
 
 void Progress(Librarian& lib, std::string_view text) {
     if (!lib.quiet) lib.console.Out(text);
+}
+
+void CheckConsoleWritten(Librarian& lib) {
+    lib.console.Flush();
+    if (lib.console.out_failed()) ReportError(lib, LibrarianError::CloseError, kStandardOutput);
 }
 
 // Writes the usage lines to standard error.

@@ -21,5 +21,8 @@ std::string_view HelpText();
 bool QuietRequested(const std::vector<std::string>& args);
 // Prints a progress line ("Reading", "Constructing", "Extracting") unless -q is on.
 void Progress(Librarian& lib, std::string_view text);
+// Pushes standard output out; error 3 when any of it could not be written
+// (a full disk, a closed pipe), so that a lost listing is never a success.
+void CheckConsoleWritten(Librarian& lib);
 
 }  // namespace tvr

@@ -40,6 +40,29 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    static bool FullStandardOutputAvailable() { return ::access("/dev/full", W_OK) == 0; }
+    // Runs TVR in a child process whose standard output is /dev/full; expects
+    // status 255 and returns what it wrote to standard error.
+    std::string RunOnFullStandardOutput(const std::vector<std::string>& args) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            int full = ::open("/dev/full", O_WRONLY);
+            int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(full, 1);
+            ::dup2(err, 2);
+            int status;
+            {
+                host::Console console;
+                status = tvr::Run(console, args);
+                console.Flush();
+            }
+            ::_exit(status);
+        }
+        int wait_status = 0;
+        EXPECT_EQ(::waitpid(child, &wait_status, 0), child);
+        EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 255) << wait_status;
+        return ReadText("err.txt");
+    }
 };
 
 // An extract that fails or is killed before it is complete leaves the file
@@ -105,29 +128,40 @@ TEST_F(OutputsTest, ALibraryOnALostConsoleIsACloseError) {
 // The same with the process's standard output on /dev/full.
 TEST_F(OutputsTest, ALibraryWrittenToAFullStandardOutputFails) {
     WriteFile("ma.rel", RelFile({ModuleBytes("MA", {1})}));
-    int full = ::open("/dev/full", O_WRONLY);
-    if (full < 0) GTEST_SKIP() << "no /dev/full on this host";
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(full, 1);
-        ::dup2(err, 2);
-        int status;
-        {
-            host::Console console;
-            status = tvr::Run(console, {"con:", "-a", "ma"});
-            console.Flush();
-        }
-        ::_exit(status);
+    if (!FullStandardOutputAvailable()) GTEST_SKIP() << "no /dev/full on this host";
+    EXPECT_EQ(RunOnFullStandardOutput({"con:", "-a", "ma"}), "\r\nError 3 -- Close error on:  con:\r\n");
+}
+
+// A listing or progress line that cannot be written to standard output is
+// error 3, and a run that would change the library leaves it as it was.
+TEST_F(OutputsTest, AStandardOutputThatTakesNothingIsACloseError) {
+    const Bytes lib = RelFile({ModuleBytes("A", {1})});
+    WriteFile("x.rel", RelFile({ModuleBytes("X", {2})}));
+    const std::string lost = "\r\nError 3 -- Close error on:  standard output\r\n";
+    const std::vector<std::vector<std::string>> runs = {
+        {"lib", "-q", "-m"}, {"lib", "-a", "x"}, {"lib", "-m", "-q", "-d", "A"}, {"new", "-a", "x"}};
+    for (const std::vector<std::string>& args : runs) {
+        WriteFile("lib.rel", lib);
+        LostConsole console;
+        RunResult r = tvr(args, tvr::RunSettings{}, &console);
+        EXPECT_EQ(r.status, 255) << args[0] << " " << args[1];
+        EXPECT_EQ(r.err, lost);
+        EXPECT_EQ(ReadFile("lib.rel"), lib);
+        EXPECT_FALSE(exists("new.rel"));
+        EXPECT_EQ(Folder(), (std::vector<std::string>{"lib.rel", "x.rel"}));
     }
-    ::close(full);
-    int wait_status = 0;
-    ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
-    ASSERT_TRUE(WIFEXITED(wait_status));
-    EXPECT_EQ(WEXITSTATUS(wait_status), 255);
-    Bytes err = ReadFile("err.txt");
-    EXPECT_EQ(std::string(err.begin(), err.end()), "\r\nError 3 -- Close error on:  con:\r\n");
+    // Quiet, a run that prints nothing has nothing to lose.
+    LostConsole console;
+    RunResult r = tvr({"lib", "-q", "-a", "x"}, tvr::RunSettings{}, &console);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The same with the process's standard output on /dev/full.
+TEST_F(OutputsTest, AListingOnAFullStandardOutputFails) {
+    WriteFile("lib.rel", RelFile({ModuleBytes("A", {1})}));
+    if (!FullStandardOutputAvailable()) GTEST_SKIP() << "no /dev/full on this host";
+    EXPECT_EQ(RunOnFullStandardOutput({"lib", "-q", "-m"}),
+              "\r\nError 3 -- Close error on:  standard output\r\n");
 }
 
 // A library that is a pipe is read once: its modules and its backup come from
