@@ -38,6 +38,8 @@ public:
     // Standard output and standard error, with the host's line ends.
     void Out(std::string_view text) { console_.OutRaw(text); }
     void Err(std::string_view text) { console_.ErrRaw(text); }
+    // Whether a write to standard output has failed, so that all written since is lost.
+    bool OutputLost() const { return console_.out_failed(); }
     // "tvdump: <text>\n" on standard error.
     void Message(std::string_view text);
     // A message that also makes the exit status show bad input.

@@ -1,5 +1,6 @@
 // The run of tvdump: options, then the REL modes or the label files.
 #include <memory>
+#include <new>
 
 #include "host/files.h"
 #include "tvdump/context.h"
@@ -39,25 +40,41 @@ bool ReadInputFile(Context& ctx, const std::string& name, std::vector<uint8_t>& 
     return true;
 }
 
-int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
-    Context ctx(console, settings.heap_limit);
+namespace {
+
+// The mode the options choose; out of memory ends it with a message.
+void RunMode(Context& ctx, const std::vector<std::string>& args) {
     try {
-        if (!ParseOptions(ctx, args)) return ctx.status;
+        if (!ParseOptions(ctx, args)) return;
         if (ctx.options.help) {
             ctx.Out(kHelpText);
-            return kStatusOk;
-        }
-        if (ctx.options.version) {
+        } else if (ctx.options.version) {
             ctx.Out(kVersionText);
-            return kStatusOk;
-        }
-        if (ctx.options.mode == Mode::Labels)
+        } else if (ctx.options.mode == Mode::Labels) {
             WriteLabels(ctx);
-        else
+        } else {
             DumpRelFiles(ctx);
+        }
     } catch (const OutOfMemory&) {
         ctx.Fault("out of memory");
+    } catch (const std::bad_alloc&) {
+        ctx.Fault("out of memory");
     }
+}
+
+// Pushes out what standard output still holds: a write that failed at any point
+// (a full disk, a closed descriptor) means the output is incomplete.
+void EndOutput(Context& ctx, host::Console& console) {
+    console.Flush();
+    if (console.out_failed()) ctx.Fault("cannot write to standard output; what it shows is incomplete");
+}
+
+}  // namespace
+
+int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
+    Context ctx(console, settings.heap_limit);
+    RunMode(ctx, args);
+    EndOutput(ctx, console);
     return ctx.status;
 }
 

@@ -40,6 +40,7 @@ bool DumpRelBytes(Context& ctx, ModuleOutput& out, const std::string& name, std:
 void DumpRelFiles(Context& ctx) {
     std::unique_ptr<ModuleOutput> out = ctx.options.json ? MakeJsonOutput(ctx) : MakeTextOutput(ctx);
     for (const std::string& given : ctx.options.files) {
+        if (ctx.OutputLost()) break;  // the driver reports it
         const std::string name = RelFileName(given);
         std::vector<uint8_t> bytes;
         if (!ReadInputFile(ctx, name, bytes)) {

@@ -22,7 +22,7 @@ const std::string_view kHelpText =
     "  --version        the version\n"
     "\n"
     "Exit status: 0 when all went well, 1 when an input is malformed or cannot be\n"
-    "read, 2 when the command line is wrong.\n";
+    "read or standard output cannot be written, 2 when the command line is wrong.\n";
 
 const std::string_view kVersionText = "tvdump 1.0 (tvkit)\n";
 

@@ -12,16 +12,7 @@ using objfmt::AddressType;
 using objfmt::ItemWriter;
 using objfmt::LinkItemCode;
 
-class Damaged : public DumpTest {
-protected:
-    std::vector<uint8_t> AllFile() {
-        return Rel([](ItemWriter& w) {
-            EmitAll(w);
-            EmitTwo(w);
-            w.EndFile();
-        });
-    }
-};
+class Damaged : public DumpTest {};
 
 // The file of ALL and TWO cut short at several points (bits as in modules_test.cpp).
 struct CutCase {

@@ -50,8 +50,9 @@ void DumpTest::WriteFile(const std::string& name, const std::string& text) {
     f << text;
 }
 
-RunResult DumpTest::Run(const std::vector<std::string>& args, uint64_t heap_limit) {
+RunResult DumpTest::Run(const std::vector<std::string>& args, uint64_t heap_limit, host::FaultHook* hook) {
     host::Console console = host::Console::captured();
+    console.set_fault_hook(hook);
     tvdump::RunSettings settings;
     if (heap_limit) settings.heap_limit = heap_limit;
     RunResult r;
@@ -146,6 +147,14 @@ void EmitTwo(objfmt::ItemWriter& w) {
     w.AddressNameItem(LinkItemCode::DefineCommonSize, AddressType::Absolute, 0x0004, std::string(1, objfmt::kBitSpaceName));
     w.AddressNameItem(LinkItemCode::DefineEntryPoint, AddressType::CommonRelative, 0x0001, "BITV");
     w.EndModule(AddressType::Absolute, 0x0000);
+}
+
+std::vector<uint8_t> AllFile() {
+    return Rel([](objfmt::ItemWriter& w) {
+        EmitAll(w);
+        EmitTwo(w);
+        w.EndFile();
+    });
 }
 
 }  // namespace tvdump_test

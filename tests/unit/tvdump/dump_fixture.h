@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fault_hook.h"
 #include "objfmt/item_writer.h"
 
 namespace tvdump_test {
@@ -28,7 +29,8 @@ protected:
 
     void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
     void WriteFile(const std::string& name, const std::string& text);
-    RunResult Run(const std::vector<std::string>& args, uint64_t heap_limit = 0);
+    // A run on a captured console; `hook` makes chosen writes to it fail.
+    RunResult Run(const std::vector<std::string>& args, uint64_t heap_limit = 0, host::FaultHook* hook = nullptr);
 
     std::string dir_;
     std::string old_dir_;
@@ -41,5 +43,7 @@ extern const char kAllItems[];
 
 // The module TWO: a public in the BIT space and no start address.
 void EmitTwo(objfmt::ItemWriter& w);
+// The file of ALL and TWO, closed by EndFile.
+std::vector<uint8_t> AllFile();
 
 }  // namespace tvdump_test

@@ -30,11 +30,7 @@ class Modules : public DumpTest {
 protected:
     void SetUp() override {
         DumpTest::SetUp();
-        WriteFile("all.rel", Rel([](objfmt::ItemWriter& w) {
-                      EmitAll(w);
-                      EmitTwo(w);
-                      w.EndFile();
-                  }));
+        WriteFile("all.rel", AllFile());
     }
 };
 
