@@ -3,7 +3,9 @@
 # INCLUDE file and a warning, then lets one editor read the output with the
 # kit's editor file and jump from message to message: each must land on its
 # file and line, a warning marked as one (expected-warnings.txt, worked out
-# from the sources by hand). Both the console output (with banner, listing
+# from the sources by hand). Vim also takes each error's column from its caret
+# line: the cursor must land on the column and character the caret points at
+# (expected-columns.txt, by hand: a tab counts to the next multiple of 8). Both the console output (with banner, listing
 # and caret lines, CR LF, and the warning from standard error) and the error
 # file of -e, which holds the errors only (expected.txt), are read, the latter
 # also with its carriage returns removed.
@@ -47,6 +49,15 @@ jumps() {
 }
 
 fail=0
+# columns RESULT EXPECTED: Vim's landing columns, from quickfix.vim's second file.
+columns() {
+  [ "$editor" = vim ] || return 0
+  if [ "$(cat "$1" 2>/dev/null)" != "$2" ]; then
+    echo "--- vim's columns in $1: expected, then where the cursor landed"
+    echo "$2"; echo "---"; cat "$1" 2>/dev/null
+    fail=1
+  fi
+}
 outputs=(console.txt prog.err prog-lf.err)
 # VS Code's matcher takes names relative to a fixed folder and does not follow make.
 if [ "$editor" != vscode ] && command -v make >/dev/null 2>&1; then outputs+=(make.txt); fi
@@ -60,6 +71,7 @@ for output in "${outputs[@]}"; do
       echo "$expected"; echo "---"; cat make.txt.jumps 2>/dev/null; cat make.txt
       fail=1
     fi
+    columns make.txt.jumps.columns "$(sed 's|^|proj/|' "$here/expected-columns.txt")"
     continue
   fi
   jumps "$output" "$output.jumps"
@@ -78,5 +90,27 @@ for output in "${outputs[@]}"; do
     cat "$output.jumps" 2>/dev/null
     fail=1
   fi
+  columns "$output.jumps.columns" "$(cat "$here/expected-columns.txt")"
 done
+
+# The VS Code task that assembles the current file passes the -i folders of the
+# setting tvx6502.includeOptions: uses.asm INCLUDEs defs.lib, which only the
+# folder inc/ holds (expected-include.txt, by hand). Without the folder the
+# file is not found.
+if [ "$editor" = vscode ]; then
+  printf '{ "tvx6502.includeOptions": "-i inc" }\n' >with-folder.json
+  printf '{ "tvx6502.includeOptions": "" }\n' >without-folder.json
+  PATH=$bin:$PATH node "$here/run_task.js" "$editors/vscode/tasks.json" with-folder.json uses.asm >task.txt
+  PATH=$bin:$PATH node "$here/run_task.js" "$editors/vscode/tasks.json" without-folder.json uses.asm >task-none.txt
+  jumps task.txt task.txt.jumps
+  expected=$(cat "$here/expected-include.txt" "$here/expected-include.txt")
+  if [ "$(cat task.txt.jumps)" != "$expected" ]; then
+    echo "--- the VS Code task with -i inc: expected, then where the errors landed"
+    echo "$expected"; echo "---"; cat task.txt.jumps; cat task.txt
+    fail=1
+  fi
+  grep -q "Cannot open:  defs.lib" task-none.txt || { echo "without the setting's folder defs.lib was found"; cat task-none.txt; fail=1; }
+  node -e 'JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"))["tvx6502.includeOptions"] === "" || process.exit(1)' \
+    "$editors/vscode/settings.json" || { echo "editors/vscode/settings.json does not define tvx6502.includeOptions"; fail=1; }
+fi
 exit $fail

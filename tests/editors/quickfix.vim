@@ -14,13 +14,20 @@ for s:entry in getqflist()
   endif
 endfor
 " Each valid entry in turn, by its number in the list, as :cc N jumps to it.
+" An entry with a column (from the caret line) also gives a line with the
+" column the cursor landed on and the character there, in g:result . '.columns'.
 let s:number = 0
+let s:columns = []
 for s:entry in getqflist()
   let s:number += 1
   if s:entry.valid
     execute 'cc ' . s:number
     call add(s:lines, expand('%:.') . ':' . line('.') . ':' . getline('.') . (s:entry.type ==? 'w' ? ' (warning)' : ''))
+    if s:entry.col > 0
+      call add(s:columns, expand('%:.') . ':' . line('.') . ':' . col('.') . ':' . getline('.')[col('.') - 1])
+    endif
   endif
 endfor
 call writefile(s:lines, g:result)
+call writefile(s:columns, g:result . '.columns')
 qall!

@@ -25,12 +25,20 @@ set cpo&vim
 
 CompilerSet makeprg=tvx6502\ %:S
 
-" The first form of each kind takes the line with its carriage return, the
-" second without one; "%tarning" gives a warning's entry the type W. Make's
-" "Entering directory" and "Leaving directory" lines tell where the names are
-" relative to (make -C); every other line (banner, listing, caret lines) is
-" left out.
-CompilerSet errorformat=%f:\ Line\ %l:\ Error\ %n:\ \ %m%\\r,
+" An error stands under a caret line: 16 blanks (the listing's address and
+" object columns), then the source line's tabs and blanks up to the column
+" of the error, then "^". The caret line starts the entry and gives its column
+" (%p, counting a tab to the next multiple of 8, as with 'tabstop' 8), the
+" error line under it ends the entry. The first form of each kind takes the
+" line with its carriage return, the second without one; "%tarning" gives a
+" warning's entry the type W. Make's "Entering directory" and "Leaving
+" directory" lines tell where the names are relative to (make -C); every other
+" line (banner, listing) is left out. An error line without a caret line (a
+" fatal error of the command line) is an entry of its own.
+CompilerSet errorformat=%A%\\s%\\{16}%p^%.%#,
+                       \%Z%f:\ Line\ %l:\ Error\ %n:\ \ %m%\\r,
+                       \%Z%f:\ Line\ %l:\ Error\ %n:\ \ %m,
+                       \%f:\ Line\ %l:\ Error\ %n:\ \ %m%\\r,
                        \%f:\ Line\ %l:\ Error\ %n:\ \ %m,
                        \%f:\ Line\ %l:\ %tarning\ %n:\ \ %m%\\r,
                        \%f:\ Line\ %l:\ %tarning\ %n:\ \ %m,
