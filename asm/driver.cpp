@@ -22,7 +22,7 @@ Assembler::Assembler(host::Console& console, const RunSettings& settings)
       conditions_(*this),
       errors_(source_, files_, console),
       listing_(console, files_, errors_, opts_, module_name_),
-      rel_(files_),
+      rel_(files_, *this),
       hex_(*this, files_),
       xref_(files_) {}
 

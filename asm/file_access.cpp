@@ -43,4 +43,11 @@ bool FileAccess::CloseFile(std::unique_ptr<host::File>& file, std::string_view n
     return ok;
 }
 
+void FileAccess::AbandonFile(std::unique_ptr<host::File>& file, std::string_view name, std::string_view reason) {
+    if (file) file->Abandon();
+    file.reset();
+    console_.Err(Concat({"Close error on:  ", name, " -- ", reason, "\n"}));
+    output_lost_ = true;
+}
+
 }  // namespace tvx

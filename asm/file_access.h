@@ -26,6 +26,9 @@ public:
     // failed write shows here too, and the output is then not kept) and, when
     // asked, that the output holds relocatable values. False when the close failed.
     bool CloseFile(std::unique_ptr<host::File>& file, std::string_view name, bool warn_relocatable);
+    // Gives up an output that cannot be made right, with the reason, so that no
+    // file is left under its name; the output counts as lost.
+    void AbandonFile(std::unique_ptr<host::File>& file, std::string_view name, std::string_view reason);
 
     // -q holds back the "Writing" lines; -d keeps the names of the outputs written.
     void Configure(bool quiet, bool record_outputs) {

@@ -203,6 +203,13 @@ void Assembler::EndStatement() {
 // Gives a statement's label its value and flags, with the redefinition and
 // phase checks of the second pass.
 void Assembler::DefineLabel(SymbolRecord* label, uint16_t first_flags) {
+    // "$" (or "*") as a label, as in "*= $300", would move the location counter
+    // out of its segment behind the segments' backs; it stays where it is, and
+    // the second pass reports the redefinition.
+    if (label == location_) {
+        if (pass_two_) ReportError(kErrRedefined);
+        return;
+    }
     int32_t v = label_value_;
     uint16_t lf = label_flags_;
     if (!pass_two_ || (first_flags & SymUndefined)) {

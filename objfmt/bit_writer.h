@@ -30,6 +30,8 @@ public:
     void Flush();
     // True when no bit is waiting in the byte under construction.
     bool AtByteBoundary() const { return free_ == 8; }
+    // How many bits wait in the byte under construction (0 to 7).
+    unsigned PendingBits() const { return 8 - free_; }
 
 private:
     ByteSink& sink_;

@@ -174,5 +174,128 @@ TEST(RelOutput, NamesAreCut) {
     EXPECT_EQ(hex(rel_of("\tPUBLIC LONGNAME7\n\tCSEG\nLONGNAME7:\tRTS\n\tEND\n", "longmodule")), hex(expected));
 }
 
+
+// Sources whose second pass places bytes the first pass did not measure, or
+// places them over a link of an external chain: the module still covers every
+// byte it places, and each chain ends before one of its links is overwritten.
+struct ProperModuleCase {
+    const char* what;
+    const char* source;
+    int status;
+    std::function<void(ItemWriter&)> expected;
+};
+
+TEST(RelOutput, EveryModuleCoversWhatItPlaces) {
+    const ProperModuleCase cases[] = {
+        {"'*=' as a label leaves the location counter in CSEG (error 13 only)",
+         "\tCSEG\n\tNOP\n\t*=\t$300\n\tNOP\nLAB:\tNOP\n\tEND\n", 255,
+         [](ItemWriter& w) {
+             header(w, "t", 0, 3);
+             w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
+             w.AbsoluteByte(0xEA);
+             w.AbsoluteByte(0xEA);
+             w.AbsoluteByte(0xEA);
+             trailer(w);
+         }},
+        {"an IF on a later symbol places bytes only in the second pass",
+         "\tCSEG\n\tIF FLAG\n\tDB 1,2,3\n\tENDIF\nFLAG\tEQU 1\n\tEND\n", 0,
+         [](ItemWriter& w) {
+             header(w, "t", 0, 3);
+             w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
+             w.AbsoluteByte(1);
+             w.AbsoluteByte(2);
+             w.AbsoluteByte(3);
+             trailer(w);
+         }},
+        {"a DS of a later symbol in DSEG",
+         "\tDSEG\n\tDS N\n\tDB 7\nN\tEQU 5\n\tEND\n", 0,
+         [](ItemWriter& w) {
+             header(w, "t", 6, 0);
+             w.AddressItem(LinkItemCode::SetLocationCounter, kData, 0);
+             w.AddressItem(LinkItemCode::SetLocationCounter, kData, 5);
+             w.AbsoluteByte(7);
+             trailer(w);
+         }},
+        {"ORG back over a chain word: the chain ends before the word is replaced",
+         "\tCSEG\n\tEXTRN E\n\tDW E\n\tORG 0\n\tDW E\n\tEND\n", 0,
+         [](ItemWriter& w) {
+             header(w, "t", 0, 2);
+             w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
+             w.AbsoluteByte(0);
+             w.AbsoluteByte(0);
+             w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
+             w.AddressNameItem(LinkItemCode::ChainExternal, kCode, 0, "E", 6);
+             w.AbsoluteByte(0);
+             w.AbsoluteByte(0);
+             w.AddressNameItem(LinkItemCode::ChainExternal, kCode, 0, "E", 6);
+             trailer(w);
+         }},
+        {"a byte over the high byte of a link ends the chain of another external",
+         "\tCSEG\n\tEXTRN E,F\n\tDW E\n\tDW E\n\tORG 3\n\tDB F\n\tEND\n", 0,
+         [](ItemWriter& w) {
+             header(w, "t", 0, 4);
+             w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
+             w.AbsoluteByte(0);
+             w.AbsoluteByte(0);
+             w.RelocatableWord(kCode, 0);
+             w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 3);
+             w.AddressNameItem(LinkItemCode::ChainExternal, kCode, 2, "E", 6);
+             w.RpnExternalItem("F");
+             w.RpnOperatorItem(RpnOperator::StoreByte);
+             w.AbsoluteByte(0);
+             w.AddressNameItem(LinkItemCode::ChainExternal, kAbs, 0, "E", 6);
+             w.AddressNameItem(LinkItemCode::ChainExternal, kAbs, 0, "F", 6);
+             trailer(w);
+         }},
+    };
+    for (const ProperModuleCase& c : cases) {
+        AsmFolder folder;
+        folder.Write("t.asm", c.source);
+        RunResult r = folder.run("t.asm", {"-r"});
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out;
+        EXPECT_EQ(hex(folder.Read("t.rel")), hex(items(c.expected))) << c.what;
+    }
+}
+
+// A module whose bytes pass the first pass's sizes after more than the first
+// 64 KiB of the file were written: the sizes are mended in the file itself.
+TEST(RelOutput, SizesMendedAfterTheFirstBlockWasWritten) {
+    AsmFolder folder;
+    folder.Write("t.asm", "\tCSEG\n\tIF FLAG\n\tNOP\n\tENDIF\nR\tREPT\n\tDB 1,2,3,4,5,6,7,8\n\tENDM\n\tR\t8000\nFLAG\tEQU 1\n\tEND\n");
+    RunResult r = folder.run("t.asm", {"-r"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<uint8_t> rel = folder.Read("t.rel");
+    ASSERT_GT(rel.size(), size_t{1} << 16);
+    auto head = items([](ItemWriter& w) {
+        header(w, "t", 0, 64001);
+        w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
+        w.AbsoluteByte(0xEA);
+    });
+    head.pop_back();  // the last byte is shared with the next item
+    EXPECT_EQ(hex(std::vector<uint8_t>(rel.begin(), rel.begin() + static_cast<ptrdiff_t>(head.size()))), hex(head));
+}
+
+// A CSEG, DSEG or ASEG that passes 64K cannot be one module: none is kept.
+TEST(RelOutput, NoModuleBeyond64K) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\tCSEG\n\tORG $FFFE\n\tDB 1,2\n\tEND\n", "t.rel -- its CSEG passes 64K"},
+        {"\tDSEG\n\tDS $FFFF\n\tDB 1\n\tEND\n", "t.rel -- its DSEG passes 64K"},
+        {"\tCSEG\n\tASEG\n\tORG $FFFF\n\tDW 1\n\tEND\n", "t.rel -- its ASEG passes 0xFFFF"},
+    };
+    for (const auto& [source, message] : cases) {
+        AsmFolder folder;
+        folder.Write("t.asm", source);
+        RunResult r = folder.run("t.asm", {"-r"});
+        EXPECT_EQ(r.status, 255) << source;
+        EXPECT_NE(r.err.find(message), std::string::npos) << source << r.err;
+        EXPECT_FALSE(folder.exists("t.rel")) << source;
+    }
+    // Just below the limits the module is kept.
+    AsmFolder folder;
+    folder.Write("t.asm", "\tCSEG\n\tORG $FFFD\n\tDB 1,2\n\tASEG\n\tORG $FFFE\n\tDW 1\n\tEND\n");
+    EXPECT_EQ(folder.run("t.asm", {"-r"}).status, 0);
+    EXPECT_TRUE(folder.exists("t.rel"));
+}
+
 }  // namespace
 }  // namespace tvx::testing
