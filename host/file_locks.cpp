@@ -124,9 +124,63 @@ bool LockedFile::Sync() {
     return !failed_;
 }
 
+bool LockedFile::KeepModeAndGroupOf(std::string_view name) {
+    std::string path = HostPath(name);
+    struct stat old;
+    if (::stat(path.c_str(), &old) != 0) return false;
+    mode_t mode = old.st_mode & 0777;
+    struct stat now;
+    bool group_kept = ::fstat(fd_, &now) == 0 &&
+                      (now.st_gid == old.st_gid || ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) == 0);
+    // The group the file has instead never gets to write it.
+    if (!group_kept) mode &= ~static_cast<mode_t>(S_IWGRP);
+    return ::fchmod(fd_, mode) == 0;
+}
+
 bool LockedFile::RemoveName() {
     std::string path = HostPath(name_);
     return NamesSameFile(fd_, path) && ::unlink(path.c_str()) == 0;
 }
+
+}  // namespace host
+
+namespace host {
+
+FileLock::Outcome FileLock::Take(std::string_view name, std::unique_ptr<FileLock>& held) {
+    // A file replaced under the name between the open and the lock is tried
+    // again this often.
+    constexpr int kAttempts = 3;
+    held.reset();
+    if (DeviceOf(name) != Device::None) return Outcome::Failed;
+    std::string path = HostPath(name);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        struct stat by_name;
+        if (::stat(path.c_str(), &by_name) != 0 || !S_ISREG(by_name.st_mode)) return Outcome::Failed;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return Outcome::Failed;
+        struct stat by_fd;
+        if (::fstat(fd, &by_fd) != 0 || !S_ISREG(by_fd.st_mode)) {
+            ::close(fd);
+            return Outcome::Failed;
+        }
+        int rc;
+        do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            bool busy = errno == EWOULDBLOCK;
+            ::close(fd);
+            return busy ? Outcome::Busy : Outcome::Failed;
+        }
+        if (::stat(path.c_str(), &by_name) == 0 && by_name.st_dev == by_fd.st_dev &&
+            by_name.st_ino == by_fd.st_ino) {
+            held.reset(new FileLock(fd));
+            return Outcome::Held;
+        }
+        ::close(fd);
+    }
+    return Outcome::Busy;
+}
+
+FileLock::~FileLock() { ::close(fd_); }
 
 }  // namespace host

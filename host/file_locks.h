@@ -43,6 +43,12 @@ public:
     // The host's reason for the first failure (errno), 0 when none.
     int error_number() const { return error_number_; }
 
+    // Gives the file the permission bits of an existing file (not its set-id
+    // bits), and that file's group where the host allows it; where the group
+    // cannot be kept, the group loses the right to write. False when the file
+    // cannot be looked at.
+    bool KeepModeAndGroupOf(std::string_view name);
+
     // Removes the name when it still names this file; false otherwise.
     bool RemoveName();
     const std::string& name() const { return name_; }
@@ -54,6 +60,31 @@ private:
     int fd_;
     bool failed_ = false;
     int error_number_ = 0;
+};
+
+// An exclusive advisory lock on an existing regular file itself, so that it
+// belongs to the file whatever name the file was reached by (a link, a second
+// name). Held until the object goes.
+class FileLock {
+public:
+    enum class Outcome {
+        Held,    // this run holds the file
+        Busy,    // another run holds it
+        Failed,  // no regular file to lock under the name, or the host cannot lock it
+    };
+
+    // Locks the file a name leads to, without waiting; the name must still lead
+    // to the file once it is locked (a file put in its place meanwhile is taken
+    // instead).
+    static Outcome Take(std::string_view name, std::unique_ptr<FileLock>& held);
+
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    explicit FileLock(int fd) : fd_(fd) {}
+    int fd_;
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "host/links.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,70 @@ EntryStatus StatusOf(std::string_view name, bool follow_links) {
     status.identity.inode = static_cast<uint64_t>(st.st_ino);
     status.identity.valid = true;
     return status;
+}
+
+std::string FollowLinks(std::string_view name) {
+    // As many links as the host itself follows in one name.
+    constexpr int kMaxLinks = 40;
+    std::string path = HostPath(name);
+    if (DeviceOf(name) != Device::None) return std::string(name);
+    struct stat st, at_end;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::string(name);
+    // A link to a pipe or a device stays as it is, and so does one the host
+    // follows to a file of its own making (/dev/stdin, /proc/self/fd/...).
+    bool reaches_a_file = ::stat(path.c_str(), &at_end) == 0;
+    if (reaches_a_file && !S_ISREG(at_end.st_mode)) return std::string(name);
+    if (!reaches_a_file && errno != ENOENT) return std::string(name);
+    for (int links = 0; links < kMaxLinks; ++links) {
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            if (path.find('/') == std::string::npos) path = "./" + path;
+            struct stat found;
+            bool same = ::stat(path.c_str(), &found) == 0
+                            ? reaches_a_file && found.st_dev == at_end.st_dev && found.st_ino == at_end.st_ino
+                            : !reaches_a_file && errno == ENOENT;
+            return same ? path : std::string(name);
+        }
+        std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
+        ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<size_t>(n) >= target.size()) return std::string(name);
+        target.resize(static_cast<size_t>(n));
+        size_t slash = path.rfind('/');
+        if (target.empty() || target[0] == '/' || slash == std::string::npos)
+            path = target;
+        else
+            path = path.substr(0, slash + 1) + target;
+    }
+    return std::string(name);
+}
+
+bool MayWrite(std::string_view name) {
+    std::string path = HostPath(name);
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+bool FirstAndLastByte(std::string_view name, uint8_t& first, uint8_t& last) {
+    if (DeviceOf(name) != Device::None) return false;
+    std::string path = HostPath(name);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+              ::pread(fd, &first, 1, 0) == 1 && ::pread(fd, &last, 1, st.st_size - 1) == 1;
+    ::close(fd);
+    return ok;
+}
+
+bool ForEachNameStartingWith(std::string_view folder, std::string_view prefix,
+                             const std::function<void(std::string_view)>& found) {
+    std::string path = folder.empty() ? std::string(".") : std::string(folder);
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return false;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        std::string_view entry_name(entry->d_name);
+        if (entry_name.substr(0, prefix.size()) == prefix) found(entry_name);
+    }
+    ::closedir(dir);
+    return true;
 }
 
 bool LinkFile(std::string_view from, std::string_view to) {

@@ -23,11 +23,12 @@ namespace tvr {
 // What a name read from the commands is used for.
 enum class CommandMode { None, Add, Delete, Extract, Insert, Replace };
 
-// The three names built from the library argument.
+// The names built from the library argument.
 struct LibraryNames {
-    std::string library;    // default extension ".rel"
-    std::string temporary;  // extension replaced by ".$$$"
-    std::string backup;     // extension replaced by ".bak"
+    std::string library;    // default extension ".rel"; the name messages show
+    std::string file;       // the file the library's symbolic links lead to (the library when none)
+    std::string temporary;  // beside `file`, its extension replaced by ".$$$"
+    std::string backup;     // beside `file`, its extension replaced by ".bak"
 };
 
 // Text held under the run's heap budget.
@@ -148,6 +149,9 @@ struct Librarian {
     // The temporary file, created at start: while it is held, no other run
     // works on this library; the new library is written into it.
     std::unique_ptr<host::LockedFile> temporary;
+    // The lock on the library's file itself, so that runs that reach it by
+    // other names (a second hard link) exclude each other too.
+    std::unique_ptr<host::FileLock> library_lock;
     // Whether the temporary file is left in place when the run ends (it holds
     // a new library that could not be put in place).
     bool keep_temporary = false;

@@ -10,6 +10,7 @@
 #include "librarian/context.h"
 #include "librarian/file_names.h"
 #include "librarian/library_guard.h"
+#include "librarian/library_names.h"
 #include "librarian/module_list.h"
 #include "librarian/rebuild.h"
 #include "librarian/usage.h"
@@ -18,16 +19,6 @@ namespace tvr {
 namespace {
 
 constexpr int kUsageStatus = 255;
-
-// Builds the library, temporary and backup names from the library argument.
-void BuildLibraryNames(Librarian& lib, const std::string& argument) {
-    using host::ExtensionRule;
-    lib.names.library = FileNameWithExtension(argument, kRelExtension, ExtensionRule::KeepTyped);
-    lib.names.temporary =
-        FileNameWithExtension(lib.names.library, kTemporaryExtension, ExtensionRule::Replace);
-    lib.names.backup = FileNameWithExtension(lib.names.library, kBackupExtension, ExtensionRule::Replace);
-    Progress(lib, "\n");
-}
 
 // Loads the library's module list; loading is not a change of the list.
 void LoadLibrary(Librarian& lib) {

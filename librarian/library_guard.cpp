@@ -24,14 +24,10 @@ bool HoldsACompleteLibrary(Librarian& lib, const std::string& name) {
     return objfmt::ScanModulesEach(bytes, [](objfmt::ModuleBounds&) {}) == objfmt::ScanStatus::Ok;
 }
 
-}  // namespace
-
-void HoldLibrary(Librarian& lib) {
+// Holds the temporary file: created now, or left by a run that ended.
+void HoldTemporary(Librarian& lib) {
     const LibraryNames& n = lib.names;
-    // A device is written directly; a library named like its temporary file
-    // is never written (its rewrite is refused).
-    if (host::DeviceOf(n.library) != host::Device::None || n.temporary == n.library) return;
-    host::FileIdentity library_id = host::IdentityOf(n.library);
+    host::FileIdentity library_id = host::IdentityOf(n.file);
     bool missing = !library_id.valid;
     for (int attempt = 0; attempt < kHoldAttempts; ++attempt) {
         switch (host::LockedFile::Create(n.temporary, lib.temporary)) {
@@ -63,7 +59,21 @@ void HoldLibrary(Librarian& lib) {
     ReportError(lib, LibrarianError::LibraryInUse, n.library);
 }
 
+}  // namespace
+
+void HoldLibrary(Librarian& lib) {
+    const LibraryNames& n = lib.names;
+    // A device is written directly; a library named like its temporary file
+    // is never written (its rewrite is refused).
+    if (host::DeviceOf(n.library) != host::Device::None || n.temporary == n.file) return;
+    HoldTemporary(lib);
+    // The lock is the file's: a run that reached it by another name holds it.
+    if (host::FileLock::Take(n.file, lib.library_lock) == host::FileLock::Outcome::Busy)
+        ReportError(lib, LibrarianError::LibraryInUse, n.library);
+}
+
 void ReleaseLibrary(Librarian& lib) {
+    lib.library_lock.reset();
     if (!lib.temporary) return;
     if (!lib.keep_temporary) lib.temporary->RemoveName();
     lib.temporary.reset();

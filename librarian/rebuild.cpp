@@ -108,18 +108,16 @@ host::LockedFile& TemporaryForWriting(Librarian& lib, const std::string& shown_n
 void MakeBackup(Librarian& lib) {
     const LibraryNames& n = lib.names;
     // A library named like its backup is replaced in one step and keeps none.
-    if (n.backup == n.library) return;
+    if (n.backup == n.file) return;
     host::EntryStatus backup = host::StatusOf(n.backup, false);
     // The backup name that already holds the library's file (a second name of
     // it, or the file the library's name leads to) keeps it when the library's
     // name gets the new file.
-    if (backup.kind == host::EntryKind::Regular && backup.identity == host::IdentityOf(n.library))
-        return;
+    if (backup.kind == host::EntryKind::Regular && backup.identity == host::IdentityOf(n.file)) return;
     if (backup.kind != host::EntryKind::Missing && !host::UnlinkName(n.backup))
         FailKeepingNewLibrary(lib, LibrarianError::CannotRename, n.library);
     // A pipe or device read as the library gets a copy of what was read.
-    if (host::StatusOf(n.library, true).kind == host::EntryKind::Regular &&
-        host::LinkFile(n.library, n.backup))
+    if (host::StatusOf(n.file, true).kind == host::EntryKind::Regular && host::LinkFile(n.file, n.backup))
         return;
     // The library is the first file loaded, so its bytes are the first source.
     if (!host::WriteNewFile(n.backup, lib.sources.front().bytes))
@@ -166,6 +164,8 @@ void WriteLibrary(Librarian& lib) {
     // nor a module file this run wrote under the library's name.
     if (lib.new_library && (IsInput(lib, host::IdentityOf(n.library)) || lib.outputs.contains(n.library)))
         ReportError(lib, LibrarianError::CannotOpen, n.library);
+    // A library the user may not write is refused, as an output would be.
+    if (!lib.new_library && !host::MayWrite(n.file)) ReportError(lib, LibrarianError::CannotOpen, n.library);
     host::LockedFile& out = TemporaryForWriting(lib, shown_name);
     Progress(lib, std::string(lib.new_library ? "C" : "Rec") + "onstructing " + n.library + "\n");
     for (const LibraryEntry& e : lib.modules.entries) {
@@ -174,6 +174,8 @@ void WriteLibrary(Librarian& lib) {
             ReportError(lib, LibrarianError::CloseError, shown_name);
         Step(lib, RunStep::ModuleWritten);
     }
+    // The new library keeps the old one's permissions and group.
+    if (!lib.new_library) out.KeepModeAndGroupOf(n.file);
     // The new file is on disk before any name changes.
     const uint8_t end_file = objfmt::kEndFileByte;
     if (!out.Write(&end_file, 1) || !out.Sync())
@@ -185,10 +187,11 @@ void WriteLibrary(Librarian& lib) {
     if (!lib.new_library) MakeBackup(lib);
     Step(lib, RunStep::BackupMade);
     // A new library never replaces a file that took its name meanwhile.
-    bool renamed = lib.new_library ? host::RenameToFreeName(n.temporary, n.library)
-                                   : host::RenameFile(n.temporary, n.library);
+    // The file the library's links lead to gets the new library; the links stay.
+    bool renamed = lib.new_library ? host::RenameToFreeName(n.temporary, n.file)
+                                   : host::RenameFile(n.temporary, n.file);
     if (!renamed) FailKeepingNewLibrary(lib, LibrarianError::CannotRename, n.temporary);
-    host::SyncFolderOf(n.library);
+    host::SyncFolderOf(n.file);
     Step(lib, RunStep::LibraryReplaced);
 }
 

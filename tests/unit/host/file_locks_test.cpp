@@ -1,6 +1,7 @@
 // Files held under a lock by one run, second names of a file, and allocators
 // that count against the heap budget.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -96,6 +97,45 @@ TEST(BudgetAllocator, CountsEveryBlock) {
         EXPECT_LE(budget.used(), budget.limit());
     }
     EXPECT_EQ(budget.used(), 0u);
+}
+
+// The links of a name are followed to the file they lead to, or to where a
+// dangling one points; a loop, a pipe or a name that is no link stays as it is.
+TEST_F(LockedFiles, FollowLinksFindsTheFileItself) {
+    fs::create_directory(dir_ / "sub");
+    std::ofstream(path("sub/lib.rel")) << "x";
+    fs::create_symlink("sub/lib.rel", dir_ / "one");
+    fs::create_symlink("one", dir_ / "two");
+    fs::create_symlink(path("sub/lib.rel"), dir_ / "absolute");
+    fs::create_symlink("sub/gone.rel", dir_ / "dangling");
+    fs::create_symlink("loop_b", dir_ / "loop_a");
+    fs::create_symlink("loop_a", dir_ / "loop_b");
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("fifo", dir_ / "to_fifo");
+    const std::string d = dir_.string() + "/";
+    EXPECT_EQ(host::FollowLinks(path("two")), d + "sub/lib.rel");
+    EXPECT_EQ(host::FollowLinks(path("absolute")), d + "sub/lib.rel");
+    EXPECT_EQ(host::FollowLinks(path("dangling")), d + "sub/gone.rel");
+    EXPECT_EQ(host::FollowLinks(path("loop_a")), path("loop_a"));
+    EXPECT_EQ(host::FollowLinks(path("to_fifo")), path("to_fifo"));
+    EXPECT_EQ(host::FollowLinks(path("sub/lib.rel")), path("sub/lib.rel"));
+    EXPECT_EQ(host::FollowLinks("CON"), "CON");
+}
+
+// The lock on a file holds whatever name the file is reached by; it goes
+// with the holder.
+TEST_F(LockedFiles, AFileLockHoldsForEveryNameOfTheFile) {
+    std::ofstream(path("lib.rel")) << "x";
+    fs::create_hard_link(path("lib.rel"), path("second.rel"));
+    fs::create_symlink("lib.rel", dir_ / "link.rel");
+    std::unique_ptr<host::FileLock> held, other;
+    ASSERT_EQ(host::FileLock::Take(path("lib.rel"), held), host::FileLock::Outcome::Held);
+    EXPECT_EQ(host::FileLock::Take(path("second.rel"), other), host::FileLock::Outcome::Busy);
+    EXPECT_EQ(host::FileLock::Take(path("link.rel"), other), host::FileLock::Outcome::Busy);
+    held.reset();
+    EXPECT_EQ(host::FileLock::Take(path("second.rel"), other), host::FileLock::Outcome::Held);
+    EXPECT_EQ(host::FileLock::Take(path("missing.rel"), held), host::FileLock::Outcome::Failed);
+    EXPECT_EQ(host::FileLock::Take(path("."), held), host::FileLock::Outcome::Failed);
 }
 
 }  // namespace
