@@ -3,8 +3,10 @@
 # example's sources: the first make builds the library and the program (which
 # runs on sim65 with its exit status 239, worked out in main.asm), a second make
 # does nothing, touching one routine rebuilds that module, the library and the
-# link only, and touching defs.lib rebuilds every module. The Makefile shown in
-# docs/make.md must be the same as the file.
+# link only, and touching defs.lib rebuilds every module. After an edit of the
+# library in place the library is still made anew, and a source with an error
+# fails every make until it is mended. The Makefile shown in docs/make.md must
+# be the same as the file.
 #   example_test.sh <bin> <source folder> <work folder> [<sim65>]
 # Exits 77 (skipped) when make is not installed.
 set -u
@@ -56,6 +58,33 @@ for m in main mul16 div16 hexstr cksum puts fill; do
   [ "$(mtime $m.rel)" -gt "$(date -d '2020-01-01 00:02:00' +%s)" ] || bad "touching defs.lib did not rebuild $m.rel"
 done
 
+# An edit in place leaves the library's backup; the rule that makes the
+# library anew removes it with the library, and the build goes on working.
+"$bin/tvr" mathlib -q -r puts puts >/dev/null || bad "tvr mathlib -r puts puts failed"
+[ -f mathlib.bak ] || bad "the edit in place left no mathlib.bak"
+settle
+age 2 ../src/fill.asm
+run_make
+[ ! -e mathlib.bak ] || bad "making the library anew left mathlib.bak"
+[ "$(mtime main.hex)" -gt "$(date -d '2020-01-01 00:02:00' +%s)" ] || bad "touching fill.asm did not link again"
+
+# A source with an error: the assembler still writes its module (status 255),
+# make stops, and removes the module, so that the next make fails again
+# rather than link it. Mended, the source builds again.
+cp ../src/mul16.asm mul16.asm.good
+sed -i 's/^\(MUL16: *PHX\)$/\1\n        LDA     NOSUCH/' ../src/mul16.asm
+grep -q NOSUCH ../src/mul16.asm || bad "the source could not be broken"
+for attempt in first second; do
+  if make SRC=../src TVKIT="$bin/" >make.log 2>&1; then
+    bad "the $attempt make after an error in mul16.asm succeeded"
+  fi
+  grep -q 'Undefined label' make.log || { cat make.log; bad "the $attempt make did not assemble mul16.asm"; }
+  [ ! -e mul16.rel ] || bad "the $attempt make kept mul16.rel of a source with errors"
+done
+cp mul16.asm.good ../src/mul16.asm
+run_make
+[ -s mul16.rel ] || bad "the mended source was not assembled"
+
 run_make clean
-[ -z "$(ls ./*.rel ./*.d main.hex 2>/dev/null)" ] || bad "make clean left outputs"
+[ -z "$(ls ./*.rel ./*.d ./*.bak main.hex 2>/dev/null)" ] || bad "make clean left outputs"
 exit $fail
