@@ -3,6 +3,7 @@
 // line is treated with the state it began with. The state and the condition
 // levels are conditions_ (conditions.h).
 #include "asm/assembler.h"
+#include "asm/routines.h"
 
 namespace tvx {
 namespace {
@@ -11,102 +12,122 @@ bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace
 
+namespace conditionals {
+
 // IF, IFDEF, IFNDEF keyword (argument: which keyword). In a skipped region the
 // new level records that its enclosing region is skipped, and the line is skipped.
-Outcome Assembler::IfKeyword(int32_t keyword) {
-    if (!IsToken(current_token_, TokenOf(keyword))) return Outcome::Decline;
-    if (conditions_.Assembling()) return Outcome::Accept;
-    conditions_.Push(false);
+Outcome IfKeyword(Statement& s, int32_t keyword) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (!IsToken(eng.current_token, TokenOf(keyword))) return Outcome::Decline;
+    if (run.conditions_.Assembling()) return Outcome::Accept;
+    run.conditions_.Push(false);
     return Outcome::Decline;
 }
 
 // ELSE: inverts the state of the top level; when the IF part was skipped the
 // line is recognised again in the assembled state, so a label on it is defined.
-Outcome Assembler::ElseKeyword(int32_t) {
-    if (!IsToken(current_token_, ReservedId::ELSE)) return Outcome::Decline;
-    if (!conditions_.AnyOpen()) {
-        ReportError(kErrElseEndif);
+Outcome ElseKeyword(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (!IsToken(eng.current_token, ReservedId::ELSE)) return Outcome::Decline;
+    if (!run.conditions_.AnyOpen()) {
+        run.ReportError(kErrElseEndif);
         return Outcome::Accept;
     }
-    if (!conditions_.EnclosingAssembled()) return Outcome::Decline;  // the whole construct lies in a skipped region
-    if (conditions_.Assembling()) {
-        conditions_.SetAssemblingNext(!conditions_.AssemblingNext());
+    if (!run.conditions_.EnclosingAssembled()) return Outcome::Decline;  // the whole construct lies in a skipped region
+    if (run.conditions_.Assembling()) {
+        run.conditions_.SetAssemblingNext(!run.conditions_.AssemblingNext());
         return Outcome::Accept;
     }
-    conditions_.SetAssembling(true);
-    restart_line_ = true;
+    run.conditions_.SetAssembling(true);
+    eng.restart_line = true;
     return Outcome::Accept;
 }
 
 // ENDIF: the enclosing state comes back; when it is assembled and this line
 // is not, the line is recognised again in the assembled state first.
-Outcome Assembler::EndifKeyword(int32_t) {
-    if (!IsToken(current_token_, ReservedId::ENDIF)) return Outcome::Decline;
-    if (!conditions_.AnyOpen()) {
-        ReportError(kErrElseEndif);
-        return conditions_.AssemblingNext() ? Outcome::Accept : Outcome::Decline;
+Outcome EndifKeyword(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (!IsToken(eng.current_token, ReservedId::ENDIF)) return Outcome::Decline;
+    if (!run.conditions_.AnyOpen()) {
+        run.ReportError(kErrElseEndif);
+        return run.conditions_.AssemblingNext() ? Outcome::Accept : Outcome::Decline;
     }
-    conditions_.SetAssemblingNext(conditions_.EnclosingAssembled());
-    if (conditions_.AssemblingNext() && !conditions_.Assembling()) {
-        conditions_.SetAssembling(true);
-        restart_line_ = true;
+    run.conditions_.SetAssemblingNext(run.conditions_.EnclosingAssembled());
+    if (run.conditions_.AssemblingNext() && !run.conditions_.Assembling()) {
+        run.conditions_.SetAssembling(true);
+        eng.restart_line = true;
         return Outcome::Accept;
     }
-    conditions_.Pop();
-    return conditions_.AssemblingNext() ? Outcome::Accept : Outcome::Decline;
+    run.conditions_.Pop();
+    return run.conditions_.AssemblingNext() ? Outcome::Accept : Outcome::Decline;
 }
 
 // A line of a skipped region: the rest of the line is discarded.
-Outcome Assembler::SkipFalseLine(int32_t) {
-    if (conditions_.Assembling()) return Outcome::Decline;  // Recognize makes this test before calling: keep them alike
-    source_.SkipLine();
+Outcome SkipFalseLine(Statement& s, int32_t) {
+    Assembler& run = s.run;
+    // Recognize makes this test before calling: keep them alike.
+    if (run.conditions_.Assembling()) return Outcome::Decline;
+    run.source_.SkipLine();
     return Outcome::Accept;
 }
 
 // IF NUL: true when only blanks or a comment follow on the line; the rest of
 // the line is discarded.
-Outcome Assembler::IfNul(int32_t) {
-    if (!IsToken(current_token_, ReservedId::NUL)) return Outcome::Decline;
+Outcome IfNul(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (!IsToken(eng.current_token, ReservedId::NUL)) return Outcome::Decline;
     size_t ahead = 0;
-    while (IsBlank(source_.PeekChar(ahead))) ++ahead;
-    int c = source_.PeekChar(ahead);
-    conditions_.Push(c < 0 || c == '\n' || c == ';');
-    source_.SkipLine();
+    while (IsBlank(run.source_.PeekChar(ahead))) ++ahead;
+    int c = run.source_.PeekChar(ahead);
+    run.conditions_.Push(c < 0 || c == '\n' || c == ';');
+    run.source_.SkipLine();
     return Outcome::Accept;
 }
 
 // IF expression: true when the value is not zero. Without a value the block
 // is assembled and the operand is reported missing (error 6).
-Outcome Assembler::IfCondition(int32_t) {
-    const StackEntry& e = stack_[token_index_];
+Outcome IfCondition(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const StackEntry& e = eng.stack[eng.token_index];
     if (!IsValue(e)) {
-        conditions_.Push(true);
+        run.conditions_.Push(true);
         return Outcome::Decline;
     }
-    conditions_.Push(e.value != 0);
+    run.conditions_.Push(e.value != 0);
     return Outcome::Accept;
 }
 
 // IFDEF name: true when the name is not undefined (reserved words, macro
 // names and externals count as defined). Without a name the block is
 // assembled and the operand is reported missing.
-Outcome Assembler::IfdefCondition(int32_t) {
-    if (IsToken(current_token_, ReservedId::Newline)) {
-        conditions_.Push(true);
+Outcome IfdefCondition(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (IsToken(eng.current_token, ReservedId::Newline)) {
+        run.conditions_.Push(true);
         return Outcome::Decline;
     }
-    conditions_.Push(!(Entry(token_index_).flags & SymUndefined));
+    run.conditions_.Push(!(eng.Entry(eng.token_index).flags & SymUndefined));
     return Outcome::Accept;
 }
 
 // IFNDEF name: true when the name is undefined.
-Outcome Assembler::IfndefCondition(int32_t) {
-    if (IsToken(current_token_, ReservedId::Newline)) {
-        conditions_.Push(true);
+Outcome IfndefCondition(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (IsToken(eng.current_token, ReservedId::Newline)) {
+        run.conditions_.Push(true);
         return Outcome::Decline;
     }
-    conditions_.Push((Entry(token_index_).flags & SymUndefined) != 0);
+    run.conditions_.Push((eng.Entry(eng.token_index).flags & SymUndefined) != 0);
     return Outcome::Accept;
 }
+
+}  // namespace conditionals
 
 }  // namespace tvx

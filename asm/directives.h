@@ -55,8 +55,9 @@
     X(IncludeOperand) X(IncludeChars) X(IncludeMore) X(IncludeOpen)                      \
     X(RepeatCountOperand)
 
-// The node routines of directives.cpp, X(routine): each is an Assembler member
-// Outcome routine(int32_t argument), declared from this list in assembler.h.
+// The node routines of directives.cpp, X(routine): each is a function
+// Outcome routine(Statement&, int32_t argument) of namespace directives,
+// declared from this list in routines.h.
 #define TVX_DIRECTIVE_ROUTINES(X)                                                 \
     X(SelectSegment) X(SetOrigin) X(ReserveSpace) X(SetSymbolValue)               \
     X(EmitDataByte) X(EmitDataWord) X(DeclarePublic) X(DeclareExternal)           \

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "asm/assembler.h"
+#include "asm/statement.h"
 #include "asm/listing_tables.h"
 #include "asm/symbol_file.h"
 #include "host/fatal.h"
@@ -185,9 +186,10 @@ int RunPhases(Assembler& a, const std::vector<std::string>& args) {
 
 // Hands every token to the recognizer until the main file ends.
 void Assembler::TokenLoop() {
+    Statement statement{engine_, *this};
     for (;;) {
         if (SymbolRecord* token = NextToken()) {
-            Recognize(token);
+            Recognize(statement, token);
         } else if (EndOfFile()) {
             return;
         }
@@ -202,11 +204,11 @@ void Assembler::StartRecognizerAgain() {
     module_names_.Clear();
     location_->value = 0;
     location_->flags = SymFixed;
-    label_value_ = 0;
-    label_flags_ = SymFixed;
-    token_index_ = 0;
-    code_.clear();
-    current_node_ = FirstNode(State::Start);
+    engine_.label_value = 0;
+    engine_.label_flags = SymFixed;
+    engine_.token_index = 0;
+    engine_.code.clear();
+    engine_.current_node = FirstNode(State::Start);
 }
 
 // Runs TVX6502 in a fresh context.

@@ -20,7 +20,7 @@ void Assembler::ReportDescriptorError(Descriptor d) {
     const ErrorDescriptor& desc = DescriptorOf(d);
     ReportError(desc.number, desc.expectation);
     if (desc.filler < 0) {
-        code_.clear();
+        engine_.code.clear();
         return;
     }
     for (int i = 0; i < desc.filler; ++i) EmitByte(0, 0, nullptr);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "asm/assembler.h"
+#include "asm/routines.h"
 
 namespace tvx {
 namespace {
@@ -14,8 +15,12 @@ bool IsComparison(ReservedId id) {
 
 }  // namespace
 
+namespace expressions {
+
+void ApplyOperator(Statement& s, size_t i);
+
 // Whether an entry is a binary operator.
-bool Assembler::IsBinaryOperator(const StackEntry& e) const {
+bool IsBinaryOperator(const StackEntry& e) {
     if (!e.token) return false;
     switch (e.token->id) {
     case ReservedId::Multiply: case ReservedId::Divide: case ReservedId::Modulo:
@@ -29,59 +34,70 @@ bool Assembler::IsBinaryOperator(const StackEntry& e) const {
 }
 
 // Whether an entry is a unary operator.
-bool Assembler::IsUnaryOperator(const StackEntry& e) const {
+bool IsUnaryOperator(const StackEntry& e) {
     if (!e.token || !(e.flags & SymReserved)) return false;
     ReservedId id = e.token->id;
     return id == ReservedId::UnaryPlus || id == ReservedId::UnaryMinus || id == ReservedId::Not;
 }
 
 // Whether an entry is an operator of either kind.
-bool Assembler::IsOperator(const StackEntry& e) const { return IsBinaryOperator(e) || IsUnaryOperator(e); }
+bool IsOperator(const StackEntry& e) { return IsBinaryOperator(e) || IsUnaryOperator(e); }
 
 // The location counter as an operand.
-StackEntry Assembler::LocationEntry() const { return StackEntry{location_, location_->flags, location_->value}; }
+StackEntry LocationEntry(Statement& s) {
+    const SymbolRecord* location = s.run.location_;
+    return StackEntry{s.run.location_, location->flags, location->value};
+}
 
 // Puts an entry below the current token's entry.
-void Assembler::InsertBelowCurrent(const StackEntry& e) {
-    StoreEntry(token_index_ + 1, stack_[token_index_]);
-    stack_[token_index_] = e;
-    ++token_index_;
+void InsertBelowCurrent(Statement& s, const StackEntry& e) {
+    Recognizer& eng = s.engine;
+    eng.StoreEntry(eng.token_index + 1, eng.stack[eng.token_index]);
+    eng.stack[eng.token_index] = e;
+    ++eng.token_index;
 }
 
 // Gives the NumberToken record the value and flags of a non-external result.
-void Assembler::SyncNumberToken(const StackEntry& e) {
-    number_token_.value = e.value;
-    number_token_.flags = e.flags;
+void SyncNumberToken(Statement& s, const StackEntry& e) {
+    Assembler& run = s.run;
+    run.number_token_.value = e.value;
+    run.number_token_.flags = e.flags;
 }
 
 // Entry of OperandExpressionNet: HIGH and LOW of relocatable values are allowed.
-Outcome Assembler::AllowRelocHighLow(int32_t) {
-    high_low_reloc_allowed_ = true;
+Outcome AllowRelocHighLow(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    eng.high_low_reloc_allowed = true;
     return Outcome::Decline;
 }
 
 // Accepts a value; an undefined symbol in the second pass is error 12.
-Outcome Assembler::ExprOperandRoutine(int32_t) {
-    const StackEntry& e = stack_[token_index_];
+Outcome ExprOperandRoutine(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const StackEntry& e = eng.stack[eng.token_index];
     if (!IsValue(e)) return Outcome::Decline;
-    if (pass_two_ && (e.flags & SymUndefined)) ReportError(kErrUndefinedLabel);
+    if (run.pass_two_ && (e.flags & SymUndefined)) run.ReportError(kErrUndefinedLabel);
     return Outcome::Accept;
 }
 
 // Accepts a unary operator.
-Outcome Assembler::ExprUnary(int32_t) { return IsUnaryOperator(stack_[token_index_]) ? Outcome::Accept : Outcome::Decline; }
+Outcome ExprUnary(Statement& s, int32_t) {
+    return IsUnaryOperator(s.engine.stack[s.engine.token_index]) ? Outcome::Accept : Outcome::Decline;
+}
 
 // Accepts a binary operator after applying every operator below it that binds at least as tightly.
-Outcome Assembler::ExprBinary(int32_t) {
-    const StackEntry& arriving = stack_[token_index_];
+Outcome ExprBinary(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    const StackEntry& arriving = eng.stack[eng.token_index];
     if (!IsBinaryOperator(arriving)) return Outcome::Decline;
     const uint8_t binding = arriving.token->precedence;
-    for (size_t j = token_index_; j-- > 0;) {
-        const StackEntry& e = stack_[j];
+    for (size_t j = eng.token_index; j-- > 0;) {
+        const StackEntry& e = eng.stack[j];
         if (IsValue(e)) continue;
         if (IsOperator(e) && e.token->precedence <= binding) {
-            ApplyOperator(j);
-            j = token_index_;
+            ApplyOperator(s, j);
+            j = eng.token_index;
             continue;
         }
         break;
@@ -92,77 +108,84 @@ Outcome Assembler::ExprBinary(int32_t) {
 // Applies every operator from the top of the stack down; returns the index
 // of the first entry that is neither a value nor an operator (or an index
 // past the top when there is none).
-size_t Assembler::ReduceOperators() {
-    size_t j = token_index_;
+size_t ReduceOperators(Statement& s) {
+    Recognizer& eng = s.engine;
+    size_t j = eng.token_index;
     while (j-- > 0) {
-        const StackEntry& e = stack_[j];
+        const StackEntry& e = eng.stack[j];
         if (IsValue(e)) continue;
         if (!IsOperator(e)) return j;
-        ApplyOperator(j);
-        j = token_index_;
+        ApplyOperator(s, j);
+        j = eng.token_index;
     }
     return SIZE_MAX;
 }
 
 // Accepts ")" when a "(" is open, after reducing what lies inside.
-Outcome Assembler::ExprClose(int32_t) {
-    if (!IsToken(current_token_, ReservedId::CloseParen)) return Outcome::Decline;
-    size_t j = ReduceOperators();
-    if (j >= token_index_ || !IsToken(stack_[j].token, ReservedId::OpenParen)) return Outcome::Decline;
-    stack_[j] = stack_[j + 1];
-    token_index_ = j;
-    MakeCurrent(stack_[j].token);
+Outcome ExprClose(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (!IsToken(eng.current_token, ReservedId::CloseParen)) return Outcome::Decline;
+    size_t j = ReduceOperators(s);
+    if (j >= eng.token_index || !IsToken(eng.stack[j].token, ReservedId::OpenParen)) return Outcome::Decline;
+    eng.stack[j] = eng.stack[j + 1];
+    eng.token_index = j;
+    run.MakeCurrent(eng.stack[j].token);
     return Outcome::Accept;
 }
 
 // Ends the expression at the current token: supplies a missing operand,
 // closes open parentheses, reduces everything and leaves the result.
-Outcome Assembler::ExprEnd(int32_t) {
-    if (token_index_ == 0) return Outcome::Decline;
-    const StackEntry& t = stack_[token_index_ - 1];
+Outcome ExprEnd(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (eng.token_index == 0) return Outcome::Decline;
+    const StackEntry& t = eng.stack[eng.token_index - 1];
     if (IsOperator(t) || IsToken(t.token, ReservedId::OpenParen)) {
-        ReportError(kErrMissingLabelDollar);
-        InsertBelowCurrent(LocationEntry());
+        run.ReportError(kErrMissingLabelDollar);
+        InsertBelowCurrent(s, LocationEntry(s));
     } else if (!IsValue(t)) {
         return Outcome::Decline;  // empty: no result
     }
-    size_t j = ReduceOperators();
-    while (j < token_index_ && IsToken(stack_[j].token, ReservedId::OpenParen)) {
-        ReportError(kErrMissingInserted, ")");
-        for (size_t k = j; k < token_index_; ++k) stack_[k] = stack_[k + 1];
-        --token_index_;
-        j = ReduceOperators();
+    size_t j = ReduceOperators(s);
+    while (j < eng.token_index && IsToken(eng.stack[j].token, ReservedId::OpenParen)) {
+        run.ReportError(kErrMissingInserted, ")");
+        for (size_t k = j; k < eng.token_index; ++k) eng.stack[k] = eng.stack[k + 1];
+        --eng.token_index;
+        j = ReduceOperators(s);
     }
-    size_t r = j < token_index_ ? j + 1 : 0;
-    const StackEntry& term = stack_[token_index_];
-    PushBack(term.token, term.value, term.flags);
-    token_index_ = r;
-    StackEntry& result = stack_[r];
+    size_t r = j < eng.token_index ? j + 1 : 0;
+    const StackEntry& term = eng.stack[eng.token_index];
+    run.PushBack(term.token, term.value, term.flags);
+    eng.token_index = r;
+    StackEntry& result = eng.stack[r];
     if (!(result.flags & SymExternal)) {
-        result.token = &number_token_;
-        SyncNumberToken(result);
+        result.token = &run.number_token_;
+        SyncNumberToken(s, result);
     }
-    MakeCurrent(result.token);
+    run.MakeCurrent(result.token);
     return Outcome::Decline;
 }
 
 // Applies a leading HIGH or LOW to the result; ends the expression's
 // permission for HIGH and LOW of relocatable values.
-Outcome Assembler::ExprHighLow(int32_t) {
-    size_t r = token_index_;
+Outcome ExprHighLow(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    size_t r = eng.token_index;
     if (r > 0) {
-        SymbolRecord* below = stack_[r - 1].token;
+        SymbolRecord* below = eng.stack[r - 1].token;
         bool high = IsToken(below, ReservedId::HIGH);
         bool low = IsToken(below, ReservedId::LOW);
         if (high || low) {
-            if (!IsValue(stack_[r])) {
-                ReportError(kErrMissingLabelDollar);
-                PushBack(current_token_, stack_[r].value, stack_[r].flags);
-                stack_[r] = LocationEntry();
+            if (!IsValue(eng.stack[r])) {
+                run.ReportError(kErrMissingLabelDollar);
+                run.PushBack(eng.current_token, eng.stack[r].value, eng.stack[r].flags);
+                eng.stack[r] = LocationEntry(s);
             }
-            StackEntry& e = stack_[r];
+            StackEntry& e = eng.stack[r];
             if (e.flags & SymRelocatable) {
-                if (!high_low_reloc_allowed_) ReportError(kErrRelocatable);
+                if (!eng.high_low_reloc_allowed) run.ReportError(kErrRelocatable);
                 e.flags |= high ? SymHigh : SymLow;
             } else {
                 int32_t v = e.value;
@@ -170,23 +193,25 @@ Outcome Assembler::ExprHighLow(int32_t) {
                 e.value = v & 0xFF;
             }
             if (!(e.flags & SymExternal)) {
-                e.token = &number_token_;
-                SyncNumberToken(e);
+                e.token = &run.number_token_;
+                SyncNumberToken(s, e);
             }
-            MakeCurrent(e.token);
+            run.MakeCurrent(e.token);
         }
     }
-    high_low_reloc_allowed_ = false;
+    eng.high_low_reloc_allowed = false;
     return Outcome::Decline;
 }
 
 // Applies the operator at an index to its operands, with the relocation
 // checks, and compacts the stack.
-void Assembler::ApplyOperator(size_t i) {
-    const bool binary = IsBinaryOperator(stack_[i]);
-    const ReservedId id = stack_[i].token->id;
-    const StackEntry right = stack_[i + 1];
-    const StackEntry left = binary ? stack_[i - 1] : StackEntry{};
+void ApplyOperator(Statement& s, size_t i) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const bool binary = IsBinaryOperator(eng.stack[i]);
+    const ReservedId id = eng.stack[i].token->id;
+    const StackEntry right = eng.stack[i + 1];
+    const StackEntry left = binary ? eng.stack[i - 1] : StackEntry{};
 
     constexpr uint16_t kBoth = SymFixed | SymPass2;
     uint16_t flags = binary ? static_cast<uint16_t>(((left.flags | right.flags) & ~kBoth) |
@@ -194,7 +219,7 @@ void Assembler::ApplyOperator(size_t i) {
                             : right.flags;
     SymbolRecord* token = (right.flags & SymExternal)                 ? right.token
                           : (binary && (left.flags & SymExternal)) ? left.token
-                                                                    : &number_token_;
+                                                                    : &run.number_token_;
     const bool comparison = IsComparison(id);
     bool bad = false;
     if ((flags & SymRelocatable) &&
@@ -212,7 +237,7 @@ void Assembler::ApplyOperator(size_t i) {
     if (binary && (((left.flags & SymCode) && (right.flags & SymData)) ||
                    ((left.flags & SymData) && (right.flags & SymCode))))
         bad = true;
-    if (bad) ReportError(kErrRelocatable);
+    if (bad) run.ReportError(kErrRelocatable);
 
     const uint32_t a = static_cast<uint32_t>(left.value), b = static_cast<uint32_t>(right.value);
     const int32_t sa = left.value, sb = right.value;
@@ -222,7 +247,7 @@ void Assembler::ApplyOperator(size_t i) {
     case ReservedId::Divide:
     case ReservedId::Modulo:
         if (sb == 0) {
-            ReportError(kErrDivideByZero);
+            run.ReportError(kErrDivideByZero);
             r = a;
         } else if (sa == INT32_MIN && sb == -1) {
             r = id == ReservedId::Divide ? a : 0;  // wraps instead of overflowing
@@ -258,10 +283,12 @@ void Assembler::ApplyOperator(size_t i) {
     }
 
     const size_t at = binary ? i - 1 : i;
-    stack_[at] = StackEntry{token, flags, static_cast<int32_t>(r)};
-    if (!(flags & SymExternal)) SyncNumberToken(stack_[at]);
-    stack_[at + 1] = stack_[token_index_];
-    token_index_ = at + 1;
+    eng.stack[at] = StackEntry{token, flags, static_cast<int32_t>(r)};
+    if (!(flags & SymExternal)) SyncNumberToken(s, eng.stack[at]);
+    eng.stack[at + 1] = eng.stack[eng.token_index];
+    eng.token_index = at + 1;
 }
+
+}  // namespace expressions
 
 }  // namespace tvx

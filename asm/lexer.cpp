@@ -74,8 +74,8 @@ void Assembler::CreateReservedRecords() {
     for (const ReservedWord& w : ReservedWords()) add(w.name, w.id, w.value, SymReserved | SymFixed)->precedence = w.precedence;
     for (const Mnemonic& m : Mnemonics())
         add(m.name, m.name == "STA" ? ReservedId::STA : ReservedId::Mnemonic, m.word, SymReserved | SymFixed);
-    stack_.reserve(2 * kTokenStackSize);
-    code_.reserve(2 * kCodeBufferSize);
+    engine_.stack.reserve(2 * kTokenStackSize);
+    engine_.code.reserve(2 * kCodeBufferSize);
 }
 
 // Creates an undefined user symbol, or yields "$" while nothing is assembled.

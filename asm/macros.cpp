@@ -3,6 +3,7 @@
 // pass; calls push expansion frames (Expansions) whose lines the line reader
 // takes before the next line of a file.
 #include "asm/assembler.h"
+#include "asm/routines.h"
 
 namespace tvx {
 namespace {
@@ -22,22 +23,28 @@ void Assembler::SetDefinitionDepth(uint16_t depth) {
     lexer_.collecting_macro = depth != 0;
 }
 
+namespace macros {
+
+void NoteMacroDefinition(Statement& s, const SymbolRecord* macro);
+
 // The kind byte of a macro's definition: 'M', 'R', or 0 when it has none.
-char Assembler::MacroKind(const SymbolRecord* macro) const {
-    if (macro == &number_token_ || !(macro->flags & SymMacro)) return 0;
-    int kind = macro_store_.Peek(macro_store_.DefinitionStart(static_cast<uint32_t>(macro->value)));
+char MacroKind(Statement& s, const SymbolRecord* macro) {
+    Assembler& run = s.run;
+    if (macro == &run.number_token_ || !(macro->flags & SymMacro)) return 0;
+    int kind = run.macro_store_.Peek(run.macro_store_.DefinitionStart(static_cast<uint32_t>(macro->value)));
     return kind == 'M' || kind == 'R' ? static_cast<char>(kind) : 0;
 }
 
 // Whether the next word on the line, after blanks and an optional ":", is MACRO or REPT.
-bool Assembler::MacroKeywordFollows() const {
+bool MacroKeywordFollows(Statement& s) {
+    Assembler& run = s.run;
     size_t at = 0;
-    while (IsBlank(source_.PeekChar(at))) ++at;
-    if (source_.PeekChar(at) == ':') ++at;
-    while (IsBlank(source_.PeekChar(at))) ++at;
+    while (IsBlank(run.source_.PeekChar(at))) ++at;
+    if (run.source_.PeekChar(at) == ':') ++at;
+    while (IsBlank(run.source_.PeekChar(at))) ++at;
     std::string word;
-    for (int c = source_.PeekChar(at); c >= 0 && word.size() < 6; c = source_.PeekChar(++at)) {
-        bool part = lexer_.collecting_macro ? !IsBlank(c) && c != '\n' : IsNameChar(c);
+    for (int c = run.source_.PeekChar(at); c >= 0 && word.size() < 6; c = run.source_.PeekChar(++at)) {
+        bool part = run.lexer_.collecting_macro ? !IsBlank(c) && c != '\n' : IsNameChar(c);
         if (!part) break;
         word.push_back(Upper(c));
     }
@@ -47,21 +54,22 @@ bool Assembler::MacroKeywordFollows() const {
 // Reads a list of names (formal parameters or LOCAL names) from the rest of
 // the line into out, each name followed by a 0 byte and the list closed by a
 // new-line; out never grows beyond limit bytes. Returns the number of names.
-unsigned Assembler::ParseNameList(std::string& out, size_t limit) {
+unsigned ParseNameList(Statement& s, std::string& out, size_t limit) {
+    Assembler& run = s.run;
     unsigned count = 0;
     size_t entry = 0;  // characters of the current name
     auto put = [&](char c) {
         if (out.size() + 1 < limit) out.push_back(c);
     };
-    for (int c = source_.PeekChar(); c >= 0 && c != '\n' && c != ';'; c = source_.PeekChar()) {
-        ++source_.scan_pos;
+    for (int c = run.source_.PeekChar(); c >= 0 && c != '\n' && c != ';'; c = run.source_.PeekChar()) {
+        ++run.source_.scan_pos;
         if (IsBlank(c)) continue;
         if (c == '#') {
-            ReportErrorAtScan(kErrMacroOperator);
+            run.ReportErrorAtScan(kErrMacroOperator);
             continue;
         }
         if (c == ',') {
-            if (entry == 0) ReportErrorAtScan(kErrMissingParameter);
+            if (entry == 0) run.ReportErrorAtScan(kErrMissingParameter);
             put('\0');
             ++count;
             entry = 0;
@@ -74,7 +82,7 @@ unsigned Assembler::ParseNameList(std::string& out, size_t limit) {
         put('\0');
         ++count;
     } else if (count > 0) {
-        ReportErrorAtScan(kErrMissingParameter);  // a trailing comma
+        run.ReportErrorAtScan(kErrMissingParameter);  // a trailing comma
     }
     out.push_back('\n');
     return count;
@@ -83,10 +91,11 @@ unsigned Assembler::ParseNameList(std::string& out, size_t limit) {
 // Reads the arguments of a call from the rest of the line into its frame: ","
 // ends an argument and a backslash takes the next character literally. An
 // empty body ends the expansion at once.
-void Assembler::ParseArguments(ExpansionFrame& frame) {
-    if (expansions_.BodyEmpty()) {
-        EndExpansion(true);
-        source_.SkipLine();
+void ParseArguments(Statement& s, ExpansionFrame& frame) {
+    Assembler& run = s.run;
+    if (run.expansions_.BodyEmpty()) {
+        run.EndExpansion(true);
+        run.source_.SkipLine();
         return;
     }
     std::string& args = frame.arguments;
@@ -94,15 +103,15 @@ void Assembler::ParseArguments(ExpansionFrame& frame) {
     auto put = [&](char c) {
         if (args.size() + 2 < kMacroListMax) args.push_back(c);
     };
-    while (IsBlank(source_.PeekChar())) ++source_.scan_pos;
-    for (int c = source_.PeekChar(); c >= 0 && c != '\n' && c != ';'; c = source_.PeekChar()) {
-        ++source_.scan_pos;
+    while (IsBlank(run.source_.PeekChar())) ++run.source_.scan_pos;
+    for (int c = run.source_.PeekChar(); c >= 0 && c != '\n' && c != ';'; c = run.source_.PeekChar()) {
+        ++run.source_.scan_pos;
         if (c == ',') {
             put('\0');
         } else if (c == '\\') {
-            int next = source_.PeekChar();
+            int next = run.source_.PeekChar();
             if (next >= 0 && next != '\n') {
-                ++source_.scan_pos;
+                ++run.source_.scan_pos;
                 put(static_cast<char>(next));
             }
         } else {
@@ -111,168 +120,190 @@ void Assembler::ParseArguments(ExpansionFrame& frame) {
     }
     args.push_back('\0');
     args.push_back('\n');
-    source_.SkipLine();
+    run.source_.SkipLine();
 }
 
 // A macro name as the label of a MACRO or REPT line.
-Outcome Assembler::MacroNameLabel(int32_t) {
-    if (current_token_ == &number_token_ || !(current_token_->flags & SymMacro)) return Outcome::Decline;
-    return MacroKeywordFollows() ? Outcome::Accept : Outcome::Decline;
+Outcome MacroNameLabel(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (eng.current_token == &run.number_token_ || !(eng.current_token->flags & SymMacro)) return Outcome::Decline;
+    return MacroKeywordFollows(s) ? Outcome::Accept : Outcome::Decline;
 }
 
 // MACRO or REPT after a label: starts reading a definition, stored when the
 // label is a new name, met again (and not stored) when it is a macro of the
 // first pass.
-Outcome Assembler::DefineMacro(int32_t) {
-    bool rept = IsToken(current_token_, ReservedId::REPT);
-    if (!rept && !IsToken(current_token_, ReservedId::MACRO)) return Outcome::Decline;
-    if (definition_depth_ != 0) SetDefinitionDepth(static_cast<uint16_t>(definition_depth_ + 1));
-    if (!conditions_.Assembling()) return Outcome::Decline;
-    SetDefinitionDepth(1);
-    conditions_.SetAssemblingNext(false);
-    macro_definition_line_ = true;
-    macro_store_.StopStoring();
-    const StackEntry& first = Entry(0);
+Outcome DefineMacro(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    bool rept = IsToken(eng.current_token, ReservedId::REPT);
+    if (!rept && !IsToken(eng.current_token, ReservedId::MACRO)) return Outcome::Decline;
+    if (run.definition_depth_ != 0) run.SetDefinitionDepth(static_cast<uint16_t>(run.definition_depth_ + 1));
+    if (!run.conditions_.Assembling()) return Outcome::Decline;
+    run.SetDefinitionDepth(1);
+    run.conditions_.SetAssemblingNext(false);
+    run.macro_definition_line_ = true;
+    run.macro_store_.StopStoring();
+    const StackEntry& first = eng.Entry(0);
     SymbolRecord* label = first.token;
-    if (pass_two_ && label && (first.flags & (SymMacro | SymUndefined))) NoteMacroDefinition(label);
+    if (run.pass_two_ && label && (first.flags & (SymMacro | SymUndefined))) NoteMacroDefinition(s, label);
     if (label && (first.flags & SymMacro) && !(first.flags & SymFixed)) {
         label->flags |= SymPass2 | SymFixed;
     } else if (label && (first.flags & SymUndefined)) {
         label->flags = SymReserved | SymMacro;
-        label->value = static_cast<int32_t>(macro_store_.StartDefinition());
-        macro_store_.StoreByte(rept ? 'R' : 'M');
-        macro_store_.StoreByte(0);
+        label->value = static_cast<int32_t>(run.macro_store_.StartDefinition());
+        run.macro_store_.StoreByte(rept ? 'R' : 'M');
+        run.macro_store_.StoreByte(0);
     } else if (first.flags & SymReserved) {
-        ReportError(kErrMissingLabel);
+        run.ReportError(kErrMissingLabel);
     }
     std::string formals;
-    ParseNameList(formals, SIZE_MAX);
-    macro_store_.StoreText(formals);
-    source_.SkipLine();
+    ParseNameList(s, formals, SIZE_MAX);
+    run.macro_store_.StoreText(formals);
+    run.source_.SkipLine();
     return Outcome::Accept;
 }
 
 // The second pass meets a definition line of a macro: every definition after
 // its first is reported, since the first one stays the macro's text.
-void Assembler::NoteMacroDefinition(const SymbolRecord* macro) {
-    if (macros_met_.contains(macro)) {
-        ReportWarning(kWarnMacroDefinedAgain, macro->name);
+void NoteMacroDefinition(Statement& s, const SymbolRecord* macro) {
+    Assembler& run = s.run;
+    if (run.macros_met_.contains(macro)) {
+        run.ReportWarning(kWarnMacroDefinedAgain, macro->name);
         return;
     }
-    ChargeHeap(kSetEntryCost, true);
-    macros_met_.insert(macro);
+    run.ChargeHeap(kSetEntryCost, true);
+    run.macros_met_.insert(macro);
 }
 
 // ENDM: ends the definition being read (a nested ENDM is stored as a body
 // line). A label in front of it is stored as the definition's last line.
-Outcome Assembler::EndMacro(int32_t) {
-    if (!IsToken(current_token_, ReservedId::ENDM)) return Outcome::Decline;
-    if (definition_depth_ == 0) {
-        if (!conditions_.Assembling()) return Outcome::Decline;
-        ReportError(kErrOutsideMacro, "ENDM");
+Outcome EndMacro(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (!IsToken(eng.current_token, ReservedId::ENDM)) return Outcome::Decline;
+    if (run.definition_depth_ == 0) {
+        if (!run.conditions_.Assembling()) return Outcome::Decline;
+        run.ReportError(kErrOutsideMacro, "ENDM");
         return Outcome::Accept;
     }
-    SetDefinitionDepth(static_cast<uint16_t>(definition_depth_ - 1));
-    if (definition_depth_ != 0) return Outcome::Decline;
-    conditions_.SetAssemblingNext(true);
-    if (macro_store_.Storing()) {
-        if (token_index_ > 0) {
-            macro_store_.StoreText(std::string_view(source_.line.data(), lexer_.token_start));
-            macro_store_.StoreByte('\n');
+    run.SetDefinitionDepth(static_cast<uint16_t>(run.definition_depth_ - 1));
+    if (run.definition_depth_ != 0) return Outcome::Decline;
+    run.conditions_.SetAssemblingNext(true);
+    if (run.macro_store_.Storing()) {
+        if (eng.token_index > 0) {
+            run.macro_store_.StoreText(std::string_view(run.source_.line.data(), run.lexer_.token_start));
+            run.macro_store_.StoreByte('\n');
         }
-        macro_store_.StoreByte(0);
+        run.macro_store_.StoreByte(0);
     }
-    macro_store_.StopStoring();
+    run.macro_store_.StopStoring();
     return Outcome::Accept;
 }
 
 // Any line while a definition is being read: stored as read, new-line included.
-Outcome Assembler::StoreBodyLine(int32_t) {
-    if (definition_depth_ == 0) return Outcome::Decline;  // Recognize makes this test before calling: keep them alike
-    if (macro_store_.Storing()) {
-        for (size_t i = 0; i < kLineBufferSize && source_.line[i] && source_.line[i] != '\n'; ++i)
-            macro_store_.StoreByte(static_cast<uint8_t>(source_.line[i]));
-        macro_store_.StoreByte('\n');
+Outcome StoreBodyLine(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    // Recognize makes this test before calling: keep them alike.
+    if (run.definition_depth_ == 0) return Outcome::Decline;
+    if (run.macro_store_.Storing()) {
+        for (size_t i = 0; i < kLineBufferSize && run.source_.line[i] && run.source_.line[i] != '\n'; ++i)
+            run.macro_store_.StoreByte(static_cast<uint8_t>(run.source_.line[i]));
+        run.macro_store_.StoreByte('\n');
     }
-    if (!IsToken(current_token_, ReservedId::Newline)) source_.SkipLine();
+    if (!IsToken(eng.current_token, ReservedId::Newline)) run.source_.SkipLine();
     return Outcome::Accept;
 }
 
 // A statement that calls a macro: the expansion starts; a MACRO call reads
 // its arguments, a REPT call goes on to its count.
-Outcome Assembler::CallMacro(int32_t) {
-    char kind = MacroKind(current_token_);
+Outcome CallMacro(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    char kind = MacroKind(s, eng.current_token);
     if (kind == 0) return Outcome::Decline;
-    PushExpansion(current_token_);
+    run.PushExpansion(eng.current_token);
     if (kind != 'M') return Outcome::Decline;
-    ParseArguments(expansions_.Innermost());
+    ParseArguments(s, run.expansions_.Innermost());
     return Outcome::Accept;
 }
 
 // A statement that calls a REPT block (its frame is already pushed).
-Outcome Assembler::CallRepeat(int32_t) { return MacroKind(current_token_) == 'R' && ExpansionActive() ? Outcome::Accept : Outcome::Decline; }
+Outcome CallRepeat(Statement& s, int32_t) {
+    return MacroKind(s, s.engine.current_token) == 'R' && s.run.ExpansionActive() ? Outcome::Accept : Outcome::Decline;
+}
 
 // The repeat count of a REPT call and the arguments after it. A count of 0 or
 // less ends the expansion at once; so do a reserved word (error 6) and a
 // relocatable or external value (error 10).
-Outcome Assembler::RepeatCount(int32_t) {
-    if (!ExpansionActive()) return Outcome::Decline;
-    const StackEntry& e = Entry(token_index_);
+Outcome RepeatCount(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (!run.ExpansionActive()) return Outcome::Decline;
+    const StackEntry& e = eng.Entry(eng.token_index);
     bool bad = (e.flags & SymReserved) != 0;
     bool relocatable = !bad && (e.flags & SymRelocatable);
-    if (bad) ReportError(kErrBadOperand);
-    if (relocatable) ReportError(kErrRelocatable);
+    if (bad) run.ReportError(kErrBadOperand);
+    if (relocatable) run.ReportError(kErrRelocatable);
     if (bad || relocatable || e.value <= 0) {
-        EndExpansion(true);
-        source_.SkipLine();
+        run.EndExpansion(true);
+        run.source_.SkipLine();
         return Outcome::Accept;
     }
-    ExpansionFrame& frame = expansions_.Innermost();
+    ExpansionFrame& frame = run.expansions_.Innermost();
     frame.repeat_count = e.value;
     size_t ahead = 0;
-    while (IsBlank(source_.PeekChar(ahead))) ++ahead;
-    int c = source_.PeekChar(ahead);
+    while (IsBlank(run.source_.PeekChar(ahead))) ++ahead;
+    int c = run.source_.PeekChar(ahead);
     if (c < 0 || c == '\n' || c == ';') {  // the count alone: no arguments
-        source_.SkipLine();
+        run.source_.SkipLine();
         return Outcome::Accept;
     }
-    source_.scan_pos += ahead;
+    run.source_.scan_pos += ahead;
     if (c == ',') {
-        ++source_.scan_pos;
+        ++run.source_.scan_pos;
     } else {
-        lexer_.token_start = source_.scan_pos;
-        ReportError(kErrMissingInserted, ",");
+        run.lexer_.token_start = run.source_.scan_pos;
+        run.ReportError(kErrMissingInserted, ",");
     }
-    ParseArguments(frame);
+    ParseArguments(s, frame);
     return Outcome::Accept;
 }
 
 // LOCAL: the names of this expansion's local labels, numbered from LocalLabelCounter.
-Outcome Assembler::DeclareLocal(int32_t) {
-    if (!IsToken(current_token_, ReservedId::LOCAL)) return Outcome::Decline;
-    if (!ExpansionActive()) {
-        ReportError(kErrOutsideMacro, "LOCAL");
-    } else if (expansions_.Innermost().has_locals) {
-        ReportError(kErrOneLocal);
+Outcome DeclareLocal(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (!IsToken(eng.current_token, ReservedId::LOCAL)) return Outcome::Decline;
+    if (!run.ExpansionActive()) {
+        run.ReportError(kErrOutsideMacro, "LOCAL");
+    } else if (run.expansions_.Innermost().has_locals) {
+        run.ReportError(kErrOneLocal);
     } else {
-        unsigned count = ParseNameList(expansions_.OpenLocals(), kMacroListMax);
-        expansions_.CountLocals(count);
-        if (count == 0) ReportError(kErrNoLocals);
+        unsigned count = ParseNameList(s, run.expansions_.OpenLocals(), kMacroListMax);
+        run.expansions_.CountLocals(count);
+        if (count == 0) run.ReportError(kErrNoLocals);
     }
-    source_.SkipLine();
+    run.source_.SkipLine();
     return Outcome::Accept;
 }
 
 // EXITM: ends the innermost expansion at once, with every repetition left.
-Outcome Assembler::ExitMacro(int32_t) {
-    if (!IsToken(current_token_, ReservedId::EXITM)) return Outcome::Decline;
-    if (ExpansionActive()) {
-        EndExpansion(true);
+Outcome ExitMacro(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (!IsToken(eng.current_token, ReservedId::EXITM)) return Outcome::Decline;
+    if (run.ExpansionActive()) {
+        run.EndExpansion(true);
     } else {
-        ReportError(kErrOutsideMacro, "EXITM");
+        run.ReportError(kErrOutsideMacro, "EXITM");
     }
     return Outcome::Accept;
 }
+
+}  // namespace macros
 
 // Closes a definition still open at the end of a source file, silently. At
 // the end of the main file the next pass numbers its local labels from 0 again.

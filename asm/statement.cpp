@@ -4,9 +4,20 @@
 #include <vector>
 
 #include "asm/assembler.h"
+#include "asm/routines.h"
 
 namespace tvx {
+
+void StartSingleValue(Statement& s, State callee);
+bool EndSingleValue(Statement& s);
+void DefineLabel(Statement& s, SymbolRecord* label, uint16_t first_flags);
+
 namespace {
+
+namespace st = statement;
+namespace ex = expressions;
+namespace co = conditionals;
+namespace ma = macros;
 
 // Nodes where the walk can take a short way: the single-value expression's
 // start and end (see StartSingleValue and EndSingleValue), routines of this
@@ -28,28 +39,27 @@ std::vector<uint8_t> ComputeShortcuts() {
         }
         return true;
     };
-    using A = Assembler;
-    if (rows_are(State::ExprAfter, {&A::ExprBinary, &A::ExprClose, &A::ExprEnd, &A::ExprHighLow, &A::ReturnNet}))
+    if (rows_are(State::ExprAfter, {ex::ExprBinary, ex::ExprClose, ex::ExprEnd, ex::ExprHighLow, st::ReturnNet}))
         for (size_t k = 0; k <= 2; ++k) shortcuts[FirstNode(State::ExprAfter) + k] = kExpressionEnd;
-    const bool operand_rows = rows_are(State::OperandExpressionNet, {&A::AllowRelocHighLow, &A::Skip}) &&
+    const bool operand_rows = rows_are(State::OperandExpressionNet, {ex::AllowRelocHighLow, st::Skip}) &&
                               net[FirstNode(State::OperandExpressionNet) + 1].argument == 0 &&
                               net[FirstNode(State::OperandExpressionNet) + 1].successor == State::ExpressionNet;
     const bool expression_rows =
-        rows_are(State::ExpressionNet, {&A::MatchToken, &A::MatchToken, &A::Skip}) &&
+        rows_are(State::ExpressionNet, {st::MatchToken, st::MatchToken, st::Skip}) &&
         TokenOf(net[FirstNode(State::ExpressionNet)].argument) == ReservedId::HIGH &&
         TokenOf(net[FirstNode(State::ExpressionNet) + 1].argument) == ReservedId::LOW &&
         net[FirstNode(State::ExpressionNet) + 2].argument == 0 &&
         net[FirstNode(State::ExpressionNet) + 2].successor == State::ExprOperand &&
-        rows_are(State::ExprOperand, {&A::ExprOperandRoutine}) &&
+        rows_are(State::ExprOperand, {ex::ExprOperandRoutine}) &&
         net[FirstNode(State::ExprOperand)].successor == State::ExprAfter;
     for (size_t i = 0; i < net.size(); ++i) {
         const Routine r = net[i].routine;
-        if (r == &A::MatchToken) shortcuts[i] = kMatchToken;
-        if (r == &A::MatchName) shortcuts[i] = kMatchName;
-        if (r == &A::MatchAndMarkUse) shortcuts[i] = kMarkUse;
-        if (r == &A::StoreBodyLine) shortcuts[i] = kBodyLine;
-        if (r == &A::SkipFalseLine) shortcuts[i] = kFalseLine;
-        if (r != &A::CallNet || !expression_rows) continue;
+        if (r == st::MatchToken) shortcuts[i] = kMatchToken;
+        if (r == st::MatchName) shortcuts[i] = kMatchName;
+        if (r == st::MatchAndMarkUse) shortcuts[i] = kMarkUse;
+        if (r == ma::StoreBodyLine) shortcuts[i] = kBodyLine;
+        if (r == co::SkipFalseLine) shortcuts[i] = kFalseLine;
+        if (r != st::CallNet || !expression_rows) continue;
         if (net[i].successor == State::ExpressionNet || (net[i].successor == State::OperandExpressionNet && operand_rows))
             shortcuts[i] = kValueCall;
     }
@@ -59,84 +69,92 @@ std::vector<uint8_t> ComputeShortcuts() {
 }  // namespace
 
 // One step of the engine for one token.
-void Assembler::Recognize(SymbolRecord* token) {
-    current_token_ = token;
-    StoreEntry(token_index_, EntryOf(token));
-    if (xref_use_ && !(token->flags & (SymReserved | SymExternal)) && token != &number_token_)
-        RecordXref(token, static_cast<uint32_t>(location_->value), location_->flags, false);
+void Recognize(Statement& s, SymbolRecord* token) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    eng.current_token = token;
+    eng.StoreEntry(eng.token_index, EntryOf(token));
+    if (eng.xref_use && !(token->flags & (SymReserved | SymExternal)) && token != &run.number_token_)
+        run.RecordXref(token, static_cast<uint32_t>(run.location_->value), run.location_->flags, false);
 
     const auto net = SyntaxNetwork();
     const auto nexts = NextNodes();
     const auto firsts = FirstNodes();
-    const bool shortcut = !walk_every_node_;
+    const bool shortcut = !run.walk_every_node_;
     static const std::vector<uint8_t> shortcuts = ComputeShortcuts();
     for (;;) {
         uint8_t short_way = kNoShortcut;
-        if (current_token_ && shortcut) {  // alternatives that cannot take the token are stepped over, in table order
-            current_node_ = nexts[current_node_][TokenClass(current_token_->id,
-                                                            static_cast<uint32_t>(current_token_->value),
-                                                            (current_token_->flags & SymMacro) != 0)];
-            short_way = shortcuts[current_node_];
+        if (eng.current_token && shortcut) {  // alternatives that cannot take the token are stepped over, in table order
+            eng.current_node = nexts[eng.current_node][TokenClass(eng.current_token->id,
+                                                            static_cast<uint32_t>(eng.current_token->value),
+                                                            (eng.current_token->flags & SymMacro) != 0)];
+            short_way = shortcuts[eng.current_node];
         }
-        const SyntaxNode& node = net[current_node_];
+        const SyntaxNode& node = net[eng.current_node];
         Outcome outcome;
         bool value_taken = false;
         switch (short_way) {
         case kExpressionEnd:
-            outcome = EndSingleValue() ? Outcome::Jump : (this->*node.routine)(node.argument);
+            outcome = EndSingleValue(s) ? Outcome::Jump : node.routine(s, node.argument);
             break;
         case kValueCall:
-            if (IsValue(stack_[token_index_])) {
-                StartSingleValue(node.successor);
+            if (IsValue(eng.stack[eng.token_index])) {
+                StartSingleValue(s, node.successor);
                 value_taken = true;
                 outcome = Outcome::Accept;
                 break;
             }
-            outcome = (this->*node.routine)(node.argument);
+            outcome = node.routine(s, node.argument);
             break;
-        case kMatchToken: outcome = MatchToken(node.argument); break;
-        case kMatchName: outcome = MatchName(node.argument); break;
-        case kMarkUse: outcome = MatchAndMarkUse(node.argument); break;
+        case kMatchToken: outcome = statement::MatchToken(s, node.argument); break;
+        case kMatchName: outcome = statement::MatchName(s, node.argument); break;
+        case kMarkUse: outcome = statement::MatchAndMarkUse(s, node.argument); break;
         // The routines' own first tests: no definition open, the lines assembled.
-        case kBodyLine: outcome = definition_depth_ == 0 ? Outcome::Decline : StoreBodyLine(node.argument); break;
-        case kFalseLine: outcome = conditions_.Assembling() ? Outcome::Decline : SkipFalseLine(node.argument); break;
-        default: outcome = (this->*node.routine)(node.argument); break;
+        case kBodyLine:
+            outcome = run.definition_depth_ == 0 ? Outcome::Decline : ma::StoreBodyLine(s, node.argument);
+            break;
+        case kFalseLine:
+            outcome = run.conditions_.Assembling() ? Outcome::Decline : co::SkipFalseLine(s, node.argument);
+            break;
+        default: outcome = node.routine(s, node.argument); break;
         }
         if (value_taken) break;  // accepted, the walk stands at ExprAfter
         if (outcome == Outcome::Accept) {
-            current_node_ = firsts[static_cast<size_t>(node.successor)];
+            eng.current_node = firsts[static_cast<size_t>(node.successor)];
             break;
         }
-        current_node_ = outcome == Outcome::Decline ? static_cast<uint16_t>(current_node_ + 1)
+        eng.current_node = outcome == Outcome::Decline ? static_cast<uint16_t>(eng.current_node + 1)
                         : outcome == Outcome::GoOn  ? firsts[static_cast<size_t>(node.successor)]
-                                                    : jump_;
+                                                    : eng.jump;
         // Every state ends in an alternative that accepts or moves on, so the
         // walk cannot leave the table; should it ever, the line is skipped.
-        if (current_node_ >= net.size()) current_node_ = FirstNode(State::SkipRest);
+        if (eng.current_node >= net.size()) eng.current_node = FirstNode(State::SkipRest);
     }
 
-    if (restart_line_) {
-        restart_line_ = false;
-        current_node_ = FirstNode(State::Start);
-        source_.ResetLine();
-        token_index_ = 0;
-    } else if (IsToken(current_token_, ReservedId::Newline)) {
-        EndStatement();
+    if (eng.restart_line) {
+        eng.restart_line = false;
+        eng.current_node = FirstNode(State::Start);
+        run.source_.ResetLine();
+        eng.token_index = 0;
+    } else if (IsToken(eng.current_token, ReservedId::Newline)) {
+        EndStatement(s);
     } else {
-        ++token_index_;
+        ++eng.token_index;
     }
 }
 
 // A sub-network call for an expression whose first token is a value: does at
 // once what CallNet, AllowRelocHighLow (for an operand), the HIGH and LOW
 // tests and ExprOperandRoutine do in turn, the last accepting the value.
-void Assembler::StartSingleValue(State callee) {
-    StoreEntry(token_index_ + 1, Entry(token_index_));
-    stack_[token_index_] = StackEntry{nullptr, SymReserved | SymFixed, current_node_};
-    ++token_index_;
-    if (callee == State::OperandExpressionNet) high_low_reloc_allowed_ = true;
-    if (pass_two_ && (stack_[token_index_].flags & SymUndefined)) ReportError(kErrUndefinedLabel);
-    current_node_ = FirstNode(State::ExprAfter);  // ExprOperandRoutine's successor
+void StartSingleValue(Statement& s, State callee) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    eng.StoreEntry(eng.token_index + 1, eng.Entry(eng.token_index));
+    eng.stack[eng.token_index] = StackEntry{nullptr, SymReserved | SymFixed, eng.current_node};
+    ++eng.token_index;
+    if (callee == State::OperandExpressionNet) eng.high_low_reloc_allowed = true;
+    if (run.pass_two_ && (eng.stack[eng.token_index].flags & SymUndefined)) run.ReportError(kErrUndefinedLabel);
+    eng.current_node = FirstNode(State::ExprAfter);  // ExprOperandRoutine's successor
 }
 
 // The end of an expression that is one value: with [call marker, value]
@@ -145,84 +163,93 @@ void Assembler::StartSingleValue(State callee) {
 // decline, the third sets the token aside and leaves the value as the result,
 // the fourth finds no HIGH or LOW, the last puts the result in the marker's
 // place and goes on after the CallNet node). False for any other stack.
-bool Assembler::EndSingleValue() {
-    const size_t ti = token_index_;
-    if (ti < 2 || stack_[ti - 2].token != nullptr || !IsValue(stack_[ti - 1]) || IsBinaryOperator(stack_[ti]))
+bool EndSingleValue(Statement& s) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const size_t ti = eng.token_index;
+    if (ti < 2 || eng.stack[ti - 2].token != nullptr || !IsValue(eng.stack[ti - 1]) ||
+        ex::IsBinaryOperator(eng.stack[ti]))
         return false;
-    const StackEntry term = stack_[ti];
-    PushBack(term.token, term.value, term.flags);
-    StackEntry& result = stack_[ti - 1];
+    const StackEntry term = eng.stack[ti];
+    run.PushBack(term.token, term.value, term.flags);
+    StackEntry& result = eng.stack[ti - 1];
     if (!(result.flags & SymExternal)) {
-        result.token = &number_token_;
-        SyncNumberToken(result);
+        result.token = &run.number_token_;
+        ex::SyncNumberToken(s, result);
     }
-    MakeCurrent(result.token);
-    high_low_reloc_allowed_ = false;
-    const int32_t caller = stack_[ti - 2].value;
-    stack_[ti - 2] = StackEntry{current_token_, result.flags, result.value};
-    token_index_ = ti - 2;
-    jump_ = static_cast<uint16_t>(caller + 1);
+    run.MakeCurrent(result.token);
+    eng.high_low_reloc_allowed = false;
+    const int32_t caller = eng.stack[ti - 2].value;
+    eng.stack[ti - 2] = StackEntry{eng.current_token, result.flags, result.value};
+    eng.token_index = ti - 2;
+    eng.jump = static_cast<uint16_t>(caller + 1);
     return true;
 }
 
 // Ends a statement: defines its label, lists it, passes its bytes on and
 // advances the location counter.
-void Assembler::EndStatement() {
-    StackEntry& first = Entry(0);
+void EndStatement(Statement& s) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    StackEntry& first = eng.Entry(0);
     // The record's flags as they stand now: a MACRO or REPT line has made its new name a macro.
-    bool labelled = conditions_.Assembling() && first.token && !(first.flags & SymReserved) && first.token != &number_token_ &&
-                    !(first.token->flags & SymReserved) && !macro_definition_line_;
-    macro_definition_line_ = false;
+    bool labelled = run.conditions_.Assembling() && first.token && !(first.flags & SymReserved) &&
+                    first.token != &run.number_token_ && !(first.token->flags & SymReserved) &&
+                    !run.macro_definition_line_;
+    run.macro_definition_line_ = false;
     if (labelled) {
         // A name alone on an indented line, without ":", is a label by the
         // language's rule, but almost always a misspelt operation.
-        if (token_index_ == 1 && (source_.line[0] == ' ' || source_.line[0] == '\t')) ReportWarning(kWarnNameAlone, first.token->name);
-        DefineLabel(first.token, first.flags);
+        if (eng.token_index == 1 && (run.source_.line[0] == ' ' || run.source_.line[0] == '\t'))
+            run.ReportWarning(kWarnNameAlone, first.token->name);
+        DefineLabel(s, first.token, first.flags);
         first.value = first.token->value;
         first.flags = first.token->flags;
         if (!(first.flags & SymExternal))
-            RecordXref(first.token, static_cast<uint32_t>(first.value), first.flags, true);
+            run.RecordXref(first.token, static_cast<uint32_t>(first.value), first.flags, true);
     }
-    xref_use_ = false;
-    if (pass_two_) {
-        listing_.ListLine(ListedStatement());
-        hex_.Collect(static_cast<uint16_t>(location_->value), code_);
+    eng.xref_use = false;
+    if (run.pass_two_) {
+        run.listing_.ListLine(run.ListedStatement());
+        run.hex_.Collect(static_cast<uint16_t>(run.location_->value), eng.code);
     }
-    conditions_.EndStatement();
-    listing_.EndStatement();
-    label_flags_ = location_->flags;
-    location_->value = static_cast<int32_t>(static_cast<uint32_t>(location_->value) + code_.size());
-    label_value_ = location_->value;
-    token_index_ = 0;
-    code_.clear();
-    page_eject_ = false;
-    high_low_reloc_allowed_ = false;
-    current_node_ = FirstNode(State::Start);
+    run.conditions_.EndStatement();
+    run.listing_.EndStatement();
+    eng.label_flags = run.location_->flags;
+    run.location_->value = static_cast<int32_t>(static_cast<uint32_t>(run.location_->value) + eng.code.size());
+    eng.label_value = run.location_->value;
+    eng.token_index = 0;
+    eng.code.clear();
+    eng.page_eject = false;
+    eng.high_low_reloc_allowed = false;
+    eng.current_node = FirstNode(State::Start);
 }
 
 // Gives a statement's label its value and flags, with the redefinition and
 // phase checks of the second pass.
-void Assembler::DefineLabel(SymbolRecord* label, uint16_t first_flags) {
+void DefineLabel(Statement& s, SymbolRecord* label, uint16_t first_flags) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
     // "$" (or "*") as a label, as in "*= $300", would move the location counter
     // out of its segment behind the segments' backs; it stays where it is, and
     // the second pass reports the redefinition.
-    if (label == location_) {
-        if (pass_two_) ReportError(kErrRedefined);
+    if (label == run.location_) {
+        if (run.pass_two_) run.ReportError(kErrRedefined);
         return;
     }
-    int32_t v = label_value_;
-    uint16_t lf = label_flags_;
-    if (!pass_two_ || (first_flags & SymUndefined)) {
+    int32_t v = eng.label_value;
+    uint16_t lf = eng.label_flags;
+    if (!run.pass_two_ || (first_flags & SymUndefined)) {
         label->value = v;
     } else if (first_flags & SymFixed) {
-        ReportError(kErrRedefined);
+        run.ReportError(kErrRedefined);
     } else if (!(lf & SymFixed)) {
         label->value = v;
     } else if (v != label->value) {
-        ReportError(kErrPhase);
+        run.ReportError(kErrPhase);
     }
     uint16_t flags = static_cast<uint16_t>((first_flags & 0x0134) | lf);
-    if (pass_two_) {
+    if (run.pass_two_) {
         flags |= SymPass2;
     } else {
         flags &= static_cast<uint16_t>(~SymFixed);
@@ -230,135 +257,154 @@ void Assembler::DefineLabel(SymbolRecord* label, uint16_t first_flags) {
     label->flags = flags;
 }
 
+namespace statement {
+
 // Accepts a user symbol or "$".
-Outcome Assembler::MatchName(int32_t) {
-    return (current_token_->flags & SymReserved) || current_token_ == &number_token_ ? Outcome::Decline : Outcome::Accept;
+Outcome MatchName(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const SymbolRecord* t = eng.current_token;
+    return (t->flags & SymReserved) || t == &run.number_token_ ? Outcome::Decline : Outcome::Accept;
 }
 
 // Accepts the given token, or any token with none given.
-Outcome Assembler::MatchToken(int32_t token) {
+Outcome MatchToken(Statement& s, int32_t token) {
+    Recognizer& eng = s.engine;
     if (token == 0) return Outcome::Accept;
-    return IsToken(current_token_, TokenOf(token)) ? Outcome::Accept : Outcome::Decline;
+    return IsToken(eng.current_token, TokenOf(token)) ? Outcome::Accept : Outcome::Decline;
 }
 
 // Accepts the given token; when another is current, reports it missing,
 // inserts it and sets the current token aside for the next step.
-Outcome Assembler::ExpectToken(int32_t token) {
-    if (IsToken(current_token_, TokenOf(token))) return Outcome::Accept;
-    SymbolRecord* expected = symbols_.Reserved(TokenOf(token));
-    ReportError(kErrMissingInserted, expected->name);
-    const StackEntry& here = Entry(token_index_);
-    PushBack(current_token_, here.value, here.flags);
-    MakeCurrent(expected);
-    StoreEntry(token_index_, EntryOf(expected));
+Outcome ExpectToken(Statement& s, int32_t token) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (IsToken(eng.current_token, TokenOf(token))) return Outcome::Accept;
+    SymbolRecord* expected = run.symbols_.Reserved(TokenOf(token));
+    run.ReportError(kErrMissingInserted, expected->name);
+    const StackEntry& here = eng.Entry(eng.token_index);
+    run.PushBack(eng.current_token, here.value, here.flags);
+    run.MakeCurrent(expected);
+    eng.StoreEntry(eng.token_index, EntryOf(expected));
     return Outcome::Accept;
 }
 
 // Moves on to the successor's state with the same token (when the token fits).
-Outcome Assembler::Skip(int32_t token) {
-    return token == 0 || IsToken(current_token_, TokenOf(token)) ? Outcome::GoOn : Outcome::Decline;
+Outcome Skip(Statement& s, int32_t token) {
+    Recognizer& eng = s.engine;
+    return token == 0 || IsToken(eng.current_token, TokenOf(token)) ? Outcome::GoOn : Outcome::Decline;
 }
 
 // Enters a sub-network: a call marker goes below the current token.
-Outcome Assembler::CallNet(int32_t) {
-    StoreEntry(token_index_ + 1, Entry(token_index_));
-    stack_[token_index_] = StackEntry{nullptr, SymReserved | SymFixed, current_node_};
-    ++token_index_;
+Outcome CallNet(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    eng.StoreEntry(eng.token_index + 1, eng.Entry(eng.token_index));
+    eng.stack[eng.token_index] = StackEntry{nullptr, SymReserved | SymFixed, eng.current_node};
+    ++eng.token_index;
     return Outcome::GoOn;
 }
 
 // Leaves a sub-network: its result takes the call marker's place and the
 // walk goes on after the CallNet node.
-Outcome Assembler::ReturnNet(int32_t) {
-    size_t m = token_index_;
+Outcome ReturnNet(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    size_t m = eng.token_index;
     while (m > 0) {
         --m;
-        if (stack_[m].token == nullptr) {
-            int32_t caller = stack_[m].value;
-            const StackEntry& result = stack_[token_index_];
-            stack_[m] = StackEntry{current_token_, result.flags, result.value};
-            token_index_ = m;
-            jump_ = static_cast<uint16_t>(caller + 1);
+        if (eng.stack[m].token == nullptr) {
+            int32_t caller = eng.stack[m].value;
+            const StackEntry& result = eng.stack[eng.token_index];
+            eng.stack[m] = StackEntry{eng.current_token, result.flags, result.value};
+            eng.token_index = m;
+            eng.jump = static_cast<uint16_t>(caller + 1);
             return Outcome::Jump;
         }
     }
-    jump_ = FirstNode(State::Start);
+    eng.jump = FirstNode(State::Start);
     return Outcome::Jump;
 }
 
 // Reports a descriptor's error, then moves on to the successor's state.
-Outcome Assembler::ErrorNode(int32_t d) {
-    ReportDescriptorError(static_cast<Descriptor>(d));
+Outcome ErrorNode(Statement& s, int32_t d) {
+    Assembler& run = s.run;
+    run.ReportDescriptorError(static_cast<Descriptor>(d));
     return Outcome::GoOn;
 }
 
 // Marks the names of the statement as cross-reference uses from here on.
-Outcome Assembler::MatchAndMarkUse(int32_t token) {
-    xref_use_ = token == 0 || IsToken(current_token_, TokenOf(token));
-    if (token != 0) return xref_use_ ? Outcome::Accept : Outcome::Decline;
+Outcome MatchAndMarkUse(Statement& s, int32_t token) {
+    Recognizer& eng = s.engine;
+    eng.xref_use = token == 0 || IsToken(eng.current_token, TokenOf(token));
+    if (token != 0) return eng.xref_use ? Outcome::Accept : Outcome::Decline;
     return Outcome::GoOn;
 }
 
 // Opens (modes 0 and 1) or closes (modes 2 and 4) a quoted string.
-Outcome Assembler::StringDelimiter(int32_t mode) {
-    SymbolRecord* t = current_token_;
+Outcome StringDelimiter(Statement& s, int32_t mode) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    SymbolRecord* t = eng.current_token;
     bool quote = IsToken(t, ReservedId::Quote) ||
                  IsToken(t, ReservedId::DoubleQuote);
     if (mode == kStringOpen || mode == kStringOpenString) {
         if (!quote) return Outcome::Decline;
         char q = t->name[0];
         if (mode == kStringOpenString) {
-            int c0 = source_.PeekChar(0), c1 = source_.PeekChar(1), c2 = source_.PeekChar(2);
+            int c0 = run.source_.PeekChar(0), c1 = run.source_.PeekChar(1), c2 = run.source_.PeekChar(2);
             bool one_char = c0 >= 0 && c0 != q && c0 != '\n' && c1 == q;
             bool ends_item = c2 == ',' || c2 == ' ' || c2 == '\t' || c2 == '\r' || c2 == ';' || c2 == '\n';
             if (one_char && !ends_item) return Outcome::Decline;
         }
-        open_quote_ = t;
-        lexer_.quote_char = q;
+        eng.open_quote = t;
+        run.lexer_.quote_char = q;
         return Outcome::Accept;
     }
     if (!quote) {
-        ReportError(kErrMissingInserted, open_quote_ ? std::string_view(open_quote_->name) : "'");
+        run.ReportError(kErrMissingInserted, eng.open_quote ? std::string_view(eng.open_quote->name) : "'");
         if (IsToken(t, ReservedId::Newline)) {
-            PushBack(t, 0, t->flags);
-            current_token_ = open_quote_;
+            run.PushBack(t, 0, t->flags);
+            eng.current_token = eng.open_quote;
         } else {
-            source_.UngetChar(Entry(token_index_).value);
+            run.source_.UngetChar(eng.Entry(eng.token_index).value);
         }
     }
-    lexer_.quote_char = 0;
-    size_t k = token_index_ > 0 ? token_index_ - 1 : 0;
+    run.lexer_.quote_char = 0;
+    size_t k = eng.token_index > 0 ? eng.token_index - 1 : 0;
     int32_t last = 0;
-    if (stack_[k].flags & SymReserved) {
-        if (mode == kStringClose) ReportError(kErrEmptyString);
+    if (eng.stack[k].flags & SymReserved) {
+        if (mode == kStringClose) run.ReportError(kErrEmptyString);
     } else {
-        last = stack_[k].value;
-        while (k > 0 && !(stack_[k].flags & SymReserved)) --k;
+        last = eng.stack[k].value;
+        while (k > 0 && !(eng.stack[k].flags & SymReserved)) --k;
     }
-    token_index_ = k;
-    number_token_.value = last;
-    number_token_.flags = SymFixed;
-    stack_[k] = StackEntry{&number_token_, SymFixed, last};
-    MakeCurrent(&number_token_);
+    eng.token_index = k;
+    run.number_token_.value = last;
+    run.number_token_.flags = SymFixed;
+    eng.stack[k] = StackEntry{&run.number_token_, SymFixed, last};
+    run.MakeCurrent(&run.number_token_);
     return Outcome::Accept;
 }
 
 // Collects string characters into a text buffer (started by a non-null argument).
-Outcome Assembler::CollectString(int32_t buffer) {
+Outcome CollectString(Statement& s, int32_t buffer) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
     if (buffer != static_cast<int32_t>(TextBuffer::None)) {
         switch (static_cast<TextBuffer>(buffer)) {
-        case TextBuffer::Title: collect_target_ = &listing_.Title(); break;
-        case TextBuffer::Subtitle: collect_target_ = &listing_.Subtitle(); break;
-        case TextBuffer::Module: collect_target_ = &module_name_; break;
-        default: collect_target_ = &include_name_; break;
+        case TextBuffer::Title: eng.collect_target = &run.listing_.Title(); break;
+        case TextBuffer::Subtitle: eng.collect_target = &run.listing_.Subtitle(); break;
+        case TextBuffer::Module: eng.collect_target = &run.module_name_; break;
+        default: eng.collect_target = &run.include_name_; break;
         }
-        collect_target_->clear();
-        collect_limit_ = static_cast<TextBuffer>(buffer) == TextBuffer::Module ? 16 : 131;
+        eng.collect_target->clear();
+        eng.collect_limit = static_cast<TextBuffer>(buffer) == TextBuffer::Module ? 16 : 131;
     }
-    if (current_token_ != &number_token_) return Outcome::Decline;
-    if (collect_target_ && collect_target_->size() < collect_limit_)
-        collect_target_->push_back(static_cast<char>(Entry(token_index_).value));
+    if (eng.current_token != &run.number_token_) return Outcome::Decline;
+    if (eng.collect_target && eng.collect_target->size() < eng.collect_limit)
+        eng.collect_target->push_back(static_cast<char>(eng.Entry(eng.token_index).value));
     return Outcome::Accept;
 }
+
+}  // namespace statement
 
 }  // namespace tvx

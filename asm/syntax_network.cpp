@@ -4,12 +4,19 @@
 
 #include <array>
 
-#include "asm/assembler.h"
+#include "asm/error_tables.h"
+#include "asm/program_layout.h"
+#include "asm/routines.h"
 
 namespace tvx {
 namespace {
 
-using A = Assembler;
+namespace st = statement;
+namespace ex = expressions;
+namespace in = instructions;
+namespace di = directives;
+namespace co = conditionals;
+namespace ma = macros;
 using S = State;
 using R = ReservedId;
 using D = Descriptor;
@@ -24,393 +31,393 @@ constexpr int32_t kMnemonicIndex = ModifyArg(R::RegisterX, kToIndexed) | kIndexO
 
 constexpr SyntaxNode kNetwork[] = {
     // ---- statements
-    {S::Start, &A::MatchName, kNull, S::AfterLabel},
-    {S::Start, &A::MacroNameLabel, kNull, S::AfterLabel},
-    {S::Start, &A::Skip, kNull, S::Body},
+    {S::Start, st::MatchName, kNull, S::AfterLabel},
+    {S::Start, ma::MacroNameLabel, kNull, S::AfterLabel},
+    {S::Start, st::Skip, kNull, S::Body},
 
-    {S::AfterLabel, &A::MatchToken, T(R::Colon), S::Body},
-    {S::AfterLabel, &A::Skip, kNull, S::Body},
+    {S::AfterLabel, st::MatchToken, T(R::Colon), S::Body},
+    {S::AfterLabel, st::Skip, kNull, S::Body},
 
-    {S::Body, &A::DefineMacro, kNull, S::LineEnd},                     // 1
-    {S::Body, &A::EndMacro, kNull, S::LineEnd},                        // 2
-    {S::Body, &A::StoreBodyLine, kNull, S::LineEnd},                   // 3
-    {S::Body, &A::MatchToken, T(R::Newline), S::Start},                // 4
-    {S::Body, &A::IfKeyword, T(R::IF), S::IfOperand},                  // 5
-    {S::Body, &A::IfKeyword, T(R::IFDEF), S::IfdefOperand},            // 6
-    {S::Body, &A::IfKeyword, T(R::IFNDEF), S::IfndefOperand},          // 7
-    {S::Body, &A::ElseKeyword, kNull, S::LineEnd},                     // 8
-    {S::Body, &A::EndifKeyword, kNull, S::LineEnd},                    // 9
-    {S::Body, &A::SkipFalseLine, kNull, S::LineEnd},                   // 10
-    {S::Body, &A::MatchToken, T(R::EQU), S::EquOperand},               // 11
-    {S::Body, &A::MatchToken, T(R::DS), S::DsOperand},                 // 12
-    {S::Body, &A::MatchAndMarkUse, T(R::DB), S::DbItem},               // 13
-    {S::Body, &A::MatchAndMarkUse, T(R::DW), S::DwItem},               // 14
-    {S::Body, &A::MatchToken, T(R::END), S::EndOperand},               // 15
-    {S::Body, &A::MatchToken, T(R::Set), S::SetOperand},               // 16
-    {S::Body, &A::MatchToken, T(R::ORG), S::OrgOperand},               // 17
-    {S::Body, &A::MatchToken, T(R::PAGE), S::PageOperand},             // 18
-    {S::Body, &A::MatchToken, T(R::RADIX), S::RadixOperand},           // 19
-    {S::Body, &A::MatchToken, T(R::TITLE), S::TitleFirst},             // 20
-    {S::Body, &A::MatchToken, T(R::INCLUDE), S::IncludeOperand},       // 21
-    {S::Body, &A::MatchToken, T(R::PRINTX), S::PrintxFirst},           // 22
-    {S::Body, &A::ListingSwitch, kNull, S::LineEnd},                   // 23
-    {S::Body, &A::CallMacro, kNull, S::LineEnd},                       // 24
-    {S::Body, &A::CallRepeat, kNull, S::RepeatCountOperand},           // 25
-    {S::Body, &A::DeclareLocal, kNull, S::LineEnd},                    // 26
-    {S::Body, &A::ExitMacro, kNull, S::LineEnd},                       // 27
-    {S::Body, &A::SelectSegment, static_cast<int32_t>(Segment::ASEG), S::LineEnd},  // 28
-    {S::Body, &A::SelectSegment, static_cast<int32_t>(Segment::CSEG), S::LineEnd},  // 29
-    {S::Body, &A::SelectSegment, static_cast<int32_t>(Segment::DSEG), S::LineEnd},  // 30
-    {S::Body, &A::MatchToken, T(R::EXTRN), S::ExtrnName},              // 31
-    {S::Body, &A::MatchToken, T(R::PUBLIC), S::PublicName},            // 32
-    {S::Body, &A::MatchAndMarkUse, kNull, S::Instruction},             // 33
+    {S::Body, ma::DefineMacro, kNull, S::LineEnd},                     // 1
+    {S::Body, ma::EndMacro, kNull, S::LineEnd},                        // 2
+    {S::Body, ma::StoreBodyLine, kNull, S::LineEnd},                   // 3
+    {S::Body, st::MatchToken, T(R::Newline), S::Start},                // 4
+    {S::Body, co::IfKeyword, T(R::IF), S::IfOperand},                  // 5
+    {S::Body, co::IfKeyword, T(R::IFDEF), S::IfdefOperand},            // 6
+    {S::Body, co::IfKeyword, T(R::IFNDEF), S::IfndefOperand},          // 7
+    {S::Body, co::ElseKeyword, kNull, S::LineEnd},                     // 8
+    {S::Body, co::EndifKeyword, kNull, S::LineEnd},                    // 9
+    {S::Body, co::SkipFalseLine, kNull, S::LineEnd},                   // 10
+    {S::Body, st::MatchToken, T(R::EQU), S::EquOperand},               // 11
+    {S::Body, st::MatchToken, T(R::DS), S::DsOperand},                 // 12
+    {S::Body, st::MatchAndMarkUse, T(R::DB), S::DbItem},               // 13
+    {S::Body, st::MatchAndMarkUse, T(R::DW), S::DwItem},               // 14
+    {S::Body, st::MatchToken, T(R::END), S::EndOperand},               // 15
+    {S::Body, st::MatchToken, T(R::Set), S::SetOperand},               // 16
+    {S::Body, st::MatchToken, T(R::ORG), S::OrgOperand},               // 17
+    {S::Body, st::MatchToken, T(R::PAGE), S::PageOperand},             // 18
+    {S::Body, st::MatchToken, T(R::RADIX), S::RadixOperand},           // 19
+    {S::Body, st::MatchToken, T(R::TITLE), S::TitleFirst},             // 20
+    {S::Body, st::MatchToken, T(R::INCLUDE), S::IncludeOperand},       // 21
+    {S::Body, st::MatchToken, T(R::PRINTX), S::PrintxFirst},           // 22
+    {S::Body, di::ListingSwitch, kNull, S::LineEnd},                   // 23
+    {S::Body, ma::CallMacro, kNull, S::LineEnd},                       // 24
+    {S::Body, ma::CallRepeat, kNull, S::RepeatCountOperand},           // 25
+    {S::Body, ma::DeclareLocal, kNull, S::LineEnd},                    // 26
+    {S::Body, ma::ExitMacro, kNull, S::LineEnd},                       // 27
+    {S::Body, di::SelectSegment, static_cast<int32_t>(Segment::ASEG), S::LineEnd},  // 28
+    {S::Body, di::SelectSegment, static_cast<int32_t>(Segment::CSEG), S::LineEnd},  // 29
+    {S::Body, di::SelectSegment, static_cast<int32_t>(Segment::DSEG), S::LineEnd},  // 30
+    {S::Body, st::MatchToken, T(R::EXTRN), S::ExtrnName},              // 31
+    {S::Body, st::MatchToken, T(R::PUBLIC), S::PublicName},            // 32
+    {S::Body, st::MatchAndMarkUse, kNull, S::Instruction},             // 33
 
-    {S::LineEnd, &A::MatchToken, T(R::Newline), S::Start},
-    {S::LineEnd, &A::ErrorNode, E(D::ExtraText), S::SkipRest},
+    {S::LineEnd, st::MatchToken, T(R::Newline), S::Start},
+    {S::LineEnd, st::ErrorNode, E(D::ExtraText), S::SkipRest},
 
-    {S::SkipRest, &A::MatchToken, T(R::Newline), S::Start},
-    {S::SkipRest, &A::MatchToken, kNull, S::SkipRest},
+    {S::SkipRest, st::MatchToken, T(R::Newline), S::Start},
+    {S::SkipRest, st::MatchToken, kNull, S::SkipRest},
 
-    {S::ExtrnName, &A::DeclareExternal, kNull, S::ExtrnNext},
-    {S::ExtrnName, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::ExtrnNext, &A::MatchToken, T(R::Newline), S::Start},
-    {S::ExtrnNext, &A::ExpectToken, T(R::Comma), S::ExtrnName},
+    {S::ExtrnName, di::DeclareExternal, kNull, S::ExtrnNext},
+    {S::ExtrnName, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::ExtrnNext, st::MatchToken, T(R::Newline), S::Start},
+    {S::ExtrnNext, st::ExpectToken, T(R::Comma), S::ExtrnName},
 
-    {S::PublicName, &A::DeclarePublic, kNull, S::PublicNext},
-    {S::PublicName, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::PublicNext, &A::MatchToken, T(R::Newline), S::Start},
-    {S::PublicNext, &A::ExpectToken, T(R::Comma), S::PublicName},
+    {S::PublicName, di::DeclarePublic, kNull, S::PublicNext},
+    {S::PublicName, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::PublicNext, st::MatchToken, T(R::Newline), S::Start},
+    {S::PublicNext, st::ExpectToken, T(R::Comma), S::PublicName},
 
-    {S::DbItem, &A::StringDelimiter, kStringOpenString, S::DbString},
-    {S::DbItem, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::DbItem, &A::EmitDataByte, kNull, S::DbNext},
-    {S::DbItem, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::DbString, &A::EmitDataByte, kNull, S::DbString},
-    {S::DbString, &A::StringDelimiter, kStringClose, S::DbNext},
-    {S::DbNext, &A::MatchToken, T(R::Newline), S::Start},
-    {S::DbNext, &A::ExpectToken, T(R::Comma), S::DbItem},
+    {S::DbItem, st::StringDelimiter, kStringOpenString, S::DbString},
+    {S::DbItem, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::DbItem, di::EmitDataByte, kNull, S::DbNext},
+    {S::DbItem, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::DbString, di::EmitDataByte, kNull, S::DbString},
+    {S::DbString, st::StringDelimiter, kStringClose, S::DbNext},
+    {S::DbNext, st::MatchToken, T(R::Newline), S::Start},
+    {S::DbNext, st::ExpectToken, T(R::Comma), S::DbItem},
 
-    {S::DwItem, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::DwItem, &A::EmitDataWord, kNull, S::DwNext},
-    {S::DwItem, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::DwNext, &A::MatchToken, T(R::Newline), S::Start},
-    {S::DwNext, &A::ExpectToken, T(R::Comma), S::DwItem},
+    {S::DwItem, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::DwItem, di::EmitDataWord, kNull, S::DwNext},
+    {S::DwItem, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::DwNext, st::MatchToken, T(R::Newline), S::Start},
+    {S::DwNext, st::ExpectToken, T(R::Comma), S::DwItem},
 
-    {S::DsOperand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::DsOperand, &A::ReserveSpace, kNull, S::LineEnd},
-    {S::DsOperand, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::DsOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::DsOperand, di::ReserveSpace, kNull, S::LineEnd},
+    {S::DsOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
 
-    {S::EquOperand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::EquOperand, &A::SetSymbolValue, 1, S::LineEnd},
-    {S::EquOperand, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::EquOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::EquOperand, di::SetSymbolValue, 1, S::LineEnd},
+    {S::EquOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
 
-    {S::SetOperand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::SetOperand, &A::SetSymbolValue, 0, S::LineEnd},
-    {S::SetOperand, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::SetOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::SetOperand, di::SetSymbolValue, 0, S::LineEnd},
+    {S::SetOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
 
-    {S::OrgOperand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::OrgOperand, &A::SetOrigin, kNull, S::LineEnd},
-    {S::OrgOperand, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::OrgOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::OrgOperand, di::SetOrigin, kNull, S::LineEnd},
+    {S::OrgOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
 
-    {S::EndOperand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::EndOperand, &A::SetStartAddress, kNull, S::LineEnd},
-    {S::EndOperand, &A::Skip, kNull, S::LineEnd},
+    {S::EndOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::EndOperand, di::SetStartAddress, kNull, S::LineEnd},
+    {S::EndOperand, st::Skip, kNull, S::LineEnd},
 
-    {S::RadixOperand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::RadixOperand, &A::SetRadix, kNull, S::LineEnd},
-    {S::RadixOperand, &A::ErrorNode, E(D::OutOfRange), S::SkipRest},
+    {S::RadixOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::RadixOperand, di::SetRadix, kNull, S::LineEnd},
+    {S::RadixOperand, st::ErrorNode, E(D::OutOfRange), S::SkipRest},
 
-    {S::TitleFirst, &A::StringDelimiter, kStringOpen, S::TitleFirstChars},
-    {S::TitleFirst, &A::MatchToken, T(R::Comma), S::TitleSecond},
-    {S::TitleFirst, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::TitleFirstChars, &A::CollectString, B(TextBuffer::Title), S::TitleFirstMore},
-    {S::TitleFirstChars, &A::StringDelimiter, kStringCloseQuietly, S::TitleAfterFirst},
-    {S::TitleFirstMore, &A::CollectString, B(TextBuffer::None), S::TitleFirstMore},
-    {S::TitleFirstMore, &A::StringDelimiter, kStringCloseQuietly, S::TitleAfterFirst},
-    {S::TitleAfterFirst, &A::MatchToken, T(R::Comma), S::TitleSecond},
-    {S::TitleAfterFirst, &A::MatchToken, T(R::Newline), S::Start},
-    {S::TitleAfterFirst, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::TitleSecond, &A::StringDelimiter, kStringOpen, S::TitleSecondChars},
-    {S::TitleSecond, &A::MatchToken, T(R::Comma), S::TitleThird},
-    {S::TitleSecond, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::TitleSecondChars, &A::CollectString, B(TextBuffer::Subtitle), S::TitleSecondMore},
-    {S::TitleSecondChars, &A::StringDelimiter, kStringCloseQuietly, S::TitleAfterSecond},
-    {S::TitleSecondMore, &A::CollectString, B(TextBuffer::None), S::TitleSecondMore},
-    {S::TitleSecondMore, &A::StringDelimiter, kStringCloseQuietly, S::TitleAfterSecond},
-    {S::TitleAfterSecond, &A::MatchToken, T(R::Comma), S::TitleThird},
-    {S::TitleAfterSecond, &A::MatchToken, T(R::Newline), S::Start},
-    {S::TitleAfterSecond, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::TitleThird, &A::StringDelimiter, kStringOpen, S::TitleThirdChars},
-    {S::TitleThird, &A::MatchToken, T(R::Newline), S::Start},
-    {S::TitleThird, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::TitleThirdChars, &A::CollectString, B(TextBuffer::Module), S::TitleThirdMore},
-    {S::TitleThirdChars, &A::StringDelimiter, kStringCloseQuietly, S::LineEnd},
-    {S::TitleThirdMore, &A::CollectString, B(TextBuffer::None), S::TitleThirdMore},
-    {S::TitleThirdMore, &A::StringDelimiter, kStringCloseQuietly, S::LineEnd},
+    {S::TitleFirst, st::StringDelimiter, kStringOpen, S::TitleFirstChars},
+    {S::TitleFirst, st::MatchToken, T(R::Comma), S::TitleSecond},
+    {S::TitleFirst, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::TitleFirstChars, st::CollectString, B(TextBuffer::Title), S::TitleFirstMore},
+    {S::TitleFirstChars, st::StringDelimiter, kStringCloseQuietly, S::TitleAfterFirst},
+    {S::TitleFirstMore, st::CollectString, B(TextBuffer::None), S::TitleFirstMore},
+    {S::TitleFirstMore, st::StringDelimiter, kStringCloseQuietly, S::TitleAfterFirst},
+    {S::TitleAfterFirst, st::MatchToken, T(R::Comma), S::TitleSecond},
+    {S::TitleAfterFirst, st::MatchToken, T(R::Newline), S::Start},
+    {S::TitleAfterFirst, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::TitleSecond, st::StringDelimiter, kStringOpen, S::TitleSecondChars},
+    {S::TitleSecond, st::MatchToken, T(R::Comma), S::TitleThird},
+    {S::TitleSecond, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::TitleSecondChars, st::CollectString, B(TextBuffer::Subtitle), S::TitleSecondMore},
+    {S::TitleSecondChars, st::StringDelimiter, kStringCloseQuietly, S::TitleAfterSecond},
+    {S::TitleSecondMore, st::CollectString, B(TextBuffer::None), S::TitleSecondMore},
+    {S::TitleSecondMore, st::StringDelimiter, kStringCloseQuietly, S::TitleAfterSecond},
+    {S::TitleAfterSecond, st::MatchToken, T(R::Comma), S::TitleThird},
+    {S::TitleAfterSecond, st::MatchToken, T(R::Newline), S::Start},
+    {S::TitleAfterSecond, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::TitleThird, st::StringDelimiter, kStringOpen, S::TitleThirdChars},
+    {S::TitleThird, st::MatchToken, T(R::Newline), S::Start},
+    {S::TitleThird, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::TitleThirdChars, st::CollectString, B(TextBuffer::Module), S::TitleThirdMore},
+    {S::TitleThirdChars, st::StringDelimiter, kStringCloseQuietly, S::LineEnd},
+    {S::TitleThirdMore, st::CollectString, B(TextBuffer::None), S::TitleThirdMore},
+    {S::TitleThirdMore, st::StringDelimiter, kStringCloseQuietly, S::LineEnd},
 
-    {S::PageOperand, &A::PageBreak, kNull, S::Start},
-    {S::PageOperand, &A::MatchToken, T(R::Comma), S::PageWidthOperand},
-    {S::PageOperand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::PageOperand, &A::SetPageLength, kNull, S::PageAfterLength},
-    {S::PageOperand, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::PageAfterLength, &A::MatchToken, T(R::Comma), S::PageWidthOperand},
-    {S::PageAfterLength, &A::MatchToken, T(R::Newline), S::Start},
-    {S::PageAfterLength, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::PageWidthOperand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::PageWidthOperand, &A::SetPageWidth, kNull, S::LineEnd},
-    {S::PageWidthOperand, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::PageOperand, di::PageBreak, kNull, S::Start},
+    {S::PageOperand, st::MatchToken, T(R::Comma), S::PageWidthOperand},
+    {S::PageOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::PageOperand, di::SetPageLength, kNull, S::PageAfterLength},
+    {S::PageOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::PageAfterLength, st::MatchToken, T(R::Comma), S::PageWidthOperand},
+    {S::PageAfterLength, st::MatchToken, T(R::Newline), S::Start},
+    {S::PageAfterLength, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::PageWidthOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::PageWidthOperand, di::SetPageWidth, kNull, S::LineEnd},
+    {S::PageWidthOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
 
-    {S::IfOperand, &A::IfNul, kNull, S::LineEnd},
-    {S::IfOperand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::IfOperand, &A::IfCondition, kNull, S::LineEnd},
-    {S::IfOperand, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::IfdefOperand, &A::IfdefCondition, kNull, S::LineEnd},
-    {S::IfdefOperand, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::IfndefOperand, &A::IfndefCondition, kNull, S::LineEnd},
-    {S::IfndefOperand, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::IfOperand, co::IfNul, kNull, S::LineEnd},
+    {S::IfOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::IfOperand, co::IfCondition, kNull, S::LineEnd},
+    {S::IfOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::IfdefOperand, co::IfdefCondition, kNull, S::LineEnd},
+    {S::IfdefOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::IfndefOperand, co::IfndefCondition, kNull, S::LineEnd},
+    {S::IfndefOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
 
-    {S::PrintxFirst, &A::StringDelimiter, kStringOpenString, S::PrintxString},
-    {S::PrintxFirst, &A::CallNet, kNull, S::ExpressionNet},
-    {S::PrintxFirst, &A::PrintValue, 0, S::PrintxNext},
-    {S::PrintxFirst, &A::PrintChar, T(R::Newline), S::Start},
-    {S::PrintxFirst, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::PrintxString, &A::PrintChar, T(R::NumberToken), S::PrintxString},
-    {S::PrintxString, &A::StringDelimiter, kStringClose, S::PrintxNext},
-    {S::PrintxNext, &A::MatchToken, T(R::Comma), S::PrintxItem},
-    {S::PrintxNext, &A::PrintChar, T(R::Newline), S::Start},
-    {S::PrintxNext, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::PrintxItem, &A::StringDelimiter, kStringOpenString, S::PrintxString},
-    {S::PrintxItem, &A::CallNet, kNull, S::ExpressionNet},
-    {S::PrintxItem, &A::PrintValue, 1, S::PrintxNext},
-    {S::PrintxItem, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::PrintxFirst, st::StringDelimiter, kStringOpenString, S::PrintxString},
+    {S::PrintxFirst, st::CallNet, kNull, S::ExpressionNet},
+    {S::PrintxFirst, di::PrintValue, 0, S::PrintxNext},
+    {S::PrintxFirst, di::PrintChar, T(R::Newline), S::Start},
+    {S::PrintxFirst, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::PrintxString, di::PrintChar, T(R::NumberToken), S::PrintxString},
+    {S::PrintxString, st::StringDelimiter, kStringClose, S::PrintxNext},
+    {S::PrintxNext, st::MatchToken, T(R::Comma), S::PrintxItem},
+    {S::PrintxNext, di::PrintChar, T(R::Newline), S::Start},
+    {S::PrintxNext, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::PrintxItem, st::StringDelimiter, kStringOpenString, S::PrintxString},
+    {S::PrintxItem, st::CallNet, kNull, S::ExpressionNet},
+    {S::PrintxItem, di::PrintValue, 1, S::PrintxNext},
+    {S::PrintxItem, st::ErrorNode, E(D::BadOperand), S::SkipRest},
 
-    {S::IncludeOperand, &A::StringDelimiter, kStringOpen, S::IncludeChars},
-    {S::IncludeOperand, &A::ErrorNode, E(D::BadOperand), S::SkipRest},
-    {S::IncludeChars, &A::CollectString, B(TextBuffer::Include), S::IncludeMore},
-    {S::IncludeChars, &A::StringDelimiter, kStringClose, S::LineEnd},
-    {S::IncludeMore, &A::CollectString, B(TextBuffer::None), S::IncludeMore},
-    {S::IncludeMore, &A::StringDelimiter, kStringClose, S::IncludeOpen},
-    {S::IncludeOpen, &A::OpenInclude, kNull, S::None},
-    {S::IncludeOpen, &A::Skip, kNull, S::LineEnd},
+    {S::IncludeOperand, st::StringDelimiter, kStringOpen, S::IncludeChars},
+    {S::IncludeOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::IncludeChars, st::CollectString, B(TextBuffer::Include), S::IncludeMore},
+    {S::IncludeChars, st::StringDelimiter, kStringClose, S::LineEnd},
+    {S::IncludeMore, st::CollectString, B(TextBuffer::None), S::IncludeMore},
+    {S::IncludeMore, st::StringDelimiter, kStringClose, S::IncludeOpen},
+    {S::IncludeOpen, di::OpenInclude, kNull, S::None},
+    {S::IncludeOpen, st::Skip, kNull, S::LineEnd},
 
-    {S::RepeatCountOperand, &A::MatchToken, T(R::Newline), S::Start},
-    {S::RepeatCountOperand, &A::RepeatCount, kNull, S::LineEnd},
-    {S::RepeatCountOperand, &A::MatchToken, kNull, S::SkipRest},
+    {S::RepeatCountOperand, st::MatchToken, T(R::Newline), S::Start},
+    {S::RepeatCountOperand, ma::RepeatCount, kNull, S::LineEnd},
+    {S::RepeatCountOperand, st::MatchToken, kNull, S::SkipRest},
 
     // ---- expressions
-    {S::OperandExpressionNet, &A::AllowRelocHighLow, kNull, S::None},
-    {S::OperandExpressionNet, &A::Skip, kNull, S::ExpressionNet},
+    {S::OperandExpressionNet, ex::AllowRelocHighLow, kNull, S::None},
+    {S::OperandExpressionNet, st::Skip, kNull, S::ExpressionNet},
 
-    {S::ExpressionNet, &A::MatchToken, T(R::HIGH), S::ExprOperand},
-    {S::ExpressionNet, &A::MatchToken, T(R::LOW), S::ExprOperand},
-    {S::ExpressionNet, &A::Skip, kNull, S::ExprOperand},
+    {S::ExpressionNet, st::MatchToken, T(R::HIGH), S::ExprOperand},
+    {S::ExpressionNet, st::MatchToken, T(R::LOW), S::ExprOperand},
+    {S::ExpressionNet, st::Skip, kNull, S::ExprOperand},
 
-    {S::ExprOperand, &A::ExprOperandRoutine, kNull, S::ExprAfter},
-    {S::ExprOperand, &A::ExprUnary, kNull, S::ExprOperand},
-    {S::ExprOperand, &A::MatchToken, T(R::OpenParen), S::ExprOperand},
-    {S::ExprOperand, &A::StringDelimiter, kStringOpen, S::ExprString},
-    {S::ExprOperand, &A::ExprEnd, kNull, S::None},
-    {S::ExprOperand, &A::ExprHighLow, kNull, S::None},
-    {S::ExprOperand, &A::ReturnNet, kNull, S::None},
+    {S::ExprOperand, ex::ExprOperandRoutine, kNull, S::ExprAfter},
+    {S::ExprOperand, ex::ExprUnary, kNull, S::ExprOperand},
+    {S::ExprOperand, st::MatchToken, T(R::OpenParen), S::ExprOperand},
+    {S::ExprOperand, st::StringDelimiter, kStringOpen, S::ExprString},
+    {S::ExprOperand, ex::ExprEnd, kNull, S::None},
+    {S::ExprOperand, ex::ExprHighLow, kNull, S::None},
+    {S::ExprOperand, st::ReturnNet, kNull, S::None},
 
-    {S::ExprString, &A::ExprOperandRoutine, kNull, S::ExprCloseString},
-    {S::ExprString, &A::Skip, kNull, S::ExprCloseString},
-    {S::ExprCloseString, &A::StringDelimiter, kStringClose, S::ExprAfter},
+    {S::ExprString, ex::ExprOperandRoutine, kNull, S::ExprCloseString},
+    {S::ExprString, st::Skip, kNull, S::ExprCloseString},
+    {S::ExprCloseString, st::StringDelimiter, kStringClose, S::ExprAfter},
 
-    {S::ExprAfter, &A::ExprBinary, kNull, S::ExprOperand},
-    {S::ExprAfter, &A::ExprClose, kNull, S::ExprAfter},
-    {S::ExprAfter, &A::ExprEnd, kNull, S::None},
-    {S::ExprAfter, &A::ExprHighLow, kNull, S::None},
-    {S::ExprAfter, &A::ReturnNet, kNull, S::None},
+    {S::ExprAfter, ex::ExprBinary, kNull, S::ExprOperand},
+    {S::ExprAfter, ex::ExprClose, kNull, S::ExprAfter},
+    {S::ExprAfter, ex::ExprEnd, kNull, S::None},
+    {S::ExprAfter, ex::ExprHighLow, kNull, S::None},
+    {S::ExprAfter, st::ReturnNet, kNull, S::None},
 
     // ---- instructions: the operation field selects the operand grammar
-    {S::Instruction, &A::SelectInstruction, IG(G::Store), S::StaOperand},
-    {S::Instruction, &A::SelectInstruction, IG(G::Implied), S::LineEnd},
-    {S::Instruction, &A::SelectInstruction, IG(G::Relative), S::BranchOperand},
-    {S::Instruction, &A::SelectInstruction, IG(G::Arithmetic), S::G3Operand},
-    {S::Instruction, &A::SelectInstruction, IG(G::ShiftIncrement), S::G4Operand},
-    {S::Instruction, &A::SelectInstruction, IG(G::LoadIndexBitTest), S::G5Operand},
-    {S::Instruction, &A::SelectInstruction, IG(G::CompareIndex), S::G6Operand},
-    {S::Instruction, &A::SelectInstruction, IG(G::TestBits), S::G7Operand},
-    {S::Instruction, &A::SelectInstruction, IG(G::BranchOnBit), S::G8Operand},
-    {S::Instruction, &A::SelectInstruction, IG(G::MemoryBit), S::G9Operand},
-    {S::Instruction, &A::SelectInstruction, IG(G::StoreIndex), S::G10Operand},
-    {S::Instruction, &A::SelectInstruction, IG(G::Jump), S::JmpOperand},
-    {S::Instruction, &A::SelectInstruction, IG(G::JumpSubroutine), S::JsrOperand},
-    {S::Instruction, &A::SelectInstruction, IG(G::StoreZero), S::StzOperand},
-    {S::Instruction, &A::ErrorNode, E(D::BadMnemonic), S::SkipRest},
+    {S::Instruction, in::SelectInstruction, IG(G::Store), S::StaOperand},
+    {S::Instruction, in::SelectInstruction, IG(G::Implied), S::LineEnd},
+    {S::Instruction, in::SelectInstruction, IG(G::Relative), S::BranchOperand},
+    {S::Instruction, in::SelectInstruction, IG(G::Arithmetic), S::G3Operand},
+    {S::Instruction, in::SelectInstruction, IG(G::ShiftIncrement), S::G4Operand},
+    {S::Instruction, in::SelectInstruction, IG(G::LoadIndexBitTest), S::G5Operand},
+    {S::Instruction, in::SelectInstruction, IG(G::CompareIndex), S::G6Operand},
+    {S::Instruction, in::SelectInstruction, IG(G::TestBits), S::G7Operand},
+    {S::Instruction, in::SelectInstruction, IG(G::BranchOnBit), S::G8Operand},
+    {S::Instruction, in::SelectInstruction, IG(G::MemoryBit), S::G9Operand},
+    {S::Instruction, in::SelectInstruction, IG(G::StoreIndex), S::G10Operand},
+    {S::Instruction, in::SelectInstruction, IG(G::Jump), S::JmpOperand},
+    {S::Instruction, in::SelectInstruction, IG(G::JumpSubroutine), S::JsrOperand},
+    {S::Instruction, in::SelectInstruction, IG(G::StoreZero), S::StzOperand},
+    {S::Instruction, st::ErrorNode, E(D::BadMnemonic), S::SkipRest},
 
     // group 2: relative target
-    {S::BranchOperand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::BranchOperand, &A::BranchTarget, 2, S::LineEnd},
-    {S::BranchOperand, &A::ErrorNode, E(D::BranchRange2), S::SkipRest},
+    {S::BranchOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::BranchOperand, in::BranchTarget, 2, S::LineEnd},
+    {S::BranchOperand, st::ErrorNode, E(D::BranchRange2), S::SkipRest},
 
     // STA: group 3 without "#"
-    {S::StaOperand, &A::MatchToken, T(R::Less), S::ForcedZeroPage},
-    {S::StaOperand, &A::MatchToken, T(R::Greater), S::G3Absolute},
-    {S::StaOperand, &A::ModifyOnToken, ModifyArg(R::OpenParen, kToIndirectX), S::G3Indirect},
-    {S::StaOperand, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::StaOperand, &A::SaveOperand, kAutoZeroPage, S::G3AfterAddress},
-    {S::StaOperand, &A::ErrorNode, E(D::ExpectStoreOperand3), S::SkipRest},
+    {S::StaOperand, st::MatchToken, T(R::Less), S::ForcedZeroPage},
+    {S::StaOperand, st::MatchToken, T(R::Greater), S::G3Absolute},
+    {S::StaOperand, in::ModifyOnToken, ModifyArg(R::OpenParen, kToIndirectX), S::G3Indirect},
+    {S::StaOperand, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::StaOperand, in::SaveOperand, kAutoZeroPage, S::G3AfterAddress},
+    {S::StaOperand, st::ErrorNode, E(D::ExpectStoreOperand3), S::SkipRest},
 
     // group 3: arithmetic and load
-    {S::G3Operand, &A::MatchToken, T(R::Hash), S::Immediate},
-    {S::G3Operand, &A::MatchToken, T(R::Less), S::ForcedZeroPage},
-    {S::G3Operand, &A::MatchToken, T(R::Greater), S::G3Absolute},
-    {S::G3Operand, &A::ModifyOnToken, ModifyArg(R::OpenParen, kToIndirectX), S::G3Indirect},
-    {S::G3Operand, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::G3Operand, &A::SaveOperand, kAutoZeroPage, S::G3AfterAddress},
-    {S::G3Operand, &A::ErrorNode, E(D::ExpectAnyOperand3), S::SkipRest},
+    {S::G3Operand, st::MatchToken, T(R::Hash), S::Immediate},
+    {S::G3Operand, st::MatchToken, T(R::Less), S::ForcedZeroPage},
+    {S::G3Operand, st::MatchToken, T(R::Greater), S::G3Absolute},
+    {S::G3Operand, in::ModifyOnToken, ModifyArg(R::OpenParen, kToIndirectX), S::G3Indirect},
+    {S::G3Operand, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::G3Operand, in::SaveOperand, kAutoZeroPage, S::G3AfterAddress},
+    {S::G3Operand, st::ErrorNode, E(D::ExpectAnyOperand3), S::SkipRest},
 
-    {S::Immediate, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::Immediate, &A::EmitImmediate, kNull, S::LineEnd},
-    {S::Immediate, &A::ErrorNode, E(D::ExpectByte2), S::SkipRest},
+    {S::Immediate, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::Immediate, in::EmitImmediate, kNull, S::LineEnd},
+    {S::Immediate, st::ErrorNode, E(D::ExpectByte2), S::SkipRest},
 
     // "<" address: zero page, optionally indexed by the mnemonic's index register
-    {S::ForcedZeroPage, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::ForcedZeroPage, &A::SaveOperand, kForcedZeroPage, S::OptionalIndex},
-    {S::ForcedZeroPage, &A::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
-    {S::OptionalIndex, &A::MatchToken, T(R::Comma), S::IndexOr},
-    {S::OptionalIndex, &A::EmitInstruction, kNull, S::LineEnd},
-    {S::IndexOr, &A::ExpectModify, kMnemonicIndex, S::EmitThenEnd},
-    {S::EmitThenEnd, &A::EmitInstruction, kNull, S::LineEnd},
+    {S::ForcedZeroPage, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::ForcedZeroPage, in::SaveOperand, kForcedZeroPage, S::OptionalIndex},
+    {S::ForcedZeroPage, st::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
+    {S::OptionalIndex, st::MatchToken, T(R::Comma), S::IndexOr},
+    {S::OptionalIndex, in::EmitInstruction, kNull, S::LineEnd},
+    {S::IndexOr, in::ExpectModify, kMnemonicIndex, S::EmitThenEnd},
+    {S::EmitThenEnd, in::EmitInstruction, kNull, S::LineEnd},
 
     // ">" address: absolute, optionally indexed by the mnemonic's index register
-    {S::AbsoluteIndexed, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::AbsoluteIndexed, &A::SaveOperand, kAbsoluteOnly, S::OptionalIndex},
-    {S::AbsoluteIndexed, &A::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
+    {S::AbsoluteIndexed, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::AbsoluteIndexed, in::SaveOperand, kAbsoluteOnly, S::OptionalIndex},
+    {S::AbsoluteIndexed, st::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
 
-    {S::G3Absolute, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::G3Absolute, &A::SaveOperand, kAbsoluteOnly, S::G3AfterAddress},
-    {S::G3Absolute, &A::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
-    {S::G3AfterAddress, &A::MatchToken, T(R::Comma), S::G3Index},
-    {S::G3AfterAddress, &A::EmitInstruction, kNull, S::LineEnd},
-    {S::G3Index, &A::MatchIndex, ModifyArg(R::RegisterX, kToAbsoluteX), S::EmitThenEnd},
-    {S::G3Index, &A::MatchIndex, ModifyArg(R::RegisterY, kToAbsoluteY), S::EmitThenEnd},
-    {S::G3Index, &A::ErrorNode, E(D::ExpectIndex3), S::SkipRest},
+    {S::G3Absolute, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::G3Absolute, in::SaveOperand, kAbsoluteOnly, S::G3AfterAddress},
+    {S::G3Absolute, st::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
+    {S::G3AfterAddress, st::MatchToken, T(R::Comma), S::G3Index},
+    {S::G3AfterAddress, in::EmitInstruction, kNull, S::LineEnd},
+    {S::G3Index, in::MatchIndex, ModifyArg(R::RegisterX, kToAbsoluteX), S::EmitThenEnd},
+    {S::G3Index, in::MatchIndex, ModifyArg(R::RegisterY, kToAbsoluteY), S::EmitThenEnd},
+    {S::G3Index, st::ErrorNode, E(D::ExpectIndex3), S::SkipRest},
 
     // group 3 indirect: (zp), (zp),Y, (zp,X)
-    {S::G3Indirect, &A::MatchToken, T(R::Less), S::G3IndirectAddress},
-    {S::G3Indirect, &A::Skip, kNull, S::G3IndirectAddress},
-    {S::G3IndirectAddress, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::G3IndirectAddress, &A::SaveOperand, kForcedZeroPage, S::G3IndirectAfter},
-    {S::G3IndirectAddress, &A::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
-    {S::G3IndirectAfter, &A::ModifyOnToken, ModifyArg(R::CloseParen, kToIndirect), S::G3IndirectClosed},
-    {S::G3IndirectAfter, &A::MatchToken, T(R::Comma), S::G3IndirectX},
-    {S::G3IndirectAfter, &A::ErrorNode, E(D::ExpectCloseOrComma2), S::SkipRest},
-    {S::G3IndirectClosed, &A::MatchToken, T(R::Comma), S::G3IndirectY},
-    {S::G3IndirectClosed, &A::EmitInstruction, kNull, S::LineEnd},
-    {S::G3IndirectY, &A::ExpectModify, ModifyArg(R::RegisterY, kToIndirectY), S::EmitThenEnd},
-    {S::G3IndirectX, &A::ExpectToken, T(R::RegisterX), S::CloseThenEmit},
-    {S::CloseThenEmit, &A::ExpectToken, T(R::CloseParen), S::EmitThenEnd},
+    {S::G3Indirect, st::MatchToken, T(R::Less), S::G3IndirectAddress},
+    {S::G3Indirect, st::Skip, kNull, S::G3IndirectAddress},
+    {S::G3IndirectAddress, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::G3IndirectAddress, in::SaveOperand, kForcedZeroPage, S::G3IndirectAfter},
+    {S::G3IndirectAddress, st::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
+    {S::G3IndirectAfter, in::ModifyOnToken, ModifyArg(R::CloseParen, kToIndirect), S::G3IndirectClosed},
+    {S::G3IndirectAfter, st::MatchToken, T(R::Comma), S::G3IndirectX},
+    {S::G3IndirectAfter, st::ErrorNode, E(D::ExpectCloseOrComma2), S::SkipRest},
+    {S::G3IndirectClosed, st::MatchToken, T(R::Comma), S::G3IndirectY},
+    {S::G3IndirectClosed, in::EmitInstruction, kNull, S::LineEnd},
+    {S::G3IndirectY, in::ExpectModify, ModifyArg(R::RegisterY, kToIndirectY), S::EmitThenEnd},
+    {S::G3IndirectX, st::ExpectToken, T(R::RegisterX), S::CloseThenEmit},
+    {S::CloseThenEmit, st::ExpectToken, T(R::CloseParen), S::EmitThenEnd},
 
     // group 4: shift, increment
-    {S::G4Operand, &A::Accumulator, kNull, S::LineEnd},
-    {S::G4Operand, &A::MatchToken, T(R::Less), S::ForcedZeroPage},
-    {S::G4Operand, &A::MatchToken, T(R::Greater), S::AbsoluteIndexed},
-    {S::G4Operand, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::G4Operand, &A::SaveOperand, kAutoZeroPage, S::OptionalIndex},
-    {S::G4Operand, &A::ErrorNode, E(D::ExpectShiftOperand3), S::SkipRest},
+    {S::G4Operand, in::Accumulator, kNull, S::LineEnd},
+    {S::G4Operand, st::MatchToken, T(R::Less), S::ForcedZeroPage},
+    {S::G4Operand, st::MatchToken, T(R::Greater), S::AbsoluteIndexed},
+    {S::G4Operand, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::G4Operand, in::SaveOperand, kAutoZeroPage, S::OptionalIndex},
+    {S::G4Operand, st::ErrorNode, E(D::ExpectShiftOperand3), S::SkipRest},
 
     // group 5: load index, bit test
-    {S::G5Operand, &A::MatchToken, T(R::Hash), S::Immediate},
-    {S::G5Operand, &A::MatchToken, T(R::Less), S::ForcedZeroPage},
-    {S::G5Operand, &A::MatchToken, T(R::Greater), S::AbsoluteIndexed},
-    {S::G5Operand, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::G5Operand, &A::SaveOperand, kAutoZeroPage, S::OptionalIndex},
-    {S::G5Operand, &A::ErrorNode, E(D::ExpectImmOrAddress3), S::SkipRest},
+    {S::G5Operand, st::MatchToken, T(R::Hash), S::Immediate},
+    {S::G5Operand, st::MatchToken, T(R::Less), S::ForcedZeroPage},
+    {S::G5Operand, st::MatchToken, T(R::Greater), S::AbsoluteIndexed},
+    {S::G5Operand, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::G5Operand, in::SaveOperand, kAutoZeroPage, S::OptionalIndex},
+    {S::G5Operand, st::ErrorNode, E(D::ExpectImmOrAddress3), S::SkipRest},
 
     // group 6: compare index
-    {S::G6Operand, &A::MatchToken, T(R::Hash), S::Immediate},
-    {S::G6Operand, &A::MatchToken, T(R::Less), S::ForcedZeroPageOnly},
-    {S::G6Operand, &A::MatchToken, T(R::Greater), S::AbsoluteOnly},
-    {S::G6Operand, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::G6Operand, &A::SaveOperand, kAutoZeroPage, S::EmitThenEnd},
-    {S::G6Operand, &A::ErrorNode, E(D::ExpectImmOrAddress3), S::SkipRest},
+    {S::G6Operand, st::MatchToken, T(R::Hash), S::Immediate},
+    {S::G6Operand, st::MatchToken, T(R::Less), S::ForcedZeroPageOnly},
+    {S::G6Operand, st::MatchToken, T(R::Greater), S::AbsoluteOnly},
+    {S::G6Operand, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::G6Operand, in::SaveOperand, kAutoZeroPage, S::EmitThenEnd},
+    {S::G6Operand, st::ErrorNode, E(D::ExpectImmOrAddress3), S::SkipRest},
 
     // group 7: test and reset/set bits
-    {S::G7Operand, &A::MatchToken, T(R::Less), S::ForcedZeroPageOnly},
-    {S::G7Operand, &A::MatchToken, T(R::Greater), S::AbsoluteOnly},
-    {S::G7Operand, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::G7Operand, &A::SaveOperand, kAutoZeroPage, S::EmitThenEnd},
-    {S::G7Operand, &A::ErrorNode, E(D::ExpectAddress3), S::SkipRest},
+    {S::G7Operand, st::MatchToken, T(R::Less), S::ForcedZeroPageOnly},
+    {S::G7Operand, st::MatchToken, T(R::Greater), S::AbsoluteOnly},
+    {S::G7Operand, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::G7Operand, in::SaveOperand, kAutoZeroPage, S::EmitThenEnd},
+    {S::G7Operand, st::ErrorNode, E(D::ExpectAddress3), S::SkipRest},
 
-    {S::ForcedZeroPageOnly, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::ForcedZeroPageOnly, &A::SaveOperand, kForcedZeroPage, S::EmitThenEnd},
-    {S::ForcedZeroPageOnly, &A::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
-    {S::AbsoluteOnly, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::AbsoluteOnly, &A::SaveOperand, kAbsoluteOnly, S::EmitThenEnd},
-    {S::AbsoluteOnly, &A::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
+    {S::ForcedZeroPageOnly, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::ForcedZeroPageOnly, in::SaveOperand, kForcedZeroPage, S::EmitThenEnd},
+    {S::ForcedZeroPageOnly, st::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
+    {S::AbsoluteOnly, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::AbsoluteOnly, in::SaveOperand, kAbsoluteOnly, S::EmitThenEnd},
+    {S::AbsoluteOnly, st::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
 
     // group 8: bit number, zero page, target
-    {S::G8Operand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::G8Operand, &A::BitNumber, kNull, S::G8Comma},
-    {S::G8Operand, &A::ErrorNode, E(D::ExpectBitNumber3), S::SkipRest},
-    {S::G8Comma, &A::ExpectToken, T(R::Comma), S::G8ZeroPage},
-    {S::G8ZeroPage, &A::MatchToken, T(R::Less), S::G8Address},
-    {S::G8ZeroPage, &A::Skip, kNull, S::G8Address},
-    {S::G8Address, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::G8Address, &A::ZeroPageAddress, kNull, S::G8Comma2},
-    {S::G8Address, &A::ErrorNode, E(D::ExpectZeroPage3), S::SkipRest},
-    {S::G8Comma2, &A::ExpectToken, T(R::Comma), S::G8Target},
-    {S::G8Target, &A::CallNet, kNull, S::ExpressionNet},
-    {S::G8Target, &A::BranchTarget, 3, S::LineEnd},
-    {S::G8Target, &A::ErrorNode, E(D::BranchRange1), S::SkipRest},
+    {S::G8Operand, st::CallNet, kNull, S::ExpressionNet},
+    {S::G8Operand, in::BitNumber, kNull, S::G8Comma},
+    {S::G8Operand, st::ErrorNode, E(D::ExpectBitNumber3), S::SkipRest},
+    {S::G8Comma, st::ExpectToken, T(R::Comma), S::G8ZeroPage},
+    {S::G8ZeroPage, st::MatchToken, T(R::Less), S::G8Address},
+    {S::G8ZeroPage, st::Skip, kNull, S::G8Address},
+    {S::G8Address, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::G8Address, in::ZeroPageAddress, kNull, S::G8Comma2},
+    {S::G8Address, st::ErrorNode, E(D::ExpectZeroPage3), S::SkipRest},
+    {S::G8Comma2, st::ExpectToken, T(R::Comma), S::G8Target},
+    {S::G8Target, st::CallNet, kNull, S::ExpressionNet},
+    {S::G8Target, in::BranchTarget, 3, S::LineEnd},
+    {S::G8Target, st::ErrorNode, E(D::BranchRange1), S::SkipRest},
 
     // group 9: bit number, zero page
-    {S::G9Operand, &A::CallNet, kNull, S::ExpressionNet},
-    {S::G9Operand, &A::BitNumber, kNull, S::G9Comma},
-    {S::G9Operand, &A::ErrorNode, E(D::ExpectBitNumber2), S::SkipRest},
-    {S::G9Comma, &A::ExpectToken, T(R::Comma), S::G9ZeroPage},
-    {S::G9ZeroPage, &A::MatchToken, T(R::Less), S::G9Address},
-    {S::G9ZeroPage, &A::Skip, kNull, S::G9Address},
-    {S::G9Address, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::G9Address, &A::ZeroPageAddress, kNull, S::LineEnd},
-    {S::G9Address, &A::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
+    {S::G9Operand, st::CallNet, kNull, S::ExpressionNet},
+    {S::G9Operand, in::BitNumber, kNull, S::G9Comma},
+    {S::G9Operand, st::ErrorNode, E(D::ExpectBitNumber2), S::SkipRest},
+    {S::G9Comma, st::ExpectToken, T(R::Comma), S::G9ZeroPage},
+    {S::G9ZeroPage, st::MatchToken, T(R::Less), S::G9Address},
+    {S::G9ZeroPage, st::Skip, kNull, S::G9Address},
+    {S::G9Address, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::G9Address, in::ZeroPageAddress, kNull, S::LineEnd},
+    {S::G9Address, st::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
 
     // group 10: store index
-    {S::G10Operand, &A::MatchToken, T(R::Less), S::ForcedZeroPage},
-    {S::G10Operand, &A::MatchToken, T(R::Greater), S::AbsoluteOnly},
-    {S::G10Operand, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::G10Operand, &A::SaveOperand, kAutoZeroPage, S::G10AfterAddress},
-    {S::G10Operand, &A::ErrorNode, E(D::ExpectAddress3), S::SkipRest},
-    {S::G10AfterAddress, &A::MatchToken, T(R::Comma), S::G10Index},
-    {S::G10AfterAddress, &A::EmitInstruction, kNull, S::LineEnd},
-    {S::G10Index, &A::RequireZeroPage, kNull, S::IndexOr},
-    {S::G10Index, &A::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
+    {S::G10Operand, st::MatchToken, T(R::Less), S::ForcedZeroPage},
+    {S::G10Operand, st::MatchToken, T(R::Greater), S::AbsoluteOnly},
+    {S::G10Operand, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::G10Operand, in::SaveOperand, kAutoZeroPage, S::G10AfterAddress},
+    {S::G10Operand, st::ErrorNode, E(D::ExpectAddress3), S::SkipRest},
+    {S::G10AfterAddress, st::MatchToken, T(R::Comma), S::G10Index},
+    {S::G10AfterAddress, in::EmitInstruction, kNull, S::LineEnd},
+    {S::G10Index, in::RequireZeroPage, kNull, S::IndexOr},
+    {S::G10Index, st::ErrorNode, E(D::ExpectZeroPage2), S::SkipRest},
 
     // group 11: JMP
-    {S::JmpOperand, &A::ModifyOnToken, ModifyArg(R::OpenParen, kToJumpIndirect), S::JmpIndirect},
-    {S::JmpOperand, &A::MatchToken, T(R::Greater), S::AbsoluteOnly},
-    {S::JmpOperand, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::JmpOperand, &A::SaveOperand, kAbsoluteOnly, S::EmitThenEnd},
-    {S::JmpOperand, &A::ErrorNode, E(D::ExpectJumpOperand3), S::SkipRest},
-    {S::JmpIndirect, &A::MatchToken, T(R::Greater), S::JmpIndirectAddress},
-    {S::JmpIndirect, &A::Skip, kNull, S::JmpIndirectAddress},
-    {S::JmpIndirectAddress, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::JmpIndirectAddress, &A::SaveOperand, kAbsoluteOnly, S::JmpIndirectAfter},
-    {S::JmpIndirectAddress, &A::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
-    {S::JmpIndirectAfter, &A::MatchToken, T(R::CloseParen), S::EmitThenEnd},
-    {S::JmpIndirectAfter, &A::ModifyOnToken, ModifyArg(R::Comma, kToJumpIndirectX), S::JmpIndirectX},
-    {S::JmpIndirectAfter, &A::ErrorNode, E(D::ExpectCloseOrComma3), S::SkipRest},
-    {S::JmpIndirectX, &A::ExpectToken, T(R::RegisterX), S::CloseThenEmit},
+    {S::JmpOperand, in::ModifyOnToken, ModifyArg(R::OpenParen, kToJumpIndirect), S::JmpIndirect},
+    {S::JmpOperand, st::MatchToken, T(R::Greater), S::AbsoluteOnly},
+    {S::JmpOperand, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::JmpOperand, in::SaveOperand, kAbsoluteOnly, S::EmitThenEnd},
+    {S::JmpOperand, st::ErrorNode, E(D::ExpectJumpOperand3), S::SkipRest},
+    {S::JmpIndirect, st::MatchToken, T(R::Greater), S::JmpIndirectAddress},
+    {S::JmpIndirect, st::Skip, kNull, S::JmpIndirectAddress},
+    {S::JmpIndirectAddress, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::JmpIndirectAddress, in::SaveOperand, kAbsoluteOnly, S::JmpIndirectAfter},
+    {S::JmpIndirectAddress, st::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
+    {S::JmpIndirectAfter, st::MatchToken, T(R::CloseParen), S::EmitThenEnd},
+    {S::JmpIndirectAfter, in::ModifyOnToken, ModifyArg(R::Comma, kToJumpIndirectX), S::JmpIndirectX},
+    {S::JmpIndirectAfter, st::ErrorNode, E(D::ExpectCloseOrComma3), S::SkipRest},
+    {S::JmpIndirectX, st::ExpectToken, T(R::RegisterX), S::CloseThenEmit},
 
     // group 12: JSR
-    {S::JsrOperand, &A::MatchToken, T(R::Greater), S::AbsoluteOnly},
-    {S::JsrOperand, &A::Skip, kNull, S::AbsoluteOnly},
+    {S::JsrOperand, st::MatchToken, T(R::Greater), S::AbsoluteOnly},
+    {S::JsrOperand, st::Skip, kNull, S::AbsoluteOnly},
 
     // group 13: STZ
-    {S::StzOperand, &A::MatchToken, T(R::Less), S::ForcedZeroPage},
-    {S::StzOperand, &A::MatchToken, T(R::Greater), S::StzAbsolute},
-    {S::StzOperand, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::StzOperand, &A::SaveOperand, kAutoZeroPage, S::StzAfterAddress},
-    {S::StzOperand, &A::ErrorNode, E(D::ExpectAddress3), S::SkipRest},
-    {S::StzAbsolute, &A::CallNet, kNull, S::OperandExpressionNet},
-    {S::StzAbsolute, &A::SaveOperand, kAbsoluteOnly, S::StzAfterAddress},
-    {S::StzAbsolute, &A::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
-    {S::StzAfterAddress, &A::MatchToken, T(R::Comma), S::StzIndex},
-    {S::StzAfterAddress, &A::EmitInstruction, kNull, S::LineEnd},
-    {S::StzIndex, &A::ExpectModify, ModifyArg(R::RegisterX, kToStzAbsoluteX), S::EmitThenEnd},
+    {S::StzOperand, st::MatchToken, T(R::Less), S::ForcedZeroPage},
+    {S::StzOperand, st::MatchToken, T(R::Greater), S::StzAbsolute},
+    {S::StzOperand, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::StzOperand, in::SaveOperand, kAutoZeroPage, S::StzAfterAddress},
+    {S::StzOperand, st::ErrorNode, E(D::ExpectAddress3), S::SkipRest},
+    {S::StzAbsolute, st::CallNet, kNull, S::OperandExpressionNet},
+    {S::StzAbsolute, in::SaveOperand, kAbsoluteOnly, S::StzAfterAddress},
+    {S::StzAbsolute, st::ErrorNode, E(D::ExpectAbsolute3), S::SkipRest},
+    {S::StzAfterAddress, st::MatchToken, T(R::Comma), S::StzIndex},
+    {S::StzAfterAddress, in::EmitInstruction, kNull, S::LineEnd},
+    {S::StzIndex, in::ExpectModify, ModifyArg(R::RegisterX, kToStzAbsoluteX), S::EmitThenEnd},
 };
 
 constexpr size_t kStates = static_cast<size_t>(State::Count);
@@ -457,25 +464,25 @@ struct RoutineGuard {
 };
 
 constexpr RoutineGuard kRoutineGuards[] = {
-    {&A::MatchToken, Guard::ArgumentToken},
-    {&A::IfKeyword, Guard::ArgumentToken},
-    {&A::ModifyOnToken, Guard::ModifiedToken},
-    {&A::MatchIndex, Guard::ModifiedToken},
-    {&A::ElseKeyword, Guard::Listed, {R::ELSE}},
-    {&A::EndifKeyword, Guard::Listed, {R::ENDIF}},
-    {&A::DefineMacro, Guard::Listed, {R::REPT, R::MACRO}},
-    {&A::EndMacro, Guard::Listed, {R::ENDM}},
-    {&A::DeclareLocal, Guard::Listed, {R::LOCAL}},
-    {&A::ExitMacro, Guard::Listed, {R::EXITM}},
-    {&A::IfNul, Guard::Listed, {R::NUL}},
-    {&A::ExprClose, Guard::Listed, {R::CloseParen}},
-    {&A::Accumulator, Guard::Listed, {R::RegisterA}},
-    {&A::ListingSwitch, Guard::Listed, {R::LIST, R::XLIST, R::LMAC, R::XMAC}},
-    {&A::SelectSegment, Guard::Listed, {R::ASEG, R::CSEG, R::DSEG}},
-    {&A::MacroNameLabel, Guard::MacroName},
-    {&A::CallMacro, Guard::MacroName},
-    {&A::CallRepeat, Guard::MacroName},
-    {&A::SelectInstruction, Guard::InstructionGroup},
+    {st::MatchToken, Guard::ArgumentToken},
+    {co::IfKeyword, Guard::ArgumentToken},
+    {in::ModifyOnToken, Guard::ModifiedToken},
+    {in::MatchIndex, Guard::ModifiedToken},
+    {co::ElseKeyword, Guard::Listed, {R::ELSE}},
+    {co::EndifKeyword, Guard::Listed, {R::ENDIF}},
+    {ma::DefineMacro, Guard::Listed, {R::REPT, R::MACRO}},
+    {ma::EndMacro, Guard::Listed, {R::ENDM}},
+    {ma::DeclareLocal, Guard::Listed, {R::LOCAL}},
+    {ma::ExitMacro, Guard::Listed, {R::EXITM}},
+    {co::IfNul, Guard::Listed, {R::NUL}},
+    {ex::ExprClose, Guard::Listed, {R::CloseParen}},
+    {in::Accumulator, Guard::Listed, {R::RegisterA}},
+    {di::ListingSwitch, Guard::Listed, {R::LIST, R::XLIST, R::LMAC, R::XMAC}},
+    {di::SelectSegment, Guard::Listed, {R::ASEG, R::CSEG, R::DSEG}},
+    {ma::MacroNameLabel, Guard::MacroName},
+    {ma::CallMacro, Guard::MacroName},
+    {ma::CallRepeat, Guard::MacroName},
+    {in::SelectInstruction, Guard::InstructionGroup},
 };
 
 constexpr size_t kIdentities = static_cast<size_t>(R::Count);
@@ -516,7 +523,7 @@ bool MayAct(const NodeGuards& guards, size_t node, R id, unsigned group, bool ma
 }
 
 // Whether a node's routine only moves on to its successor's state with the same token.
-bool MovesOn(size_t node) { return kNetwork[node].routine == &A::Skip && kNetwork[node].argument == kNull; }
+bool MovesOn(size_t node) { return kNetwork[node].routine == st::Skip && kNetwork[node].argument == kNull; }
 
 // The walk's next node for every node and token class.
 using NextTable = std::array<NextRow, kNodes>;

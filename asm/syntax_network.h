@@ -53,7 +53,7 @@ constexpr ReservedId ModifyToken(int32_t arg) { return static_cast<ReservedId>((
 constexpr ModifyOp ModifyOperation(int32_t arg) { return static_cast<ModifyOp>((arg >> 8) & 0xFF); }
 constexpr uint8_t ModifyValue(int32_t arg) { return static_cast<uint8_t>(arg & 0xFF); }
 
-class Assembler;
+struct Statement;
 
 // What a node routine makes of the current token.
 enum class Outcome : uint8_t {
@@ -63,8 +63,8 @@ enum class Outcome : uint8_t {
     Jump,     // the walk goes on at the node the routine chose (the return from a sub-network)
 };
 
-// A node routine, with the node's argument.
-using Routine = Outcome (Assembler::*)(int32_t argument);
+// A node routine: a plain function of the statement, with the node's argument.
+using Routine = Outcome (*)(Statement& s, int32_t argument);
 
 // The token a node's argument names.
 constexpr ReservedId TokenOf(int32_t argument) { return static_cast<ReservedId>(argument); }
