@@ -18,7 +18,12 @@ constexpr int kHoldAttempts = 3;
 // regular file of its own (never read through a link) that reads as a proper
 // REL file up to its EndFile. A cut one, or anything else, holds nothing to keep.
 bool HoldsACompleteLibrary(Librarian& lib, const std::string& name) {
+    host::EntryStatus left = host::StatusOf(name, false);
+    // A run holds every module it writes in memory, so a file larger than a run
+    // may hold is no library a run wrote: it is removed, not read.
+    if (left.kind != host::EntryKind::Regular || left.size >= lib.heap.limit() - lib.heap.used()) return false;
     ByteBuffer bytes{host::BudgetAllocator<uint8_t>(lib.heap)};
+    bytes.reserve(static_cast<size_t>(left.size));
     auto take = [&bytes](const uint8_t* data, size_t n) { bytes.insert(bytes.end(), data, data + n); };
     if (!host::ReadRegularFile(name, take)) return false;
     return objfmt::ScanModulesEach(bytes, [](objfmt::ModuleBounds&) {}) == objfmt::ScanStatus::Ok;

@@ -100,6 +100,14 @@ TEST_F(SafeRewriteTest, AMissingLibraryIsANewOneWhenNothingCompleteWouldBeLost) 
         EXPECT_FALSE(exists("lib.$$$")) << l.what;
         EXPECT_EQ(ReadText("lib.bak"), "old library") << l.what;
     }
+    // A complete library larger than the run may hold in memory is none a run
+    // wrote: it is removed, never read into a run that would run out of memory.
+    WriteFile("lib.$$$", Library(Modules(2000)));
+    std::filesystem::remove("lib.rel");
+    RunResult r = tvr({"lib", "-a", "new"}, 12000);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile("lib.rel"), added);
+    EXPECT_FALSE(exists("lib.$$$"));
 }
 
 // The way docs/make.md once built a library: edit it in place (which leaves a
