@@ -20,6 +20,7 @@ struct Options {
     bool hex = false;     // --hex: raw bytes beside each item
     bool json = false;    // --json: the same content as JSON
     LabelFormat label_format = LabelFormat::Vice;
+    bool constants = false;  // --constants: the VICE file lists EQU constants too
     bool help = false;
     bool version = false;
     std::vector<std::string> files;
@@ -53,6 +54,8 @@ public:
         if (!budget_.Take(n)) throw OutOfMemory{};
     }
     void Give(uint64_t n) { budget_.Give(n); }
+    // The budget itself, for containers that charge every block they take (host::BudgetAllocator).
+    host::HeapBudget& heap() { return budget_; }
 
 private:
     host::Console& console_;

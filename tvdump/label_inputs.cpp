@@ -7,8 +7,8 @@
 namespace tvdump {
 namespace {
 
-constexpr uint64_t kLabelCost = sizeof(SourceLabel) + 16;
-constexpr uint64_t kModuleCost = sizeof(PlacedModule) + 16;
+// The heap a kept name takes beyond the record that holds it.
+void ChargeName(Context& ctx, const std::string& name) { ctx.Take(host::StringHeapCost(name.size())); }
 
 // Splits text into lines, dropping the CR of a CR LF.
 class Lines {
@@ -115,7 +115,7 @@ InputKind KindOf(std::string_view text) {
 // The "Modules:" section: a "\tModule:\tname" line with its first segment, and
 // continuation lines "\t\t\t..." with the next ones. The segment summary before it
 // gives the running bases for modules that show no line of a segment.
-void ReadMap(Context& ctx, const std::string& file, std::string_view text, std::vector<PlacedModule>& modules) {
+void ReadMap(Context& ctx, const std::string& file, std::string_view text, PlacedModules& modules) {
     Lines lines(text);
     std::string_view line;
     enum { Before, Summary, InModules, After } state = Before;
@@ -161,10 +161,10 @@ void ReadMap(Context& ctx, const std::string& file, std::string_view text, std::
             finish();
             std::string_view rest = line.substr(9);
             size_t tab = rest.find('\t');
-            ctx.Take(kModuleCost);
             modules.push_back(PlacedModule{});
             current = &modules.back();
             current->name = std::string(rest.substr(0, tab));
+            ChargeName(ctx, current->name);
             current->sizes_known = true;
             if (tab == std::string_view::npos) continue;
             rest = rest.substr(tab);
@@ -188,7 +188,7 @@ void ReadMap(Context& ctx, const std::string& file, std::string_view text, std::
 
 // "M name\tCSEG base\tDSEG base[...]" per module; the other lines are not needed.
 void ReadLinkerXref(Context& ctx, const std::string& file, std::string_view text,
-                    std::vector<PlacedModule>& modules) {
+                    PlacedModules& modules) {
     Lines lines(text);
     std::string_view line;
     while (lines.Next(line)) {
@@ -204,9 +204,9 @@ void ReadLinkerXref(Context& ctx, const std::string& file, std::string_view text
             BadLine(ctx, file, lines.number(), "a module line that is not as the linker writes it");
             continue;
         }
-        ctx.Take(kModuleCost);
         PlacedModule m;
         m.name = std::string(rest.substr(0, tab));
+        ChargeName(ctx, m.name);
         m.has_code = m.has_data = true;
         m.code_base = *code;
         m.data_base = *data;
@@ -220,6 +220,7 @@ void ReadAssemblerXref(Context& ctx, const std::string& file, std::string_view t
     Lines lines(text);
     std::string_view line;
     source.file = file;
+    ChargeName(ctx, file);
     bool header = false;
     while (lines.Next(line)) {
         if (line.empty()) continue;
@@ -234,6 +235,7 @@ void ReadAssemblerXref(Context& ctx, const std::string& file, std::string_view t
                 data = Hex4(rest.substr(tab + 7, 4));
             }
             source.module = std::string(rest.substr(0, tab));
+            ChargeName(ctx, source.module);
             if (code && data) {
                 source.has_sizes = true;
                 source.code_size = *code;
@@ -260,9 +262,9 @@ void ReadAssemblerXref(Context& ctx, const std::string& file, std::string_view t
             continue;
         }
         if (letter != 'L' && letter != 'G') continue;
-        ctx.Take(kLabelCost);
         SourceLabel l;
         l.name = std::string(line.substr(2, tab - 2));
+        ChargeName(ctx, l.name);
         l.segment = mark == '\'' ? 'C' : mark == '"' ? 'D' : 'A';
         l.value = *value;
         source.labels.push_back(std::move(l));
@@ -271,7 +273,7 @@ void ReadAssemblerXref(Context& ctx, const std::string& file, std::string_view t
 
 // "FFFF name" (bit 7 set on the first character) starts a module; "VVVV NAME" lines
 // are final values. The assembler's and the linker's symbol files share this layout.
-void ReadSymbols(Context& ctx, const std::string& file, std::string_view text, std::vector<LabelSource>& sources) {
+void ReadSymbols(Context& ctx, const std::string& file, std::string_view text, LabelSources& sources) {
     Lines lines(text);
     std::string_view line;
     LabelSource* current = nullptr;
@@ -284,18 +286,19 @@ void ReadSymbols(Context& ctx, const std::string& file, std::string_view text, s
         }
         const bool module_line = *value == 0xFFFF && static_cast<uint8_t>(line[5]) >= 0x80;
         if (module_line || !current) {
-            ctx.Take(kModuleCost);
-            sources.push_back(LabelSource{});
+            sources.emplace_back(ctx.heap());
             current = &sources.back();
             current->file = file;
+            ChargeName(ctx, file);
             if (module_line) {
                 current->module = std::string(line.substr(5));
+                ChargeName(ctx, current->module);
                 current->module[0] = static_cast<char>(current->module[0] & 0x7F);
                 continue;
             }
         }
-        ctx.Take(kLabelCost);
         current->labels.push_back(SourceLabel{std::string(line.substr(5)), 'A', *value});
+        ChargeName(ctx, current->labels.back().name);
     }
 }
 

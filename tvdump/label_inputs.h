@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/budget_allocator.h"
 #include "tvdump/context.h"
 
 namespace tvdump {
@@ -28,14 +29,21 @@ struct SourceLabel {
     uint16_t value = 0;
 };
 
+using SourceLabels = std::vector<SourceLabel, host::BudgetAllocator<SourceLabel>>;
+
 // The labels of one module, from an assembler .xrf, or from a .sym file (absolute values).
 struct LabelSource {
+    explicit LabelSource(host::HeapBudget& heap) : labels(host::BudgetAllocator<SourceLabel>(heap)) {}
     std::string file;
     std::string module;
     bool has_sizes = false;  // the .xrf header gives the module's code and data sizes
     uint16_t code_size = 0, data_size = 0;
-    std::vector<SourceLabel> labels;
+    SourceLabels labels;  // charged block by block, names charged as they are read
 };
+
+// The lists grow block by block, each block charged to the budget as it is taken.
+using PlacedModules = std::vector<PlacedModule, host::BudgetAllocator<PlacedModule>>;
+using LabelSources = std::vector<LabelSource, host::BudgetAllocator<LabelSource>>;
 
 enum class InputKind : uint8_t { Map, LinkerXref, AssemblerXref, Symbols, Unknown };
 
@@ -44,10 +52,10 @@ InputKind KindOf(std::string_view text);
 
 // Each reader adds what it finds; a line it cannot read is reported (file and
 // line) as bad input and skipped.
-void ReadMap(Context& ctx, const std::string& file, std::string_view text, std::vector<PlacedModule>& modules);
+void ReadMap(Context& ctx, const std::string& file, std::string_view text, PlacedModules& modules);
 void ReadLinkerXref(Context& ctx, const std::string& file, std::string_view text,
-                    std::vector<PlacedModule>& modules);
+                    PlacedModules& modules);
 void ReadAssemblerXref(Context& ctx, const std::string& file, std::string_view text, LabelSource& source);
-void ReadSymbols(Context& ctx, const std::string& file, std::string_view text, std::vector<LabelSource>& sources);
+void ReadSymbols(Context& ctx, const std::string& file, std::string_view text, LabelSources& sources);
 
 }  // namespace tvdump

@@ -8,7 +8,7 @@ namespace tvdump {
 namespace {
 
 // One row of the option table: the word, and what it sets.
-enum class OptionKind : uint8_t { Items, Hex, Summary, Json, Labels, Help, Version };
+enum class OptionKind : uint8_t { Items, Hex, Summary, Json, Labels, Constants, Help, Version };
 
 struct OptionRow {
     std::string_view word;
@@ -18,7 +18,8 @@ struct OptionRow {
 constexpr OptionRow kOptions[] = {
     {"--items", OptionKind::Items},     {"--hex", OptionKind::Hex},
     {"--summary", OptionKind::Summary}, {"--json", OptionKind::Json},
-    {"--labels", OptionKind::Labels},   {"--help", OptionKind::Help},
+    {"--labels", OptionKind::Labels},   {"--constants", OptionKind::Constants},
+    {"--help", OptionKind::Help},
     {"--version", OptionKind::Version},
 };
 
@@ -112,6 +113,9 @@ bool ParseOptions(Context& ctx, const std::vector<std::string>& args) {
             o.label_format = format->format;
             break;
         }
+        case OptionKind::Constants:
+            o.constants = true;
+            break;
         case OptionKind::Help:
             o.help = true;
             break;
@@ -125,6 +129,7 @@ bool ParseOptions(Context& ctx, const std::vector<std::string>& args) {
     if (o.hex && !mode_given) o.mode = Mode::Items;
     if (o.hex && o.mode != Mode::Items) return UsageError(ctx, "--hex goes with --items only");
     if (o.json && o.mode == Mode::Labels) return UsageError(ctx, "--json does not go with --labels");
+    if (o.constants && o.mode != Mode::Labels) return UsageError(ctx, "--constants goes with --labels only");
     if (o.files.empty()) return UsageError(ctx, "no input files");
     return true;
 }

@@ -4,7 +4,8 @@ namespace tvdump {
 
 const std::string_view kHelpText =
     "Usage: tvdump [--items [--hex] | --summary] [--json] file...\n"
-    "       tvdump --labels[=vice|plain|sym] [prog.map] file.xrf... [file.sym...]\n"
+    "       tvdump --labels[=vice|plain|sym] [--constants] [prog.map] file.xrf...\n"
+    "              [file.sym...]\n"
     "\n"
     "Shows what REL modules and libraries hold (default extension .rel).\n"
     "\n"
@@ -18,6 +19,8 @@ const std::string_view kHelpText =
     "                   assembler's cross-reference (.xrf) and symbol (.sym) files:\n"
     "                   vice (al C:0222 .LOOP, the default), plain (LOOP = $0222)\n"
     "                   or sym (the kit's .sym layout)\n"
+    "  --constants      with --labels=vice: the constants (EQU, =) of relocatable\n"
+    "                   modules too\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"

@@ -9,7 +9,9 @@
 # symbol's value and segment, and the map gives each module's CSEG and DSEG
 # base. A label's address is its value, plus the base of
 # its segment when it is relocatable; its name is cut to 6 characters, as the
-# cross-reference files keep it. The VICE file must hold exactly that set.
+# cross-reference files keep it. Every module of the program is relocatable, so
+# its absolute symbols are constants (EQU, =), which the VICE file leaves out
+# unless --constants asks for them. The VICE file must hold exactly that set.
 set -u
 bin=$(cd "$1" && pwd) || exit 1
 work=$2
@@ -49,7 +51,7 @@ for m in $modules; do
     function place(nm, t, v) {
       if (t == "C") v += hex(cb)
       if (t == "D") v += hex(db)
-      printf "%s %04X\n", substr(nm, 1, 6), v % 65536
+      printf "%s %04X %s\n", substr(nm, 1, 6), v % 65536, (t == "C" || t == "D") ? "label" : "constant"
     }
     BEGIN { while ((getline line < bases) > 0) { split(line, b, " "); if (b[1] == module) { cb = b[2]; db = b[3] } } }
     # The symbol table follows the error count; in a listing with macros, after
@@ -73,7 +75,9 @@ for m in $modules; do
       sets[++n] = $2; setv[n] = substr($0, 1, 4)
     }
     END { for (i = 1; i <= n; i++) place(sets[i], type[sets[i]], hex(setv[i])) }'
-done | sort -u >expected.txt
+done | sort -u >placed.txt
+awk '$3 == "label" { print $1, $2 }' placed.txt | sort -u >expected.txt
+awk '{ print $1, $2 }' placed.txt | sort -u >expected_all.txt
 
 # The VICE file as the same pairs.
 awk '$1 == "al" { print substr($3, 2), substr($2, 3) }' main.lbl | sort -u >actual.txt
@@ -86,6 +90,14 @@ grep -v '^al C:[0-9A-F]\{4\} \.[^ ]*$' main.lbl && { echo "lines above are not V
 if ! cmp -s expected.txt actual.txt; then
   echo "labels differ (< from the listings and the map, > from main.lbl):"
   diff expected.txt actual.txt
+  fail=1
+fi
+# With --constants, every symbol.
+"$bin/tvdump" --labels=vice --constants main.map *.xrf 2>/dev/null |
+  awk '$1 == "al" { print substr($3, 2), substr($2, 3) }' | sort -u >actual_all.txt
+if ! cmp -s expected_all.txt actual_all.txt; then
+  echo "labels with --constants differ (< from the listings and the map, > from tvdump):"
+  diff expected_all.txt actual_all.txt
   fail=1
 fi
 # A few that the map shows too: its Labels section gives every public's final value.
