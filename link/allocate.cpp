@@ -111,7 +111,8 @@ void RelocateLabel(const Context& ctx, Label& label) {
 // Relocates the labels in table order; reports the undefined ones. True when all are sound.
 bool RelocateLabels(Context& ctx) {
     bool sound = true;
-    for (auto& [name, label] : ctx.labels) {
+    for (Label* entry : ctx.labels.List()) {
+        Label& label = *entry;
         if (label.flags & kLabelMultiply) sound = false;
         if (!label.defined()) {
             ReportUndefinedLabel(ctx, label);
@@ -164,6 +165,7 @@ bool AreasOverlap(uint16_t base1, uint16_t size1, uint16_t base2, uint16_t size2
 // Gives every segment, module, block, space and label its address, then checks the result.
 void AllocateMemory(Context& ctx) {
     if (ctx.modules.empty()) FatalError(ctx, kNothingLinked);
+    ctx.labels.SortByName();  // the scan made the last label; the reports list them by name
     CheckSegmentsFit(ctx);
     PlaceSegments(ctx);
     PlaceSpaces(ctx);

@@ -19,6 +19,7 @@
 #include "host/files.h"
 #include "host/heap_budget.h"
 #include "host/run_files.h"
+#include "link/label_table.h"
 #include "objfmt/bit_reader.h"
 #include "objfmt/item_reader.h"
 #include "objfmt/link_item.h"
@@ -139,21 +140,6 @@ struct CommonBlock {
     uint16_t part_size = 0;  // a space's share of the module being linked
 };
 
-inline constexpr uint8_t kLabelDefined = 1, kLabelMultiply = 2;
-
-// A public symbol, or the start address (whose name is empty).
-struct Label {
-    std::string name;
-    uint8_t flags = 0;
-    int module = -1;
-    CommonBlock* block = nullptr;
-    uint16_t value = 0;
-    AddressType type = AddressType::Absolute;
-    bool defined() const { return flags & kLabelDefined; }
-};
-
-using LabelTable = std::map<std::string, Label, std::less<>>;
-
 // One open command file: its name, its bytes and the read position.
 struct CommandFile {
     std::string name;
@@ -238,7 +224,7 @@ struct Context {
 
     // Tables of the scanning pass.
     std::vector<ModuleEntry> modules;
-    LabelTable labels;
+    LabelTable labels{heap};
     size_t undefined_labels = 0;  // labels with neither flag
     std::deque<CommonBlock> common_blocks;
     std::unordered_map<std::string, CommonBlock*> common_index;

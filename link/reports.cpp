@@ -94,8 +94,9 @@ std::string LabelSection(const Context& ctx) {
     if (ctx.labels.empty()) return {};
     std::string text = "Labels:\n\n";
     size_t n = 0;
-    for (const auto& [name, label] : ctx.labels) {
-        text += "\t" + name + "\t0x" + (label.defined() ? Hex4(label.value) : std::string("****"));
+    for (const Label* entry : ctx.labels.List()) {
+        const Label& label = *entry;
+        text += "\t" + label.name + "\t0x" + (label.defined() ? Hex4(label.value) : std::string("****"));
         text += (++n % 3 == 0) ? "\n" : "\t";
     }
     if (n % 3 != 0) text += "\n";
@@ -172,8 +173,8 @@ void WriteSymbolFile(Context& ctx) {
     Progress(ctx, "Writing " + name + "\n");
     // One walk of each table sorts its entries under their modules, keeping table order.
     std::vector<std::vector<const Label*>> labels(ctx.modules.size());
-    for (const auto& [label_name, label] : ctx.labels)
-        if (label.module >= 0 && size_t(label.module) < labels.size()) labels[size_t(label.module)].push_back(&label);
+    for (const Label* label : ctx.labels.List())
+        if (label->module >= 0 && size_t(label->module) < labels.size()) labels[size_t(label->module)].push_back(label);
     std::vector<std::vector<const CommonBlock*>> blocks(ctx.modules.size());
     for (const CommonBlock& b : ctx.common_blocks)
         if (b.first_module >= 0 && size_t(b.first_module) < blocks.size()) blocks[size_t(b.first_module)].push_back(&b);

@@ -22,22 +22,14 @@ constexpr PerSpace<SpaceRow> kSpaces{{{
 }  // namespace
 
 // Finds a label by name; nullptr when the table has none.
-Label* FindLabel(Context& ctx, std::string_view name) {
-    auto it = ctx.labels.find(name);
-    return it == ctx.labels.end() ? nullptr : &it->second;
-}
+Label* FindLabel(Context& ctx, std::string_view name) { return ctx.labels.Find(name); }
 
-// Finds a label by name, inserting an undefined one in name order when missing.
+// Finds a label by name, creating an undefined one when missing.
 Label& FindOrCreateLabel(Context& ctx, std::string_view name) {
-    auto it = ctx.labels.lower_bound(name);
-    if (it != ctx.labels.end() && it->first == name) return it->second;
-    ctx.heap.ChargeHeap(sizeof(Label) + 2 * name.size() + 64);
-    std::string key(name);
-    Label label;
-    label.name = key;
-    it = ctx.labels.emplace_hint(it, std::move(key), std::move(label));
-    ++ctx.undefined_labels;
-    return it->second;
+    bool created = false;
+    Label& label = ctx.labels.FindOrCreate(name, created);
+    if (created) ++ctx.undefined_labels;
+    return label;
 }
 
 // Which space a block name stands for, if any.
