@@ -2,9 +2,7 @@
 // itself, one lock for every name of a file, the user's rights and the file's
 // own, and the temporary and backup names of two libraries of one stem.
 #include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,33 +25,6 @@ protected:
     static gid_t GroupOf(const std::string& name) {
         struct stat st;
         return ::stat(name.c_str(), &st) == 0 ? st.st_gid : static_cast<gid_t>(-1);
-    }
-    // Runs TVR in a child process as a user with no rights of its own on the
-    // test's files: "nobody" when the tests run as the superuser (who may write
-    // any file), the user itself otherwise. The folder is opened to that user.
-    // False when there is no such user.
-    bool RunWithoutRights(const std::vector<std::string>& args, RunResult& result) {
-        const struct passwd* nobody = ::getpwnam("nobody");
-        bool drop = ::geteuid() == 0;
-        if (drop && !nobody) return false;
-        ::chmod(".", 0777);
-        uid_t uid = drop ? nobody->pw_uid : 0;
-        gid_t gid = drop ? nobody->pw_gid : 0;
-        pid_t child = ::fork();
-        if (child == 0) {
-            if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) ::_exit(99);
-            host::Console console = host::Console::captured();
-            int status = tvr::Run(console, args);
-            WriteText("child.err", console.ErrText());
-            ::_exit(status);
-        }
-        int wait_status = 0;
-        EXPECT_EQ(::waitpid(child, &wait_status, 0), child);
-        EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) != 99);
-        result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-        result.err = ReadText("child.err");
-        fs::remove("child.err");
-        return true;
     }
 };
 

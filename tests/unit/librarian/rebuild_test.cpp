@@ -102,8 +102,8 @@ TEST_F(RebuildTest, AnUnreadableLibraryIsNotWrittenOver) {
     WriteFile("lib.rel", RelFile({a}));
     WriteFile("y.rel", RelFile({ModuleBytes("Y")}));
     std::filesystem::permissions("lib.rel", std::filesystem::perms::owner_write);
-    if (host::OpenRead("lib.rel")) GTEST_SKIP() << "files stay readable for this user";
-    RunResult r = tvr({"lib", "-a", "y"});
+    RunResult r;
+    if (!RunWithoutRights({"lib", "-a", "y"}, r)) GTEST_SKIP() << "no user without rights (nobody) on this host";
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, "\r\nError 2 -- Cannot open:  lib.rel\r\n");
     std::filesystem::permissions("lib.rel", std::filesystem::perms::owner_all);
