@@ -28,6 +28,11 @@ void LoadLibrary(Librarian& lib) {
 
 // One whole run, phase by phase.
 void RunLibrarian(Librarian& lib, const std::vector<std::string>& args) {
+    if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvr", "TVR v1.11L")) {
+        lib.console.Out(*text);
+        CheckConsoleWritten(lib);
+        return;
+    }
     lib.quiet = QuietRequested(args);
     if (!lib.quiet || args.size() < 2) PrintBanner(lib.console);  // the usage text always has it
     if (args.size() < 2) {
@@ -53,11 +58,6 @@ void RunLibrarian(Librarian& lib, const std::vector<std::string>& args) {
 
 // Runs the librarian once; fatal errors come back as the exit status.
 int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
-    if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvr", "TVR v1.11L")) {
-        console.Out(*text);
-        console.Flush();
-        return 0;
-    }
     Librarian lib(console, settings);
     try {
         RunLibrarian(lib, args);

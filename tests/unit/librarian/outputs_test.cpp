@@ -150,6 +150,12 @@ TEST_F(OutputsTest, AStandardOutputThatTakesNothingIsACloseError) {
         EXPECT_FALSE(exists("new.rel"));
         EXPECT_EQ(Folder(), (std::vector<std::string>{"lib.rel", "x.rel"}));
     }
+    for (const char* only : {"--help", "--version"}) {
+        LostConsole console;
+        RunResult r = tvr({only}, tvr::RunSettings{}, &console);
+        EXPECT_EQ(r.status, 255) << only;
+        EXPECT_EQ(r.err, lost) << only;
+    }
     // Quiet, a run that prints nothing has nothing to lose.
     LostConsole console;
     RunResult r = tvr({"lib", "-q", "-a", "x"}, tvr::RunSettings{}, &console);
