@@ -142,10 +142,6 @@ bool LockedFile::RemoveName() {
     return NamesSameFile(fd_, path) && ::unlink(path.c_str()) == 0;
 }
 
-}  // namespace host
-
-namespace host {
-
 FileLock::Outcome FileLock::Take(std::string_view name, std::unique_ptr<FileLock>& held) {
     // A file replaced under the name between the open and the lock is tried
     // again this often.

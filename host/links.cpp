@@ -55,8 +55,8 @@ EntryStatus StatusOf(std::string_view name, bool follow_links) {
 std::string FollowLinks(std::string_view name) {
     // As many links as the host itself follows in one name.
     constexpr int kMaxLinks = 40;
-    std::string path = HostPath(name);
     if (DeviceOf(name) != Device::None) return std::string(name);
+    std::string path = HostPath(name);
     struct stat st, at_end;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::string(name);
     // A link to a pipe or a device stays as it is, and so does one the host
