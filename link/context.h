@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,7 +60,13 @@ enum class InputKind : uint8_t { Ordinary, Library, IterativeLibrary };
 struct InputFile {
     std::string name;
     InputKind kind = InputKind::Ordinary;
+    std::vector<uint8_t> kept;  // the bytes the scan read, kept for the linking pass (see kKeptInputLimit)
+    bool is_kept = false;
 };
+
+// The scan keeps the bytes of the files it read for the linking pass, so that
+// each is read once, while they total at most this; later files are read again.
+inline constexpr uint64_t kKeptInputLimit = uint64_t{16} << 20;
 
 // A table with one row per value of an enum class, indexed by that enum.
 template <class Index, class T, size_t N>
@@ -153,6 +160,7 @@ struct RelFile {
     std::string name;
     std::vector<uint8_t> bytes;
     bool open = false;
+    std::span<const uint8_t> view;  // what is read: `bytes`, or the bytes the scan kept
 };
 
 // The image of one segment of the module being linked (COMMON: of all blocks).
@@ -221,6 +229,8 @@ struct Context {
 
     // Input file list; walked by index so that entries appended during the walk are seen.
     std::vector<InputFile> inputs;
+    uint64_t kept_input_bytes = 0;  // the bytes kept in the entries of `inputs`
+    size_t inputs_registered = 0;   // the entries of `inputs` already named to run_files
 
     // Tables of the scanning pass.
     std::vector<ModuleEntry> modules;
@@ -293,6 +303,9 @@ void ParseCommandLine(Context& ctx);
 void ReadInputFile(Context& ctx, std::string_view name, std::vector<uint8_t>& bytes);
 void LoadRelFile(Context& ctx, RelFile& file, std::string_view name);
 void CloseRelFile(Context& ctx, RelFile& file);
+void UseKeptInput(Context& ctx, RelFile& file, const InputFile& input);
+void KeepOrCloseInput(Context& ctx, RelFile& file, InputFile& input);
+void DropKeptInputs(Context& ctx);
 std::unique_ptr<host::File> CreateOutput(Context& ctx, const std::string& name);
 void CloseOutput(Context& ctx, std::unique_ptr<host::File>& file, const std::string& name);
 void WriteOutput(Context& ctx, host::File& file, OutputSlot slot, std::string_view text);

@@ -43,6 +43,7 @@ void OpenPassTwoOutputs(Context& ctx) {
 // Lets go of the last REL file and closes the cross-reference file.
 void ClosePassTwoFiles(Context& ctx) {
     CloseRelFile(ctx, ctx.rel);
+    DropKeptInputs(ctx);
     CloseOutput(ctx, ctx.xref, ctx.options.output_names[OutputSlot::CrossReference]);
 }
 

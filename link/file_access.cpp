@@ -38,6 +38,38 @@ void LoadRelFile(Context& ctx, RelFile& file, std::string_view name) {
     file.name = std::string(name);
     ReadInputFile(ctx, name, file.bytes);
     file.open = true;
+    file.view = file.bytes;
+}
+
+// Points the file at the bytes the scan kept for this input, letting go of the file read before.
+void UseKeptInput(Context& ctx, RelFile& file, const InputFile& input) {
+    CloseRelFile(ctx, file);
+    file.name = input.name;
+    file.open = true;
+    file.view = input.kept;
+}
+
+// Keeps the bytes of a file the scan read for the linking pass while the kept
+// bytes stay within kKeptInputLimit; otherwise lets go of them.
+void KeepOrCloseInput(Context& ctx, RelFile& file, InputFile& input) {
+    if (ctx.kept_input_bytes + file.bytes.size() > kKeptInputLimit) {
+        CloseRelFile(ctx, file);
+        return;
+    }
+    ctx.kept_input_bytes += file.bytes.size();  // still charged, now to the input
+    input.kept = std::move(file.bytes);
+    input.is_kept = true;
+    file = RelFile{};
+}
+
+// Lets go of every input's kept bytes.
+void DropKeptInputs(Context& ctx) {
+    for (InputFile& input : ctx.inputs) {
+        input.kept = {};
+        input.is_kept = false;
+    }
+    ctx.heap.Give(ctx.kept_input_bytes);
+    ctx.kept_input_bytes = 0;
 }
 
 // Lets go of the bytes of the REL file last read.
@@ -46,13 +78,15 @@ void CloseRelFile(Context& ctx, RelFile& file) {
     file.bytes = {};
     file.name.clear();
     file.open = false;
+    file.view = {};
 }
 
 // Creates an output file, written under a temporary until it is closed; a name
 // that cannot be created, or that meets an input (named so far, command files
 // included) or another output of the run, is error 2.
 std::unique_ptr<host::File> CreateOutput(Context& ctx, const std::string& name) {
-    for (const InputFile& in : ctx.inputs) ctx.run_files.AddInput(in.name);
+    for (; ctx.inputs_registered < ctx.inputs.size(); ++ctx.inputs_registered)
+        ctx.run_files.AddInput(ctx.inputs[ctx.inputs_registered].name);
     std::unique_ptr<host::File> file = host::CreateFile(ctx.console, name, &ctx.run_files);
     if (!file) FatalError(ctx, kCannotOpen, {name});
     return file;

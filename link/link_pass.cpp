@@ -11,8 +11,11 @@ namespace {
 
 // Opens the module's file if needed and resets the per-module state.
 void StartModule(Context& ctx, const ModuleEntry& m) {
-    const std::string& file = ctx.inputs[m.file].name;
-    if (!ctx.rel.open || ctx.rel.name != file) LoadRelFile(ctx, ctx.rel, file);
+    const InputFile& input = ctx.inputs[m.file];
+    if (!ctx.rel.open || ctx.rel.name != input.name) {
+        if (input.is_kept) UseKeptInput(ctx, ctx.rel, input);
+        else LoadRelFile(ctx, ctx.rel, input.name);
+    }
     ModuleLink& ml = ctx.link;
     ml.module = &m;
     ml.cursor = ImageCursor{};
@@ -140,7 +143,7 @@ bool LinkSpecialItem(Context& ctx, const ModuleEntry& m, const LinkItem& item) {
 // Links one module: every item from its start position up to EndModule.
 void LinkModule(Context& ctx, const ModuleEntry& m) {
     StartModule(ctx, m);
-    objfmt::BitReader bits(ctx.rel.bytes);
+    objfmt::BitReader bits(ctx.rel.view);
     bits.Seek(m.start);
     LinkItem item;
     for (;;) {

@@ -253,7 +253,7 @@ void ScanInputFile(Context& ctx, size_t index) {
             bits.Seek(0);
         }
     }
-    CloseRelFile(ctx, file);
+    KeepOrCloseInput(ctx, file, ctx.inputs[index]);
 }
 
 }  // namespace tvk
