@@ -64,5 +64,7 @@ private:
 
 // Reads a whole file into bytes, charged to the budget; false when it cannot be read.
 bool ReadInputFile(Context& ctx, const std::string& name, std::vector<uint8_t>& bytes);
+// Frees the bytes of a file read and gives their charge back.
+void ReleaseInputFile(Context& ctx, std::vector<uint8_t>& bytes);
 
 }  // namespace tvdump

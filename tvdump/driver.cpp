@@ -1,4 +1,5 @@
 // The run of tvdump: options, then the REL modes or the label files.
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -18,7 +19,9 @@ void Context::Message(std::string_view text) {
     Err(line);
 }
 
-// Reads in blocks, charging each to the budget before it is kept.
+// Reads in blocks. The buffer grows by doubling, and each new buffer is charged
+// before it is taken, while the old one is still held; the old one is given back
+// once the bytes have moved.
 bool ReadInputFile(Context& ctx, const std::string& name, std::vector<uint8_t>& bytes) {
     bytes.clear();
     // A device or a pipe could feed bytes without end (/dev/zero): regular files only.
@@ -29,15 +32,25 @@ bool ReadInputFile(Context& ctx, const std::string& name, std::vector<uint8_t>& 
     for (;;) {
         size_t n = f->Read(block, sizeof block);
         if (n == 0) break;
-        ctx.Take(n);
+        if (bytes.size() + n > bytes.capacity()) {
+            const size_t old = bytes.capacity();
+            const size_t grown = std::max(2 * old, bytes.size() + n);
+            ctx.Take(grown);
+            bytes.reserve(grown);
+            ctx.Give(old);
+        }
         bytes.insert(bytes.end(), block, block + n);
     }
     if (f->failed()) {
-        ctx.Give(bytes.size());
-        bytes.clear();
+        ReleaseInputFile(ctx, bytes);
         return false;
     }
     return true;
+}
+
+void ReleaseInputFile(Context& ctx, std::vector<uint8_t>& bytes) {
+    ctx.Give(bytes.capacity());
+    std::vector<uint8_t>().swap(bytes);
 }
 
 namespace {

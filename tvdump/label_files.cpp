@@ -387,7 +387,7 @@ void WriteLabels(Context& ctx) {
             ctx.Fault(NameText(file) + ": not a map, cross-reference or symbol file of the kit");
             break;
         }
-        ctx.Give(bytes.size());
+        ReleaseInputFile(ctx, bytes);
     }
     // A map tells only where the modules went; the labels come from the modules' files.
     if (!map_file.empty() && sources.empty())

@@ -49,7 +49,7 @@ void DumpRelFiles(Context& ctx) {
             continue;
         }
         DumpRelBytes(ctx, *out, name, bytes);
-        ctx.Give(bytes.size());
+        ReleaseInputFile(ctx, bytes);
     }
     out->Finish();
 }
