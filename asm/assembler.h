@@ -62,7 +62,7 @@ struct RunSettings : host::RunLimits {
 // Runs TVX6502 with the arguments after the program name; returns the exit status.
 int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings = {});
 
-class Assembler final : public HeapCharger {
+class Assembler final : public HeapCharger, public LexerHost {
 public:
     Assembler(host::Console& console, const RunSettings& settings);
 
@@ -78,8 +78,9 @@ public:
     void GiveBack(uint64_t size) override { budget_.Give(size); }
 
     // ---- errors.cpp
-    void ReportError(unsigned number, std::string_view argument = {});
-    void ReportErrorAtScan(unsigned number, std::string_view argument = {});
+    void ReportError(unsigned number, std::string_view argument = {}) override;
+    // Reports an error with its caret at a column of the line (a character the lexer did not read).
+    void ReportErrorAt(unsigned number, size_t column, std::string_view argument = {});
     void ReportDescriptorError(Descriptor d);
     [[noreturn]] void FatalError(unsigned number);
     void ReportWarning(unsigned number, std::string_view argument = {});
@@ -91,33 +92,23 @@ public:
                           source_.macro_line           ? LineOrigin::Macro
                           : source_.LineFromInclude() ? LineOrigin::Include
                                                        : LineOrigin::Source,
-                          engine_.code, std::string_view(source_.line.data(), strnlen(source_.line.data(), kLineBufferSize)),
+                          engine_.code, source_.Text(),
                           engine_.page_eject};
     }
 
-    // ---- lexer.cpp
-    // The next character of the current line, reading a new line after a newline; -1 at the end of the file.
-    int NextChar() {
-        if (source_.AtLineEnd() && ReadLine() < 0) return -1;
-        return source_.TakeChar();
-    }
-    int ReadLine();
+    // ---- line_reader.cpp and symbol_records.cpp: what the lexer asks of the run
+    int ReadLine() override;
     bool EndOfFile();
-    SymbolRecord* CreateSymbol(std::string_view text);
+    SymbolRecord* CreateSymbol(std::string_view text) override;
+    bool SecondPass() const override { return pass_two_; }
     SymbolRecord* NewSymbolRecord(std::string_view name, ReservedId id, uint32_t value, uint16_t flags);
-    SymbolRecord* NextToken();
-    SymbolRecord* ScanName();
-    SymbolRecord* ScanNumber(int first);
-    SymbolRecord* ScanOperator(int first);
-    SymbolRecord* ApplyContext(SymbolRecord* t);
-    void PushBack(SymbolRecord* token, int32_t value, uint16_t flags);
     void CreateReservedRecords();
 
     // ---- statement.cpp
     // Makes a token the current token and the previous token of the lexer.
     void MakeCurrent(SymbolRecord* t) {
         engine_.current_token = t;
-        lexer_.previous_token = t;
+        lexer_.SetPrevious(t);
     }
 
     // ---- object_emit.cpp
@@ -156,12 +147,11 @@ public:
     SourceInput source_;
     Conditions conditions_;
 
-    LexerState lexer_;
-
     // symbols
     SymbolTable symbols_;
-    SymbolRecord number_token_;  // the token of every number and string character
     SymbolRecord* location_ = nullptr;
+
+    Lexer lexer_;  // with the number token, the token of every number and string character
 
     // the recognizer's engine
     Recognizer engine_;

@@ -6,12 +6,6 @@
 #include "asm/routines.h"
 
 namespace tvx {
-namespace {
-
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-}  // namespace
-
 namespace conditionals {
 
 // IF, IFDEF, IFNDEF keyword (argument: which keyword). In a skipped region the
@@ -80,10 +74,7 @@ Outcome IfNul(Statement& s, int32_t) {
     Recognizer& eng = s.engine;
     Assembler& run = s.run;
     if (!IsToken(eng.current_token, ReservedId::NUL)) return Outcome::Decline;
-    size_t ahead = 0;
-    while (IsBlank(run.source_.PeekChar(ahead))) ++ahead;
-    int c = run.source_.PeekChar(ahead);
-    run.conditions_.Push(c < 0 || c == '\n' || c == ';');
+    run.conditions_.Push(run.source_.RestIsBlankOrComment());
     run.source_.SkipLine();
     return Outcome::Accept;
 }

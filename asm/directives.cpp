@@ -122,7 +122,7 @@ Outcome SetSymbolValue(Statement& s, int32_t is_equ) {
     eng.label_value = e.value;
     eng.label_flags = static_cast<uint16_t>((e.flags & (SymCode | SymData | SymUndefined)) | (is_equ ? SymFixed : 0));
     const StackEntry& first = eng.Entry(0);
-    if ((first.flags & (SymReserved | SymExternal)) || first.token == &run.number_token_)
+    if ((first.flags & (SymReserved | SymExternal)) || first.token == &run.lexer_.NumberToken())
         run.ReportError(kErrMissingLabel);
     return Outcome::Accept;
 }
@@ -152,7 +152,7 @@ Outcome DeclarePublic(Statement& s, int32_t) {
     Recognizer& eng = s.engine;
     Assembler& run = s.run;
     SymbolRecord* t = eng.current_token;
-    if ((t->flags & (SymReserved | SymExternal)) || t == &run.number_token_) return Outcome::Decline;
+    if ((t->flags & (SymReserved | SymExternal)) || t == &run.lexer_.NumberToken()) return Outcome::Decline;
     if (run.pass_two_ && (t->flags & SymUndefined)) run.ReportError(kErrUndefinedLabel);
     if (ClaimModuleName(s, *t)) t->flags |= SymPublic;
     return Outcome::Accept;
@@ -163,7 +163,7 @@ Outcome DeclareExternal(Statement& s, int32_t) {
     Recognizer& eng = s.engine;
     Assembler& run = s.run;
     SymbolRecord* t = eng.current_token;
-    if ((t->flags & (SymReserved | SymPublic | SymSegment)) || t == &run.number_token_) return Outcome::Decline;
+    if ((t->flags & (SymReserved | SymPublic | SymSegment)) || t == &run.lexer_.NumberToken()) return Outcome::Decline;
     run.layout_.MakeRelocatable();
     if (!ClaimModuleName(s, *t)) return Outcome::Accept;
     t->flags = static_cast<uint16_t>((t->flags | SymExternal) & ~SymUndefined);
@@ -191,7 +191,7 @@ Outcome SetRadix(Statement& s, int32_t) {
     Assembler& run = s.run;
     const StackEntry& e = eng.stack[eng.token_index];
     if (!IsValue(e) || (e.flags & SymRelocatable) || e.value < 2 || e.value > 16) return Outcome::Decline;
-    run.lexer_.default_radix = static_cast<unsigned>(e.value);
+    run.lexer_.SetRadix(static_cast<unsigned>(e.value));
     return Outcome::Accept;
 }
 
@@ -233,7 +233,7 @@ Outcome PrintValue(Statement& s, int32_t later_item) {
         if (later_item) run.console_.Err("\n");
         return Outcome::Decline;
     }
-    std::string text = FormatNumber(static_cast<uint32_t>(e.value), run.lexer_.default_radix, 0);
+    std::string text = FormatNumber(static_cast<uint32_t>(e.value), run.lexer_.Radix(), 0);
     if (e.flags & SymData) {
         text.push_back('"');
     } else if (e.flags & SymCode) {

@@ -187,8 +187,9 @@ int RunPhases(Assembler& a, const std::vector<std::string>& args) {
 // Hands every token to the recognizer until the main file ends.
 void Assembler::TokenLoop() {
     Statement statement{engine_, *this};
+    const LexerInput input{source_, symbols_, *this};
     for (;;) {
-        if (SymbolRecord* token = NextToken()) {
+        if (SymbolRecord* token = lexer_.NextToken(input)) {
             Recognize(statement, token);
         } else if (EndOfFile()) {
             return;

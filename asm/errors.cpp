@@ -6,13 +6,13 @@
 namespace tvx {
 // Records an error of the current line with its caret at the current token (second pass only).
 void Assembler::ReportError(unsigned number, std::string_view argument) {
-    if (pass_two_) errors_.Record(number, argument, lexer_.token_start);
+    if (pass_two_) errors_.Record(number, argument, lexer_.TokenColumn());
 }
 
-// Records an error whose caret points at the last character read.
-void Assembler::ReportErrorAtScan(unsigned number, std::string_view argument) {
-    lexer_.token_start = source_.scan_pos > 0 ? source_.scan_pos - 1 : 0;
-    ReportError(number, argument);
+// Records an error with its caret at a column of the line: a character that
+// the line scanner read, not the lexer.
+void Assembler::ReportErrorAt(unsigned number, size_t column, std::string_view argument) {
+    if (pass_two_) errors_.Record(number, argument, column);
 }
 
 // Reports a descriptor's error and emits its filler bytes (or discards the statement's bytes).
@@ -34,6 +34,6 @@ void Assembler::ReportWarning(unsigned number, std::string_view argument) {
 }
 
 // Prints the fatal error on standard error and ends the run with status 255.
-void Assembler::FatalError(unsigned number) { errors_.Fatal(number, lexer_.token_start); }
+void Assembler::FatalError(unsigned number) { errors_.Fatal(number, lexer_.TokenColumn()); }
 
 }  // namespace tvx

@@ -60,8 +60,8 @@ void InsertBelowCurrent(Statement& s, const StackEntry& e) {
 // Gives the NumberToken record the value and flags of a non-external result.
 void SyncNumberToken(Statement& s, const StackEntry& e) {
     Assembler& run = s.run;
-    run.number_token_.value = e.value;
-    run.number_token_.flags = e.flags;
+    run.lexer_.NumberToken().value = e.value;
+    run.lexer_.NumberToken().flags = e.flags;
 }
 
 // Entry of OperandExpressionNet: HIGH and LOW of relocatable values are allowed.
@@ -156,11 +156,11 @@ Outcome ExprEnd(Statement& s, int32_t) {
     }
     size_t r = j < eng.token_index ? j + 1 : 0;
     const StackEntry& term = eng.stack[eng.token_index];
-    run.PushBack(term.token, term.value, term.flags);
+    run.lexer_.PushBack(term.token, term.value, term.flags);
     eng.token_index = r;
     StackEntry& result = eng.stack[r];
     if (!(result.flags & SymExternal)) {
-        result.token = &run.number_token_;
+        result.token = &run.lexer_.NumberToken();
         SyncNumberToken(s, result);
     }
     run.MakeCurrent(result.token);
@@ -180,7 +180,7 @@ Outcome ExprHighLow(Statement& s, int32_t) {
         if (high || low) {
             if (!IsValue(eng.stack[r])) {
                 run.ReportError(kErrMissingLabelDollar);
-                run.PushBack(eng.current_token, eng.stack[r].value, eng.stack[r].flags);
+                run.lexer_.PushBack(eng.current_token, eng.stack[r].value, eng.stack[r].flags);
                 eng.stack[r] = LocationEntry(s);
             }
             StackEntry& e = eng.stack[r];
@@ -193,7 +193,7 @@ Outcome ExprHighLow(Statement& s, int32_t) {
                 e.value = v & 0xFF;
             }
             if (!(e.flags & SymExternal)) {
-                e.token = &run.number_token_;
+                e.token = &run.lexer_.NumberToken();
                 SyncNumberToken(s, e);
             }
             run.MakeCurrent(e.token);
@@ -219,7 +219,7 @@ void ApplyOperator(Statement& s, size_t i) {
                             : right.flags;
     SymbolRecord* token = (right.flags & SymExternal)                 ? right.token
                           : (binary && (left.flags & SymExternal)) ? left.token
-                                                                    : &run.number_token_;
+                                                                    : &run.lexer_.NumberToken();
     const bool comparison = IsComparison(id);
     bool bad = false;
     if ((flags & SymRelocatable) &&

@@ -33,7 +33,7 @@ void LineErrors::Record(unsigned number, std::string_view argument, size_t colum
 std::string LineErrors::CaretLine(unsigned column) const {
     std::string s;
     for (unsigned i = 0; i < column; ++i) {
-        char c = i < kLineBufferSize ? source_.line[i] : ' ';
+        char c = source_.At(i);
         s.push_back(IsWhite(c) ? c : ' ');
     }
     s.append("^\n");
@@ -81,7 +81,7 @@ std::string LineErrors::NumberedLine(std::string_view kind, unsigned number, std
 
 void LineErrors::Fatal(unsigned number, size_t column) const {
     std::string text = "\n";
-    for (size_t i = 0; i < kLineBufferSize && source_.line[i]; ++i) text.push_back(source_.line[i]);
+    text.append(source_.Text());
     text.append(CaretLine(static_cast<unsigned>(column)));
     text.append(MessageLine(number, {}));
     console_.Err(text);

@@ -8,19 +8,22 @@
 namespace tvx {
 namespace {
 
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool IsNameChar(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '@' || c == '?' || c == '{' || c == '}' || c == '~';
+// Whether a word is a keyword, in either case.
+bool IsKeyword(std::string_view word, std::string_view keyword) {
+    if (word.size() != keyword.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != keyword[i]) return false;
+    }
+    return true;
 }
-char Upper(int c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
 }  // namespace
 
 // Sets DefinitionDepth; while it is not 0 the lexer reads whole words.
 void Assembler::SetDefinitionDepth(uint16_t depth) {
     definition_depth_ = depth;
-    lexer_.collecting_macro = depth != 0;
+    lexer_.SetCollectingMacro(depth != 0);
 }
 
 namespace macros {
@@ -30,46 +33,45 @@ void NoteMacroDefinition(Statement& s, const SymbolRecord* macro);
 // The kind byte of a macro's definition: 'M', 'R', or 0 when it has none.
 char MacroKind(Statement& s, const SymbolRecord* macro) {
     Assembler& run = s.run;
-    if (macro == &run.number_token_ || !(macro->flags & SymMacro)) return 0;
+    if (macro == &run.lexer_.NumberToken() || !(macro->flags & SymMacro)) return 0;
     int kind = run.macro_store_.Peek(run.macro_store_.DefinitionStart(static_cast<uint32_t>(macro->value)));
     return kind == 'M' || kind == 'R' ? static_cast<char>(kind) : 0;
 }
 
 // Whether the next word on the line, after blanks and an optional ":", is MACRO or REPT.
 bool MacroKeywordFollows(Statement& s) {
-    Assembler& run = s.run;
-    size_t at = 0;
-    while (IsBlank(run.source_.PeekChar(at))) ++at;
-    if (run.source_.PeekChar(at) == ':') ++at;
-    while (IsBlank(run.source_.PeekChar(at))) ++at;
-    std::string word;
-    for (int c = run.source_.PeekChar(at); c >= 0 && word.size() < 6; c = run.source_.PeekChar(++at)) {
-        bool part = run.lexer_.collecting_macro ? !IsBlank(c) && c != '\n' : IsNameChar(c);
-        if (!part) break;
-        word.push_back(Upper(c));
-    }
-    return word == "MACRO" || word == "REPT";
+    const SourceInput& source = s.run.source_;
+    size_t at = source.BlanksAhead();
+    if (source.PeekChar(at) == ':') ++at;
+    std::string_view word = source.WordAhead(source.BlanksAhead(at), s.run.lexer_.CollectingMacro());
+    return IsKeyword(word, "MACRO") || IsKeyword(word, "REPT");
 }
 
 // Reads a list of names (formal parameters or LOCAL names) from the rest of
 // the line into out, each name followed by a 0 byte and the list closed by a
 // new-line; out never grows beyond limit bytes. Returns the number of names.
-unsigned ParseNameList(Statement& s, std::string& out, size_t limit) {
+// Its errors point at the character that shows them; caret is where the last
+// of them pointed (unchanged when there was none), for a later error of the line.
+unsigned ParseNameList(Statement& s, std::string& out, size_t limit, size_t& caret) {
     Assembler& run = s.run;
+    SourceInput& source = run.source_;
     unsigned count = 0;
     size_t entry = 0;  // characters of the current name
     auto put = [&](char c) {
         if (out.size() + 1 < limit) out.push_back(c);
     };
-    for (int c = run.source_.PeekChar(); c >= 0 && c != '\n' && c != ';'; c = run.source_.PeekChar()) {
-        ++run.source_.scan_pos;
+    auto report_here = [&](unsigned number) {
+        caret = source.ScanPos() > 0 ? source.ScanPos() - 1 : 0;
+        run.ReportErrorAt(number, caret);
+    };
+    for (int c; (c = source.TakeUnless(';')) >= 0;) {
         if (IsBlank(c)) continue;
         if (c == '#') {
-            run.ReportErrorAtScan(kErrMacroOperator);
+            report_here(kErrMacroOperator);
             continue;
         }
         if (c == ',') {
-            if (entry == 0) run.ReportErrorAtScan(kErrMissingParameter);
+            if (entry == 0) report_here(kErrMissingParameter);
             put('\0');
             ++count;
             entry = 0;
@@ -82,7 +84,7 @@ unsigned ParseNameList(Statement& s, std::string& out, size_t limit) {
         put('\0');
         ++count;
     } else if (count > 0) {
-        run.ReportErrorAtScan(kErrMissingParameter);  // a trailing comma
+        report_here(kErrMissingParameter);  // a trailing comma
     }
     out.push_back('\n');
     return count;
@@ -103,17 +105,14 @@ void ParseArguments(Statement& s, ExpansionFrame& frame) {
     auto put = [&](char c) {
         if (args.size() + 2 < kMacroListMax) args.push_back(c);
     };
-    while (IsBlank(run.source_.PeekChar())) ++run.source_.scan_pos;
-    for (int c = run.source_.PeekChar(); c >= 0 && c != '\n' && c != ';'; c = run.source_.PeekChar()) {
-        ++run.source_.scan_pos;
+    SourceInput& source = run.source_;
+    source.SkipBlanks();
+    for (int c; (c = source.TakeUnless(';')) >= 0;) {
         if (c == ',') {
             put('\0');
         } else if (c == '\\') {
-            int next = run.source_.PeekChar();
-            if (next >= 0 && next != '\n') {
-                ++run.source_.scan_pos;
-                put(static_cast<char>(next));
-            }
+            int next = source.TakeUnless('\n');
+            if (next >= 0) put(static_cast<char>(next));
         } else {
             put(static_cast<char>(c));
         }
@@ -127,7 +126,7 @@ void ParseArguments(Statement& s, ExpansionFrame& frame) {
 Outcome MacroNameLabel(Statement& s, int32_t) {
     Recognizer& eng = s.engine;
     Assembler& run = s.run;
-    if (eng.current_token == &run.number_token_ || !(eng.current_token->flags & SymMacro)) return Outcome::Decline;
+    if (eng.current_token == &run.lexer_.NumberToken() || !(eng.current_token->flags & SymMacro)) return Outcome::Decline;
     return MacroKeywordFollows(s) ? Outcome::Accept : Outcome::Decline;
 }
 
@@ -159,7 +158,8 @@ Outcome DefineMacro(Statement& s, int32_t) {
         run.ReportError(kErrMissingLabel);
     }
     std::string formals;
-    ParseNameList(s, formals, SIZE_MAX);
+    size_t caret = run.lexer_.TokenColumn();
+    ParseNameList(s, formals, SIZE_MAX, caret);
     run.macro_store_.StoreText(formals);
     run.source_.SkipLine();
     return Outcome::Accept;
@@ -193,7 +193,7 @@ Outcome EndMacro(Statement& s, int32_t) {
     run.conditions_.SetAssemblingNext(true);
     if (run.macro_store_.Storing()) {
         if (eng.token_index > 0) {
-            run.macro_store_.StoreText(std::string_view(run.source_.line.data(), run.lexer_.token_start));
+            run.macro_store_.StoreText(run.source_.TextTo(run.lexer_.TokenColumn()));
             run.macro_store_.StoreByte('\n');
         }
         run.macro_store_.StoreByte(0);
@@ -209,8 +209,8 @@ Outcome StoreBodyLine(Statement& s, int32_t) {
     // Recognize makes this test before calling: keep them alike.
     if (run.definition_depth_ == 0) return Outcome::Decline;
     if (run.macro_store_.Storing()) {
-        for (size_t i = 0; i < kLineBufferSize && run.source_.line[i] && run.source_.line[i] != '\n'; ++i)
-            run.macro_store_.StoreByte(static_cast<uint8_t>(run.source_.line[i]));
+        std::string_view text = run.source_.Text();
+        for (char c : text.substr(0, text.find('\n'))) run.macro_store_.StoreByte(static_cast<uint8_t>(c));
         run.macro_store_.StoreByte('\n');
     }
     if (!IsToken(eng.current_token, ReservedId::Newline)) run.source_.SkipLine();
@@ -254,20 +254,13 @@ Outcome RepeatCount(Statement& s, int32_t) {
     }
     ExpansionFrame& frame = run.expansions_.Innermost();
     frame.repeat_count = e.value;
-    size_t ahead = 0;
-    while (IsBlank(run.source_.PeekChar(ahead))) ++ahead;
-    int c = run.source_.PeekChar(ahead);
-    if (c < 0 || c == '\n' || c == ';') {  // the count alone: no arguments
-        run.source_.SkipLine();
+    SourceInput& source = run.source_;
+    if (source.RestIsBlankOrComment()) {  // the count alone: no arguments
+        source.SkipLine();
         return Outcome::Accept;
     }
-    run.source_.scan_pos += ahead;
-    if (c == ',') {
-        ++run.source_.scan_pos;
-    } else {
-        run.lexer_.token_start = run.source_.scan_pos;
-        run.ReportError(kErrMissingInserted, ",");
-    }
+    source.SkipBlanks();
+    if (!source.TakeIf(',')) run.ReportErrorAt(kErrMissingInserted, source.ScanPos(), ",");
     ParseArguments(s, frame);
     return Outcome::Accept;
 }
@@ -282,9 +275,10 @@ Outcome DeclareLocal(Statement& s, int32_t) {
     } else if (run.expansions_.Innermost().has_locals) {
         run.ReportError(kErrOneLocal);
     } else {
-        unsigned count = ParseNameList(s, run.expansions_.OpenLocals(), kMacroListMax);
+        size_t caret = run.lexer_.TokenColumn();
+        unsigned count = ParseNameList(s, run.expansions_.OpenLocals(), kMacroListMax, caret);
         run.expansions_.CountLocals(count);
-        if (count == 0) run.ReportError(kErrNoLocals);
+        if (count == 0) run.ReportErrorAt(kErrNoLocals, caret);  // where the list's last error pointed
     }
     run.source_.SkipLine();
     return Outcome::Accept;
@@ -349,7 +343,7 @@ void Assembler::EndExpansion(bool forced) {
 bool Assembler::NextExpansionLine() {
     while (expansions_.Active() && expansions_.BodyUsedUp()) EndExpansion(false);
     if (!expansions_.Active()) return false;
-    expansions_.BuildLine(symbols_, lexer_.default_radix, source_.line);
+    expansions_.BuildLine(symbols_, lexer_.Radix(), source_.LineToFill());
     return true;
 }
 

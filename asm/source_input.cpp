@@ -117,7 +117,7 @@ bool SourceInput::ReadStreamLine(SourceStream& s, size_t& n) {
             if (found) {
                 size_t size = static_cast<size_t>(static_cast<const uint8_t*>(found) - (bytes + pos));
                 if (n + size <= kLineTextMax && PlainText(bytes + pos, size)) {
-                    std::memcpy(line.data() + n, bytes + pos, size);
+                    std::memcpy(line_.data() + n, bytes + pos, size);
                     n += size;
                     s.pos = pos + size + 1;
                     return true;
@@ -138,12 +138,12 @@ bool SourceInput::ReadStreamLine(SourceStream& s, size_t& n) {
                 return true;
             }
             if (n < kLineTextMax) {
-                line[n++] = static_cast<char>(b);
+                line_[n++] = static_cast<char>(b);
                 continue;
             }
             if (!cutting) {  // the first dropped character: where does the kept text end?
                 cutting = true;
-                for (size_t i = 0; i < n; ++i) cut.Step(line[i], false);
+                for (size_t i = 0; i < n; ++i) cut.Step(line_[i], false);
             }
             cut.Step(static_cast<char>(b), true);
             line_cut |= cut.significant;
@@ -163,7 +163,7 @@ void SourceInput::KeepLine() {
         // The offset of a line that lost characters is kept for the second
         // pass, which reads the store and cannot see the loss itself.
         if (line_cut && heap_.ChargeHeap(sizeof(uint64_t), false)) cut_line_offsets_.push_back(StoreOffset());
-        StoreText(reinterpret_cast<const uint8_t*>(line.data()), strnlen(line.data(), kLineBufferSize));
+        StoreText(reinterpret_cast<const uint8_t*>(line_.data()), strnlen(line_.data(), kLineBufferSize));
     }
     line_cut = false;
 }
@@ -211,7 +211,7 @@ int SourceInput::ReadFileLine() {
             if (const void* mark = std::memchr(from, kStoreEnd, end - store_index_))
                 end = static_cast<size_t>(static_cast<const uint8_t*>(mark) - text);
             size_t part = std::min(end - store_index_, kLineTextMax - n);
-            std::memcpy(line.data() + n, text + store_index_, part);
+            std::memcpy(line_.data() + n, text + store_index_, part);
             n += part;
             if (end < kStoreBlockSize) {
                 bool newline = text[end] == '\n';
@@ -222,7 +222,7 @@ int SourceInput::ReadFileLine() {
             store_index_ = kStoreBlockSize - 1;
             step();  // past the block's last byte: the block is given back
         }
-        line[n++] = '\n';
+        line_[n++] = '\n';
     } else {
         if (!stream_ || !ReadStreamLine(*stream_, n)) {
             if (storing_) {
@@ -234,35 +234,35 @@ int SourceInput::ReadFileLine() {
                     replaying_ = true;
                     store_block_ = store_index_ = 0;
                 }
-                line[0] = 0;
+                line_[0] = 0;
             }
             return -1;
         }
-        line[n++] = '\n';
+        line_[n++] = '\n';
     }
-    line[n] = 0;
-    scan_pos = 0;
+    line_[n] = 0;
+    scan_pos_ = 0;
     ++line_number_;
     return 0;
 }
 
 // Puts a character back in front of the scan position.
 void SourceInput::UngetChar(int c) {
-    if (scan_pos == 0) return;
-    --scan_pos;
-    line[scan_pos] = static_cast<char>(c);
+    if (scan_pos_ == 0) return;
+    --scan_pos_;
+    line_[scan_pos_] = static_cast<char>(c);
     last_char_ = -2;
 }
 
 // Moves the scan to the newline of the current line.
 void SourceInput::SkipLine() {
-    while (scan_pos + 1 < kLineBufferSize && line[scan_pos] != '\n' && line[scan_pos] != 0) ++scan_pos;
+    while (scan_pos_ + 1 < kLineBufferSize && line_[scan_pos_] != '\n' && line_[scan_pos_] != 0) ++scan_pos_;
     last_char_ = -2;
 }
 
 // Starts the scan of the current line again from its first character.
 void SourceInput::ResetLine() {
-    scan_pos = 0;
+    scan_pos_ = 0;
     last_char_ = -2;
 }
 

@@ -3,14 +3,17 @@
 // with its scan position.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "asm/char_class.h"
 #include "asm/heap_charge.h"
 #include "asm/file_access.h"
 #include "host/files.h"
@@ -36,8 +39,6 @@ public:
     SourceInput& operator=(const SourceInput&) = delete;
 
     // ---- the current line: its text (NUL-terminated, with its new-line) and scan position
-    LineBuffer line{};
-    size_t scan_pos = 0;
     bool macro_line = false;  // the line came from a macro expansion
     // The line read last lost characters beyond the 130th that mattered:
     // something else than a comment, or blanks outside a string.
@@ -47,45 +48,104 @@ public:
     const std::string& FileName() const { return file_name_; }
     uint32_t LineNumber() const { return line_number_; }
 
+    // The line's text up to its NUL, new-line included.
+    std::string_view Text() const { return {line_.data(), strnlen(line_.data(), kLineBufferSize)}; }
+    // The first characters of the line, up to a position (a token's start).
+    std::string_view TextTo(size_t end) const { return {line_.data(), end}; }
+    // A character of the line by its position (the caret line reads past the text).
+    char At(size_t i) const { return i < kLineBufferSize ? line_[i] : ' '; }
+    // Where the scan stands in the line.
+    size_t ScanPos() const { return scan_pos_; }
+    // The buffer an expansion line is built in; StartExpansionLine then scans it.
+    LineBuffer& LineToFill() { return line_; }
+    // Puts a text in the line and scans it from its start (a line made by its reader's caller).
+    void SetLine(std::string_view text) {
+        size_t n = std::min(text.size(), kLineBufferSize - 1);
+        std::copy_n(text.data(), n, line_.begin());
+        line_[n] = 0;
+        scan_pos_ = 0;
+    }
+    // A control character of the line becomes a blank (the second pass reports it).
+    void BlankOut(size_t i) {
+        if (i < kLineBufferSize) line_[i] = ' ';
+    }
+
     // Whether a new line is to be read before the next character.
     bool AtLineEnd() const { return last_char_ == '\n'; }
     // The next character of the current line (the new-line at its end, however it ends).
     int TakeChar() {
-        int c = scan_pos < kLineBufferSize ? static_cast<unsigned char>(line[scan_pos]) : 0;
+        int c = scan_pos_ < kLineBufferSize ? static_cast<unsigned char>(line_[scan_pos_]) : 0;
         if (c == 0) {
             c = '\n';  // a line always ends with its newline; never run past it
         } else {
-            ++scan_pos;
+            ++scan_pos_;
         }
         last_char_ = c;
         return c;
     }
     // A character further on in the current line without consuming it; -1 past the end.
     int PeekChar(size_t ahead = 0) const {
-        size_t at = scan_pos + ahead;
-        if (at >= kLineBufferSize || line[at] == 0) return -1;
-        return static_cast<unsigned char>(line[at]);
+        size_t at = scan_pos_ + ahead;
+        if (at >= kLineBufferSize || line_[at] == 0) return -1;
+        return static_cast<unsigned char>(line_[at]);
+    }
+    // Moves the scan over the run of characters whose entry in the class table
+    // has a bit of the mask (NUL has no class, so it ends every run).
+    void SkipClass(uint8_t mask) {
+        while (scan_pos_ < kLineBufferSize && (kCharClass[static_cast<unsigned char>(line_[scan_pos_])] & mask) != 0)
+            ++scan_pos_;
     }
     // Moves the scan over the run of characters that pass the test; a NUL or the
     // end of the buffer ends every run.
-    // The same for a run of characters whose entry in a class table has a bit
-    // of the mask (a table that gives NUL no class).
-    void SkipClass(const std::array<uint8_t, 256>& classes, uint8_t mask) {
-        while (scan_pos < kLineBufferSize && (classes[static_cast<unsigned char>(line[scan_pos])] & mask) != 0) ++scan_pos;
-    }
     template <class Test> void SkipRun(Test test) {
-        while (scan_pos < line.size() && line[scan_pos] != 0 && test(static_cast<unsigned char>(line[scan_pos])))
-            ++scan_pos;
+        while (scan_pos_ < line_.size() && line_[scan_pos_] != 0 && test(static_cast<unsigned char>(line_[scan_pos_])))
+            ++scan_pos_;
     }
     void UngetChar(int c);
     void SkipLine();
     void ResetLine();
     // The text of the line from a position to the scan position.
-    std::string_view TextFrom(size_t start) const { return {line.data() + start, scan_pos - start}; }
+    std::string_view TextFrom(size_t start) const { return {line_.data() + start, scan_pos_ - start}; }
     // A line of an expansion takes the place of the next file line.
     void StartExpansionLine() {
         macro_line = true;
-        scan_pos = 0;
+        scan_pos_ = 0;
+    }
+
+    // ---- the line scanner of the operand fields that the lexer does not read
+    // (macro parameters and arguments, LOCAL names, IF NUL): these move the scan
+    // position only, and never read past the line's text.
+    // The number of blanks from a position ahead of the scan on.
+    size_t BlanksAhead(size_t ahead = 0) const {
+        while (IsBlank(PeekChar(ahead))) ++ahead;
+        return ahead;
+    }
+    void SkipBlanks() { scan_pos_ += BlanksAhead(); }
+    // Whether only blanks or a comment are left on the line.
+    bool RestIsBlankOrComment() const {
+        int c = PeekChar(BlanksAhead());
+        return c < 0 || c == '\n' || c == ';';
+    }
+    // The word that starts at a position ahead of the scan: a name, or with
+    // to_blank every character up to a blank or the new-line.
+    std::string_view WordAhead(size_t ahead, bool to_blank) const {
+        size_t end = ahead;
+        for (int c = PeekChar(end); c >= 0 && (to_blank ? !IsBlank(c) && c != '\n' : IsNameChar(c)); c = PeekChar(++end)) {
+        }
+        return {line_.data() + scan_pos_ + ahead, end - ahead};
+    }
+    // Takes the next character unless the line ends there (its new-line) or it is the stop; -1 then.
+    int TakeUnless(char stop) {
+        int c = PeekChar();
+        if (c < 0 || c == '\n' || c == static_cast<unsigned char>(stop)) return -1;
+        ++scan_pos_;
+        return c;
+    }
+    // Takes the next character when it is c.
+    bool TakeIf(char c) {
+        if (PeekChar() != static_cast<unsigned char>(c)) return false;
+        ++scan_pos_;
+        return true;
     }
 
     // ---- reading lines
@@ -147,6 +207,8 @@ private:
 
     HeapCharger& heap_;
     FileAccess& files_;
+    LineBuffer line_{};
+    size_t scan_pos_ = 0;
     int last_char_ = '\n';  // -2: none
     std::string file_name_;
     uint32_t line_number_ = 0;

@@ -74,7 +74,7 @@ void Recognize(Statement& s, SymbolRecord* token) {
     Assembler& run = s.run;
     eng.current_token = token;
     eng.StoreEntry(eng.token_index, EntryOf(token));
-    if (eng.xref_use && !(token->flags & (SymReserved | SymExternal)) && token != &run.number_token_)
+    if (eng.xref_use && !(token->flags & (SymReserved | SymExternal)) && token != &run.lexer_.NumberToken())
         run.RecordXref(token, static_cast<uint32_t>(run.location_->value), run.location_->flags, false);
 
     const auto net = SyntaxNetwork();
@@ -171,10 +171,10 @@ bool EndSingleValue(Statement& s) {
         ex::IsBinaryOperator(eng.stack[ti]))
         return false;
     const StackEntry term = eng.stack[ti];
-    run.PushBack(term.token, term.value, term.flags);
+    run.lexer_.PushBack(term.token, term.value, term.flags);
     StackEntry& result = eng.stack[ti - 1];
     if (!(result.flags & SymExternal)) {
-        result.token = &run.number_token_;
+        result.token = &run.lexer_.NumberToken();
         ex::SyncNumberToken(s, result);
     }
     run.MakeCurrent(result.token);
@@ -194,13 +194,13 @@ void EndStatement(Statement& s) {
     StackEntry& first = eng.Entry(0);
     // The record's flags as they stand now: a MACRO or REPT line has made its new name a macro.
     bool labelled = run.conditions_.Assembling() && first.token && !(first.flags & SymReserved) &&
-                    first.token != &run.number_token_ && !(first.token->flags & SymReserved) &&
+                    first.token != &run.lexer_.NumberToken() && !(first.token->flags & SymReserved) &&
                     !run.macro_definition_line_;
     run.macro_definition_line_ = false;
     if (labelled) {
         // A name alone on an indented line, without ":", is a label by the
         // language's rule, but almost always a misspelt operation.
-        if (eng.token_index == 1 && (run.source_.line[0] == ' ' || run.source_.line[0] == '\t'))
+        if (eng.token_index == 1 && (run.source_.At(0) == ' ' || run.source_.At(0) == '\t'))
             run.ReportWarning(kWarnNameAlone, first.token->name);
         DefineLabel(s, first.token, first.flags);
         first.value = first.token->value;
@@ -264,7 +264,7 @@ Outcome MatchName(Statement& s, int32_t) {
     Recognizer& eng = s.engine;
     Assembler& run = s.run;
     const SymbolRecord* t = eng.current_token;
-    return (t->flags & SymReserved) || t == &run.number_token_ ? Outcome::Decline : Outcome::Accept;
+    return (t->flags & SymReserved) || t == &run.lexer_.NumberToken() ? Outcome::Decline : Outcome::Accept;
 }
 
 // Accepts the given token, or any token with none given.
@@ -283,7 +283,7 @@ Outcome ExpectToken(Statement& s, int32_t token) {
     SymbolRecord* expected = run.symbols_.Reserved(TokenOf(token));
     run.ReportError(kErrMissingInserted, expected->name);
     const StackEntry& here = eng.Entry(eng.token_index);
-    run.PushBack(eng.current_token, here.value, here.flags);
+    run.lexer_.PushBack(eng.current_token, here.value, here.flags);
     run.MakeCurrent(expected);
     eng.StoreEntry(eng.token_index, EntryOf(expected));
     return Outcome::Accept;
@@ -356,19 +356,19 @@ Outcome StringDelimiter(Statement& s, int32_t mode) {
             if (one_char && !ends_item) return Outcome::Decline;
         }
         eng.open_quote = t;
-        run.lexer_.quote_char = q;
+        run.lexer_.OpenString(q);
         return Outcome::Accept;
     }
     if (!quote) {
         run.ReportError(kErrMissingInserted, eng.open_quote ? std::string_view(eng.open_quote->name) : "'");
         if (IsToken(t, ReservedId::Newline)) {
-            run.PushBack(t, 0, t->flags);
+            run.lexer_.PushBack(t, 0, t->flags);
             eng.current_token = eng.open_quote;
         } else {
             run.source_.UngetChar(eng.Entry(eng.token_index).value);
         }
     }
-    run.lexer_.quote_char = 0;
+    run.lexer_.CloseString();
     size_t k = eng.token_index > 0 ? eng.token_index - 1 : 0;
     int32_t last = 0;
     if (eng.stack[k].flags & SymReserved) {
@@ -378,10 +378,10 @@ Outcome StringDelimiter(Statement& s, int32_t mode) {
         while (k > 0 && !(eng.stack[k].flags & SymReserved)) --k;
     }
     eng.token_index = k;
-    run.number_token_.value = last;
-    run.number_token_.flags = SymFixed;
-    eng.stack[k] = StackEntry{&run.number_token_, SymFixed, last};
-    run.MakeCurrent(&run.number_token_);
+    run.lexer_.NumberToken().value = last;
+    run.lexer_.NumberToken().flags = SymFixed;
+    eng.stack[k] = StackEntry{&run.lexer_.NumberToken(), SymFixed, last};
+    run.MakeCurrent(&run.lexer_.NumberToken());
     return Outcome::Accept;
 }
 
@@ -399,7 +399,7 @@ Outcome CollectString(Statement& s, int32_t buffer) {
         eng.collect_target->clear();
         eng.collect_limit = static_cast<TextBuffer>(buffer) == TextBuffer::Module ? 16 : 131;
     }
-    if (eng.current_token != &run.number_token_) return Outcome::Decline;
+    if (eng.current_token != &run.lexer_.NumberToken()) return Outcome::Decline;
     if (eng.collect_target && eng.collect_target->size() < eng.collect_limit)
         eng.collect_target->push_back(static_cast<char>(eng.Entry(eng.token_index).value));
     return Outcome::Accept;

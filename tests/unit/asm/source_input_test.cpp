@@ -19,7 +19,7 @@ struct Reader {
         while (true) {
             source.KeepLine();
             if (source.ReadFileLine() < 0) break;
-            std::string text(source.line.data());
+            std::string text(source.Text());
             EXPECT_EQ(text.back(), '\n');
             out.push_back(text.substr(0, text.size() - 1));
         }
@@ -124,10 +124,9 @@ TEST(SourceInput, IncludeFramesKeepTheIncludersPlaceAndConditions) {
 
 TEST(SourceInput, ScanningTheLine) {
     Reader r;
-    std::string text = "  ab;c\n";
-    std::copy(text.begin(), text.end(), r.source.line.begin());
+    r.source.SetLine("  ab;c\n");
     r.source.SkipRun([](int c) { return c == ' '; });
-    EXPECT_EQ(r.source.scan_pos, 2u);
+    EXPECT_EQ(r.source.ScanPos(), 2u);
     EXPECT_EQ(r.source.PeekChar(1), 'b');
     EXPECT_EQ(r.source.TakeChar(), 'a');
     EXPECT_EQ(r.source.TextFrom(2), "a");
@@ -137,6 +136,41 @@ TEST(SourceInput, ScanningTheLine) {
     EXPECT_EQ(r.source.TakeChar(), '\n');
     EXPECT_TRUE(r.source.AtLineEnd());
     EXPECT_EQ(r.source.PeekChar(5), -1);  // past the end of the text
+}
+
+// The line scanner of the operand fields the lexer does not read: it moves
+// the scan only, stops at the new-line, a NUL or a stop character, and never
+// reads past the line.
+TEST(SourceInput, TheLineScanner) {
+    Reader r;
+    r.source.SetLine(" \t: MaCro_1 x\n");
+    EXPECT_EQ(r.source.BlanksAhead(), 2u);
+    EXPECT_EQ(r.source.PeekChar(2), ':');
+    EXPECT_EQ(r.source.WordAhead(r.source.BlanksAhead(3), false), "MaCro_1");
+    EXPECT_FALSE(r.source.RestIsBlankOrComment());
+    r.source.SetLine("a-b\t,c\n");
+    EXPECT_EQ(r.source.WordAhead(0, false), "a");
+    EXPECT_EQ(r.source.WordAhead(0, true), "a-b");  // a definition's words run to a blank
+    std::string taken;
+    for (int c; (c = r.source.TakeUnless(',')) >= 0;) taken.push_back(static_cast<char>(c));
+    EXPECT_EQ(taken, "a-b\t");
+    EXPECT_TRUE(r.source.TakeIf(','));
+    EXPECT_FALSE(r.source.TakeIf(','));
+    EXPECT_EQ(r.source.TakeUnless(','), 'c');
+    EXPECT_EQ(r.source.TakeUnless(','), -1);  // the new-line stays
+    EXPECT_EQ(r.source.ScanPos(), 6u);
+    struct Rest {
+        const char* text;
+        int after_blanks;
+    };
+    for (const Rest& rest : {Rest{"   \n", '\n'}, Rest{" ; comment\n", ';'}, Rest{"", -1}}) {
+        r.source.SetLine(rest.text);
+        EXPECT_TRUE(r.source.RestIsBlankOrComment()) << rest.text;
+        r.source.SkipBlanks();
+        EXPECT_EQ(r.source.PeekChar(), rest.after_blanks) << rest.text;
+    }
+    r.source.SetLine(std::string(200, 'x'));  // cut to the buffer; the scan stops at its end
+    EXPECT_EQ(r.source.WordAhead(0, false).size(), kLineBufferSize - 1);
 }
 
 }  // namespace
