@@ -33,8 +33,10 @@ Label* LabelTable::Find(std::string_view name) const {
 // Finds the label or makes it: its record, its slot, its entry in the list.
 Label& LabelTable::FindOrCreate(std::string_view name, bool& created) {
     created = false;
-    if (Label* found = Find(name)) return *found;
-    if (2 * (list_.size() + 1) > slots_.size()) Grow();
+    if (2 * (list_.size() + 1) > slots_.size()) Grow();  // first, so that the slot found stays the label's
+    const uint64_t key = LabelKey(name);
+    const size_t slot = SlotOf(key);
+    if (slots_[slot]) return *slots_[slot];
     if (list_.size() == list_.capacity()) {
         size_t old_capacity = list_.capacity(), capacity = old_capacity ? 2 * old_capacity : kFirstSlots;
         heap_.ChargeHeap(host::HeapBlockCost(capacity * sizeof(Label*)));
@@ -44,8 +46,8 @@ Label& LabelTable::FindOrCreate(std::string_view name, bool& created) {
     heap_.ChargeHeap(kRecordCost);
     Label& label = store_.emplace_back();
     label.name = std::string(name);
-    label.key = LabelKey(name);
-    slots_[SlotOf(label.key)] = &label;
+    label.key = key;
+    slots_[slot] = &label;
     list_.push_back(&label);
     created = true;
     return label;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "link/context.h"
+#include "objfmt/intel_hex.h"
 #include "objfmt/name_text.h"
 
 namespace tvk {
@@ -184,8 +185,15 @@ void WriteSymbolFile(Context& ctx) {
         text += char((module.empty() ? 0 : uint8_t(module[0])) | 0x80);
         if (!module.empty()) text += module.substr(1);
         text += "\n";
-        for (const Label* l : labels[i]) text += Hex4(l->value) + " " + l->name + "\n";
-        for (const CommonBlock* b : blocks[i]) text += Hex4(b->base) + " " + b->name + "\n";
+        // "VVVV NAME" lines, put together in place (a module may bring thousands of labels).
+        auto line = [&text](uint16_t value, const std::string& what) {
+            objfmt::AppendHex(text, value, 4);
+            text += ' ';
+            text += what;
+            text += '\n';
+        };
+        for (const Label* l : labels[i]) line(l->value, l->name);
+        for (const CommonBlock* b : blocks[i]) line(b->base, b->name);
         WriteOutput(ctx, *file, OutputSlot::Symbol, text);
     }
     CloseOutput(ctx, file, name);
