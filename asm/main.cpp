@@ -1,11 +1,9 @@
 // The tvx6502 executable.
-#include <string>
-#include <vector>
-
 #include "asm/assembler.h"
+#include "host/process_setup.h"
 
 int main(int argc, char** argv) {
+    host::PrepareProcess();  // before anything is opened
     host::Console console;
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return tvx::Run(console, args);
+    return tvx::Run(console, host::CommandLine(argc, argv));
 }

@@ -46,10 +46,12 @@ Console::~Console() { Flush(); }
 // failed, standard output takes nothing more.
 void Console::EmitOut(std::string_view bytes) {
     if (out_failed_) return;
-    if (fault_hook_ && fault_hook_->BeforeWrite("CON", bytes.size()) != 0) {
-        out_failed_ = true;
-        if (!capture_) out_.clear();
-        return;
+    if (fault_hook_) {
+        if (int e = fault_hook_->BeforeWrite("CON", bytes.size()); e != 0) {
+            FailOut(e);
+            if (!capture_) out_.clear();
+            return;
+        }
     }
     out_.append(bytes);
     if (!capture_ && out_.size() >= kOutBuffer) Flush();
@@ -84,10 +86,17 @@ void Console::ErrRaw(std::string_view bytes) {
     WriteFd(2, bytes);
 }
 
-void Console::Flush() {
-    if (capture_ || out_.empty()) return;
-    if (!WriteFd(1, out_)) out_failed_ = true;
+// Records the first failure of standard output and its reason.
+void Console::FailOut(int error) {
+    if (!out_failed_) out_error_ = error != 0 ? error : EIO;
+    out_failed_ = true;
+}
+
+bool Console::Flush() {
+    if (capture_ || out_.empty()) return !out_failed_;
+    if (!WriteFd(1, out_)) FailOut(errno);
     out_.clear();
+    return !out_failed_;
 }
 
 }  // namespace host

@@ -29,12 +29,18 @@ public:
     void OutRaw(std::string_view bytes);
     // Standard error bytes exactly as given (programs that write the host's line ends).
     void ErrRaw(std::string_view bytes);
-    // Pushes buffered standard output to the host.
-    void Flush();
+    // Pushes buffered standard output to the host. True when everything sent to
+    // standard output so far has reached it; false once a write has failed.
+    bool Flush();
 
-    // Whether a write to standard output has failed (a full disk, a closed
-    // terminal): everything sent to the console since is lost.
+    // Whether a write to standard output has failed (a full disk, a reader that
+    // went away, a descriptor that was closed when the program started):
+    // everything sent to the console since is lost. A program that writes its
+    // results to the console flushes and then asks this before its status.
     bool out_failed() const { return out_failed_; }
+    // The host's reason for that failure (an errno value: ENOSPC, EPIPE, EBADF,
+    // or the fault hook's); 0 while standard output is fine.
+    int out_error() const { return out_error_; }
     // The test hook that every output of this run consults (none by default).
     FaultHook* fault_hook() const { return fault_hook_; }
     void set_fault_hook(FaultHook* hook) { fault_hook_ = hook; }
@@ -45,8 +51,10 @@ public:
 
 private:
     void EmitOut(std::string_view bytes);
+    void FailOut(int error);
     bool capture_ = false;
     bool out_failed_ = false;
+    int out_error_ = 0;
     FaultHook* fault_hook_ = nullptr;
     std::string out_;   // captured output, or pending bytes for the host
     std::string err_;   // captured error text

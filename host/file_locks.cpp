@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "host/devices.h"
+#include "host/held_temporaries.h"
 
 namespace host {
 namespace {
@@ -57,6 +58,7 @@ LockedFile::Outcome LockedFile::Create(std::string_view name, std::unique_ptr<Lo
         return Outcome::Failed;
     }
     std::string path = HostPath(name);
+    SignalsDeferred defer;  // the file is held from the moment it exists
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         int reason = errno;
@@ -75,6 +77,7 @@ LockedFile::Outcome LockedFile::Create(std::string_view name, std::unique_ptr<Lo
         return Outcome::Busy;
     }
     held.reset(new LockedFile(std::string(name), fd));
+    held->for_signals_ = HeldTemporary(path, fd);
     return Outcome::Held;
 }
 
@@ -139,7 +142,9 @@ bool LockedFile::KeepModeAndGroupOf(std::string_view name) {
 
 bool LockedFile::RemoveName() {
     std::string path = HostPath(name_);
-    return NamesSameFile(fd_, path) && ::unlink(path.c_str()) == 0;
+    bool removed = NamesSameFile(fd_, path) && ::unlink(path.c_str()) == 0;
+    if (removed) for_signals_.Release();
+    return removed;
 }
 
 FileLock::Outcome FileLock::Take(std::string_view name, std::unique_ptr<FileLock>& held) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/files.h"
+#include "host/held_temporaries.h"
 
 namespace host {
 
@@ -30,6 +31,8 @@ public:
     // Failed when it cannot be removed; Held when the name is free.
     static Outcome RemoveStale(std::string_view name);
 
+    // While it is held, SIGINT, SIGTERM and SIGHUP remove the name (as long as
+    // it names this file: host/held_temporaries.h).
     // Closes the file; the lock goes with it, the name stays.
     ~LockedFile();
     LockedFile(const LockedFile&) = delete;
@@ -58,6 +61,7 @@ private:
 
     std::string name_;
     int fd_;
+    HeldTemporary for_signals_;
     bool failed_ = false;
     int error_number_ = 0;
 };

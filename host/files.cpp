@@ -10,6 +10,7 @@
 
 #include "host/devices.h"
 #include "host/fault_hook.h"
+#include "host/held_temporaries.h"
 #include "host/run_files.h"
 
 namespace host {
@@ -67,7 +68,7 @@ bool File::Write(const void* buf, size_t n) {
         // The console asks the fault hook itself and keeps its own failure.
         if (!console_) return false;
         console_->OutRaw(std::string_view(static_cast<const char*>(buf), n));
-        if (console_->out_failed()) Fail(EIO);
+        if (console_->out_failed()) Fail(console_->out_error());
         return !failed_;
     case Kind::Disk:
     case Kind::Printer:
@@ -112,8 +113,7 @@ bool File::Sync() {
 // Flushes and closes the stream; false when anything written was lost.
 bool File::Finish() {
     if (kind_ == Kind::Console && console_) {
-        console_->Flush();
-        if (console_->out_failed()) Fail(EIO);
+        if (!console_->Flush()) Fail(console_->out_error());
     }
     if (fp_) {
         if (kind_ == Kind::Printer) {
@@ -142,6 +142,7 @@ bool File::Commit() {
         if (!ok) ::unlink(temp_path_.c_str());
         temp_path_.clear();
     }
+    held_.Release();
     console_ = nullptr;  // closed: later writes to the console are refused
     return ok;
 }
@@ -158,6 +159,7 @@ void File::Abandon() {
     }
     if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
     temp_path_.clear();
+    held_.Release();
     console_ = nullptr;
 }
 
@@ -253,6 +255,7 @@ std::unique_ptr<File> File::Output(int fd, Kind kind, std::string_view name, Con
     auto f = Output(fp, kind, name, console);
     f->temp_path_ = temp;
     f->final_path_ = final_path;
+    if (!temp.empty()) f->held_ = HeldTemporary(temp);
     return f;
 }
 
@@ -304,6 +307,9 @@ std::unique_ptr<File> CreateFile(Console& console, std::string_view name, RunFil
     }
     std::string temp;
     int fd;
+    // A temporary is held from the moment it exists; a pipe may wait for its
+    // reader, so signals stay free there.
+    SignalsDeferred defer(!direct);
     if (direct) {
         console.Flush();  // opening a pipe can wait for its reader
         fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
@@ -329,6 +335,7 @@ std::unique_ptr<File> CreateFile(Console& console, std::string_view name,
 
 std::unique_ptr<File> CreateExclusive(Console& console, std::string_view name, std::string* reason) {
     std::string path = HostPath(name);
+    SignalsDeferred defer;  // held from the moment it exists
     int fd = OpenExclusive(path);
     if (fd < 0) {
         SetReason(reason, ErrorText(errno));

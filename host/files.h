@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/console.h"
+#include "host/held_temporaries.h"
 
 namespace host {
 
@@ -104,6 +105,7 @@ private:
     bool output_ = false;
     std::string name_;
     std::string temp_path_, final_path_;
+    HeldTemporary held_;  // the temporary, for a signal to remove
     FaultHook* hook_ = nullptr;
 };
 

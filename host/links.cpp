@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/devices.h"
+#include "host/held_temporaries.h"
 
 namespace host {
 namespace {
@@ -147,11 +148,21 @@ bool UnlinkName(std::string_view name) {
 
 bool WriteNewFile(std::string_view name, std::span<const uint8_t> bytes) {
     std::string path = HostPath(name);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    int fd;
+    HeldTemporary held;  // a signal before the last byte leaves no part of it
+    {
+        SignalsDeferred defer;
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+        held = HeldTemporary(path, fd);
+    }
     bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
     if (!ok) ::unlink(path.c_str());
+    held.Release();  // while the descriptor still tells the file
+    if (::close(fd) != 0 && ok) {
+        ::unlink(path.c_str());
+        ok = false;
+    }
     return ok;
 }
 

@@ -1,14 +1,12 @@
 // The tvr executable: hands the command line to the librarian.
-#include <string>
-#include <vector>
-
+#include "host/process_setup.h"
 #include "librarian/librarian.h"
 
 // Runs the librarian on the process's console.
 int main(int argc, char** argv) {
+    host::PrepareProcess();  // before anything is opened
     host::Console console;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    int status = tvr::Run(console, args);
+    int status = tvr::Run(console, host::CommandLine(argc, argv));
     console.Flush();
     return status;
 }

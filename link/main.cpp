@@ -1,15 +1,13 @@
 // The tvk executable: hands the command line to the linker library.
-#include <string>
-#include <vector>
-
 #include "host/console.h"
+#include "host/process_setup.h"
 #include "link/linker.h"
 
 // Links the command line's files and returns the linker's exit status.
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    host::PrepareProcess();  // before anything is opened
     host::Console console;
-    int status = tvk::Run(console, args);
+    int status = tvk::Run(console, host::CommandLine(argc, argv));
     console.Flush();
     return status;
 }
