@@ -284,8 +284,9 @@ std::unique_ptr<File> CreateFile(Console& console, std::string_view name, RunFil
     }
     std::string path = HostPath(name);
     struct stat st;
-    bool direct = false;
+    bool direct = false, exists = false;
     if (::stat(path.c_str(), &st) == 0) {
+        exists = true;
         if (S_ISDIR(st.st_mode)) {
             SetReason(reason, ErrorText(EISDIR));
             return nullptr;
@@ -307,6 +308,7 @@ std::unique_ptr<File> CreateFile(Console& console, std::string_view name, RunFil
     }
     std::string temp;
     int fd;
+    bool in_place = false;
     // A temporary is held from the moment it exists; a pipe may wait for its
     // reader, so signals stay free there.
     SignalsDeferred defer(!direct);
@@ -315,12 +317,22 @@ std::unique_ptr<File> CreateFile(Console& console, std::string_view name, RunFil
         fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     } else {
         fd = CreateTemporary(path, temp);
+        // A folder the user cannot write holds no temporary: a file in it that
+        // the user can write is written in place, as before outputs were
+        // atomic (never through a link there). From its first byte the old
+        // contents are gone, and a failed or interrupted run leaves it cut.
+        if (fd < 0 && (errno == EACCES || errno == EPERM) && exists) {
+            temp.clear();
+            in_place = true;
+            fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        }
     }
     if (fd < 0) {
         SetReason(reason, ErrorText(errno));
         return nullptr;
     }
-    auto f = File::Output(fd, File::Kind::Disk, name, console, temp, direct ? std::string() : path, reason);
+    auto f = File::Output(fd, File::Kind::Disk, name, console, temp,
+                          direct || in_place ? std::string() : path, reason);
     if (f && run_files && !direct) run_files->AddOutput(name);
     return f;
 }

@@ -191,11 +191,14 @@ permissions)
   chmod 666 locked/p.rel locked/p.xrf
   chmod 755 locked
   chmod 755 "$work"
+  as_nobody test -r locked/p.asm || { echo "nobody cannot reach $work: skipped"; exit 77; }
   (cd locked && as_nobody "$bin/tvx6502" p -q -r -x -ns) >out.txt 2>&1
   status=$?
   [ $status -eq 0 ] || { cat out.txt; bad "tvx6502 in a folder nobody cannot write: status $status"; }
-  cmp -s w.rel locked/p.rel || bad "p.rel was not written in place"
-  [ "$(head -c 3 locked/p.xrf)" != old ] || bad "p.xrf was not written in place"
+  mkdir free
+  cp w.asm free/p.asm
+  (cd free && "$bin/tvx6502" p -q -r -x -ns) >/dev/null 2>&1
+  for f in p.rel p.xrf; do cmp -s free/$f locked/$f || bad "$f was not written in place"; done
   # A file the user cannot write is still refused.
   chmod 644 locked/p.rel
   printf 'old' >locked/p.rel
