@@ -8,7 +8,7 @@
 #include "asm/listing_tables.h"
 #include "asm/symbol_file.h"
 #include "host/fatal.h"
-#include "host/version.h"
+#include "host/run_shell.h"
 
 namespace tvx {
 
@@ -153,33 +153,17 @@ int Summary(Assembler& a) {
 
 // The whole run, one call per phase; a fatal error ends it with its status.
 int RunPhases(Assembler& a, const std::vector<std::string>& args) {
-    try {
-        try {
-            if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvx6502", "TVX6502 v1.85L")) {
-                a.console_.Out(*text);
-                a.console_.Flush();
-                return 0;
-            }
-            bool usable = ReadCommandLine(a, args);
-            if (!a.opts_.q || !usable) PrintBanner(a.console_);  // -q holds the banner back; a usage error shows it
-            if (!usable) Usage(a.console_);
-            a.files_.Configure(a.opts_.q, a.opts_.d);
-            a.CreateReservedRecords();  // every reserved word is known before the first line
-            OpenSource(a);
-            FirstPass(a);
-            BetweenPasses(a);  // the order of its steps matters: sizes first, then the default outputs
-            SecondPass(a);
-            FinishOutputs(a);
-            return Summary(a);
-        } catch (const std::bad_alloc&) {
-            // The host itself ran out of memory: the same fatal error as the budget's.
-            a.FatalError(kErrOutOfMemory);
-        }
-    } catch (const host::FatalExit& exit) {
-        a.listing_.Flush();  // what was listed before the end reaches the file, as unbuffered it would
-        a.console_.Flush();
-        return exit.status();
-    }
+    bool usable = ReadCommandLine(a, args);
+    if (!a.opts_.q || !usable) PrintBanner(a.console_);  // -q holds the banner back; a usage error shows it
+    if (!usable) Usage(a.console_);
+    a.files_.Configure(a.opts_.q, a.opts_.d);
+    a.CreateReservedRecords();  // every reserved word is known before the first line
+    OpenSource(a);
+    FirstPass(a);
+    BetweenPasses(a);  // the order of its steps matters: sizes first, then the default outputs
+    SecondPass(a);
+    FinishOutputs(a);
+    return Summary(a);
 }
 
 }  // namespace
@@ -212,10 +196,17 @@ void Assembler::StartRecognizerAgain() {
     engine_.current_node = FirstNode(State::Start);
 }
 
-// Runs TVX6502 in a fresh context.
+// Runs TVX6502 in a fresh context, in the kit's run shell.
 int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
     auto assembler = std::make_unique<Assembler>(console, settings);
-    return RunPhases(*assembler, args);
+    Assembler& a = *assembler;
+    const host::ProgramTexts texts{"tvx6502", "TVX6502 v1.85L", HelpText()};
+    return host::RunProgram(console, args, &texts,
+                            {.run = [&] { return RunPhases(a, args); },
+                             // The same fatal error as the budget's.
+                             .out_of_memory = [&]() -> int { a.FatalError(kErrOutOfMemory); },
+                             // What was listed before the end reaches the file, as unbuffered it would.
+                             .fatal_end = [&] { a.listing_.Flush(); }});
 }
 
 }  // namespace tvx

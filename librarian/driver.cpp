@@ -3,6 +3,7 @@
 #include <new>
 
 #include "host/fatal.h"
+#include "host/run_shell.h"
 #include "host/version.h"
 #include "librarian/errors.h"
 #include "librarian/arguments.h"
@@ -56,27 +57,23 @@ void RunLibrarian(Librarian& lib, const std::vector<std::string>& args) {
 
 }  // namespace
 
-// Runs the librarian once; fatal errors come back as the exit status.
+// Runs the librarian once in the kit's run shell (its --help and --version are
+// a phase of the run, as their text can fail to be written); fatal errors come
+// back as the exit status.
 int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
     Librarian lib(console, settings);
-    try {
-        RunLibrarian(lib, args);
-    } catch (const host::FatalExit& e) {
-        ReleaseLibrary(lib);
-        console.Flush();
-        return e.status();
-    } catch (const std::bad_alloc&) {
-        // The host itself ran out of memory (or the budget, counted by the
-        // containers): the same error as the budget's.
-        ReleaseLibrary(lib);
-        try {
-            ReportError(lib, LibrarianError::OutOfMemory);
-        } catch (const host::FatalExit& e) {
-            return e.status();
-        }
-    }
-    console.Flush();
-    return 0;
+    return host::RunProgram(console, args, nullptr,
+                            {.run = [&] {
+                                 RunLibrarian(lib, args);
+                                 return 0;
+                             },
+                             // The host itself ran out of memory (or the budget, counted by
+                             // the containers): the same error as the budget's.
+                             .out_of_memory = [&]() -> int {
+                                 ReleaseLibrary(lib);
+                                 ReportError(lib, LibrarianError::OutOfMemory);
+                             },
+                             .fatal_end = [&] { ReleaseLibrary(lib); }});
 }
 
 }  // namespace tvr

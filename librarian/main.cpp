@@ -6,7 +6,5 @@
 int main(int argc, char** argv) {
     host::PrepareProcess();  // before anything is opened
     host::Console console;
-    int status = tvr::Run(console, host::CommandLine(argc, argv));
-    console.Flush();
-    return status;
+    return tvr::Run(console, host::CommandLine(argc, argv));  // the run shell flushes the console
 }

@@ -2,7 +2,7 @@
 #include <new>
 
 #include "host/fatal.h"
-#include "host/version.h"
+#include "host/run_shell.h"
 #include "link/context.h"
 #include "link/linker.h"
 
@@ -78,25 +78,18 @@ void LinkProgram(Context& ctx) {
 
 }  // namespace
 
-// Runs one link; a fatal error or out-of-memory ends it with its exit status.
+// Runs one link in the kit's run shell; a fatal error or out-of-memory ends it
+// with its exit status.
 int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
-    if (std::optional<std::string> text = host::HelpOrVersion(args, HelpText(), "tvk", "TVK v2.02L")) {
-        console.Out(*text);
-        return 0;
-    }
     auto ctx = std::make_unique<Context>(console, settings.heap_limit);
     ctx->args = args;
-    try {
-        try {
-            LinkProgram(*ctx);
-        } catch (const std::bad_alloc&) {
-            // The host or the run's heap budget ran out of memory: error 1.
-            FatalError(*ctx, kOutOfMemory);
-        }
-    } catch (const host::FatalExit& e) {
-        return e.status();
-    }
-    return 0;
+    const host::ProgramTexts texts{"tvk", "TVK v2.02L", HelpText()};
+    return host::RunProgram(console, args, &texts,
+                            {.run = [&] {
+                                 LinkProgram(*ctx);
+                                 return 0;
+                             },
+                             .out_of_memory = [&]() -> int { FatalError(*ctx, kOutOfMemory); }});
 }
 
 }  // namespace tvk

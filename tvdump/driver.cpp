@@ -4,6 +4,7 @@
 #include <new>
 
 #include "host/files.h"
+#include "host/run_shell.h"
 #include "tvdump/context.h"
 #include "tvdump/label_files.h"
 #include "tvdump/options.h"
@@ -70,8 +71,6 @@ void RunMode(Context& ctx, const std::vector<std::string>& args) {
         }
     } catch (const OutOfMemory&) {
         ctx.Fault("out of memory");
-    } catch (const std::bad_alloc&) {
-        ctx.Fault("out of memory");
     }
 }
 
@@ -84,11 +83,23 @@ void EndOutput(Context& ctx, host::Console& console) {
 
 }  // namespace
 
+// Runs tvdump in the kit's run shell (its --help and --version are options of
+// its own), which turns an allocation failure into its out-of-memory fault.
 int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
     Context ctx(console, settings.heap_limit);
-    RunMode(ctx, args);
-    EndOutput(ctx, console);
-    return ctx.status;
+    return host::RunProgram(console, args, nullptr,
+                            {.run = [&] {
+                                 RunMode(ctx, args);
+                                 return ctx.status;
+                             },
+                             .out_of_memory = [&] {
+                                 ctx.Fault("out of memory");
+                                 return ctx.status;
+                             },
+                             .after_flush = [&](int) {
+                                 EndOutput(ctx, console);
+                                 return ctx.status;
+                             }});
 }
 
 }  // namespace tvdump
