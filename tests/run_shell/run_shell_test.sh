@@ -37,8 +37,8 @@ for s in w main m; do "$bin/tvx6502" $s -q -s -r >/dev/null 2>&1; done
 # A library is its modules' bytes one after another and one end-of-file byte.
 big_library() {
   local body
-  body=$(head -c -1 m.rel | od -An -v -tx1 | tr -d ' \n')
-  { for _ in $(seq 1 2000); do printf '%s' "$body"; done; printf '9e'; } | xxd -r -p >"$1"
+  body=$(head -c -1 m.rel | od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g')
+  { for _ in $(seq 1 2000); do printf "$body"; done; printf '\x9e'; } >"$1"
 }
 
 case $group in
