@@ -1,5 +1,6 @@
 // The run of tvdump: options, then the REL modes or the label files.
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <new>
 
@@ -75,10 +76,12 @@ void RunMode(Context& ctx, const std::vector<std::string>& args) {
 }
 
 // Pushes out what standard output still holds: a write that failed at any point
-// (a full disk, a closed descriptor) means the output is incomplete.
+// (a full disk, a closed descriptor, a reader that went away) means the output is
+// incomplete; the message gives the host's reason.
 void EndOutput(Context& ctx, host::Console& console) {
-    console.Flush();
-    if (console.out_failed()) ctx.Fault("cannot write to standard output; what it shows is incomplete");
+    if (!console.Flush())
+        ctx.Fault("cannot write to standard output (" + host::ErrorText(console.out_error() ? console.out_error() : EIO) +
+                  "); what it shows is incomplete");
 }
 
 }  // namespace

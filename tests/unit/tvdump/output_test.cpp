@@ -14,7 +14,8 @@
 namespace tvdump_test {
 namespace {
 
-const char kLost[] = "tvdump: cannot write to standard output; what it shows is incomplete\n";
+const char kLost[] =
+    "tvdump: cannot write to standard output (No space left on device); what it shows is incomplete\n";
 
 class StandardOutput : public DumpTest {
 protected:
@@ -93,7 +94,7 @@ TEST_F(StandardOutput, AFullDeviceAndAClosedDescriptor) {
     EXPECT_EQ(err, kLost);
     close(full);
     EXPECT_EQ(RunOnDescriptor({"all"}, -1, err), 1);
-    EXPECT_EQ(err, kLost);
+    EXPECT_EQ(err, "tvdump: cannot write to standard output (Bad file descriptor); what it shows is incomplete\n");
     // A regular file takes it all.
     const int file = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     EXPECT_EQ(RunOnDescriptor({"--summary", "all"}, file, err), 0);
