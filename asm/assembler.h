@@ -159,6 +159,7 @@ public:
     // directives
     ProgramLayout layout_;
     std::string include_name_;
+    std::string include_loop_;  // the names of an INCLUDE loop, the argument of its error
     ModuleNames module_names_;  // cut PUBLIC and EXTRN names of this pass and their records
 
     // instruction being parsed

@@ -35,6 +35,7 @@ constexpr host::NumberedMessage<ErrorNumber> kErrorMessages[] = {
     {kErrNoLocals, "No local labels defined"},
     {kErrOneLocal, "Only one LOCAL is allowed per macro"},
     {kErrModuleNameClash, "Name is the same as \"%s\" in its first 6 characters"},
+    {kErrIncludeLoop, "File included within itself - INCLUDE ignored"},
 };
 
 static_assert(host::NumbersRise(kErrorMessages));

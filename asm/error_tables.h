@@ -34,6 +34,7 @@ enum ErrorNumber : uint16_t {
     kErrNoLocals = 26,
     kErrOneLocal = 27,
     kErrModuleNameClash = 28,
+    kErrIncludeLoop = 29,
 };
 
 // Message text of an error number; empty for numbers without text.

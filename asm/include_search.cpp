@@ -70,21 +70,43 @@ std::string IncludeSearch::FoundAs(std::string_view including, const std::string
     return found == found_as_.end() ? typed : found->second;
 }
 
+void IncludeSearch::NoteIdentity(const std::string& name, const host::FileIdentity& identity) {
+    if (identities_.try_emplace(name, identity).second) heap_.ChargeHeap(kFoundEntryCost + name.size(), true);
+}
+
+host::FileIdentity IncludeSearch::IdentityOf(const std::string& name) const {
+    auto found = identities_.find(name);
+    return found == identities_.end() ? host::FileIdentity{} : found->second;
+}
+
 // Starts reading an INCLUDE file; the rest of the current line is still scanned.
 // A name not found as it stands is looked up in the folders of the search and
-// from then on goes by the name it was found under.
+// from then on goes by the name it was found under. A file that is open in the
+// INCLUDE stack already (its device and inode) would include itself without
+// end: it is an error, and nothing is included.
 void Assembler::PushInclude(const std::string& typed) {
     std::string name = typed;
     std::unique_ptr<host::File> file;
+    host::FileIdentity identity;
     if (!source_.Replaying()) {
         file = includes_.Open(name, source_.FileName(), opts_.include_folders);
         if (!file) file = files_.OpenFile(name, false, true);  // "Cannot open", fatal
-        if (opts_.w && !opts_.q) console_.Out(Concat({"Reading ", name, "\n"}));
-        if (opts_.d && !pass_two_) dependencies_.NoteInclude(name);
+        identity = file->identity();
+        if (!pass_two_) includes_.NoteIdentity(name, identity);
     } else {
         name = includes_.FoundAs(source_.FileName(), name);
+        identity = includes_.IdentityOf(name);
     }
-    source_.PushInclude(name, std::move(file), std::move(conditions_.Levels()));
+    if (std::string loop = source_.LoopTo(identity, name); !loop.empty()) {
+        include_loop_ = std::move(loop);  // the error's argument lives until the line is listed
+        ReportError(kErrIncludeLoop, include_loop_);
+        return;
+    }
+    if (!source_.Replaying()) {
+        if (opts_.w && !opts_.q) console_.Out(Concat({"Reading ", name, "\n"}));
+        if (opts_.d && !pass_two_) dependencies_.NoteInclude(name);
+    }
+    source_.PushInclude(name, identity, std::move(file), std::move(conditions_.Levels()));
     conditions_.Levels().clear();
 }
 

@@ -28,12 +28,17 @@ public:
                                      const std::vector<std::string>& folders);
     // The name under which the first pass found an INCLUDE file of `including`.
     std::string FoundAs(std::string_view including, const std::string& typed) const;
+    // The file an INCLUDE name met in the first pass, for the second pass that
+    // replays the stored source and opens no file.
+    void NoteIdentity(const std::string& name, const host::FileIdentity& identity);
+    host::FileIdentity IdentityOf(const std::string& name) const;
 
 private:
     HeapCharger& heap_;
     FileAccess& files_;
     // By including file and typed name.
     std::unordered_map<std::string, std::string> found_as_;
+    std::unordered_map<std::string, host::FileIdentity> identities_;  // by the name found
 };
 
 }  // namespace tvx

@@ -292,6 +292,7 @@ SourceInput::~SourceInput() {
 void SourceInput::OpenMain(const std::string& name) {
     file_name_ = name;
     stream_ = OpenStream(name);
+    if (stream_->file) identity_ = stream_->file->identity();
 }
 
 void SourceInput::StartSecondPass(const std::string& main_name) {
@@ -302,7 +303,8 @@ void SourceInput::StartSecondPass(const std::string& main_name) {
     }
 }
 
-void SourceInput::PushInclude(const std::string& name, std::unique_ptr<host::File> file, IfStack&& conditions) {
+void SourceInput::PushInclude(const std::string& name, const host::FileIdentity& identity,
+                              std::unique_ptr<host::File> file, IfStack&& conditions) {
     std::unique_ptr<SourceStream> opened;
     if (file) {
         opened = std::make_unique<SourceStream>();
@@ -311,6 +313,7 @@ void SourceInput::PushInclude(const std::string& name, std::unique_ptr<host::Fil
     heap_.ChargeHeap(FrameCost(file_name_.size()), true);
     IncludeFrame frame;
     frame.file_name = file_name_;
+    frame.identity = identity_;
     frame.line_number = line_number_;
     frame.conditions = std::move(conditions);
     if (opened) {
@@ -319,7 +322,19 @@ void SourceInput::PushInclude(const std::string& name, std::unique_ptr<host::Fil
     }
     include_frames_.push_back(std::move(frame));
     file_name_ = name;
+    identity_ = identity;
     line_number_ = 0;
+}
+
+std::string SourceInput::LoopTo(const host::FileIdentity& identity, std::string_view name) const {
+    size_t first = 0;
+    while (first < include_frames_.size() && !(include_frames_[first].identity == identity)) ++first;
+    if (first == include_frames_.size() && !(identity_ == identity)) return {};
+    std::string loop;
+    for (size_t i = first; i < include_frames_.size(); ++i) loop.append(include_frames_[i].file_name + " -> ");
+    loop.append(file_name_ + " -> ");
+    loop.append(name);
+    return loop;
 }
 
 bool SourceInput::PopInclude(IfStack& conditions) {
@@ -331,6 +346,7 @@ bool SourceInput::PopInclude(IfStack& conditions) {
     }
     heap_.GiveBack(FrameCost(frame.file_name.size()));
     file_name_ = std::move(frame.file_name);
+    identity_ = frame.identity;
     line_number_ = frame.line_number;
     conditions = std::move(frame.conditions);
     include_frames_.pop_back();

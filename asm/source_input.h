@@ -163,7 +163,14 @@ public:
     // Starts reading an INCLUDE file, opened by the caller (none while the
     // store is replayed); the rest of the current line is still scanned. The
     // includer's conditions are kept with its frame.
-    void PushInclude(const std::string& name, std::unique_ptr<host::File> file, IfStack&& conditions);
+    void PushInclude(const std::string& name, const host::FileIdentity& identity, std::unique_ptr<host::File> file,
+                     IfStack&& conditions);
+    // When the file is open in the INCLUDE stack already (the main file or an
+    // INCLUDE file not yet ended), the loop's names from that file to the
+    // current one and the new name again ("a.asm -> b.lib -> a.asm"); else empty.
+    std::string LoopTo(const host::FileIdentity& identity, std::string_view name) const;
+    // The identity of the file being read.
+    const host::FileIdentity& Identity() const { return identity_; }
     // Ends the current INCLUDE file: false at the end of the main file; else
     // the includer is current again and its conditions are handed back.
     bool PopInclude(IfStack& conditions);
@@ -188,6 +195,7 @@ private:
     // The including file's state, saved while an INCLUDE file is read.
     struct IncludeFrame {
         std::string file_name;
+        host::FileIdentity identity;
         std::unique_ptr<SourceStream> stream;
         uint32_t line_number = 0;
         IfStack conditions;
@@ -211,6 +219,7 @@ private:
     size_t scan_pos_ = 0;
     int last_char_ = '\n';  // -2: none
     std::string file_name_;
+    host::FileIdentity identity_;  // of the file being read (kept while the store is replayed)
     uint32_t line_number_ = 0;
     std::unique_ptr<SourceStream> stream_;
     std::vector<IncludeFrame> include_frames_;

@@ -82,5 +82,59 @@ TEST(DependencyRuleComponent, ListsEachIncludeOnceInTheOrderRead) {
     EXPECT_GT(heap.used(), 0u);
 }
 
+
+// An INCLUDE of a file that is open in the INCLUDE stack (the main file, or an
+// INCLUDE file not yet ended, under any name of it) is error 29 at the INCLUDE
+// line with the loop's names, and includes nothing; a file included again after
+// it ended is no loop.
+TEST(IncludeLoops, AFileOpenInTheStackIsNotIncludedAgain) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // name, text
+        const char* link;                                        // a link "name>target", or empty
+        int status;
+        std::string bytes;
+        std::vector<std::string> errors;  // the message lines
+    };
+    const Case cases[] = {
+        {"a file that includes itself", {{"a.asm", "\tNOP\n\tINCLUDE 'a.asm'\n\tNOP\n"}}, "", 255, "EA EA",
+         {"a.asm: Line 2: Error 29:  File included within itself - INCLUDE ignored - a.asm -> a.asm"}},
+        {"through another file",
+         {{"a.asm", "\tINCLUDE 'b'\n\tDB 1\n"}, {"b.lib", "\tDB 2\n\tINCLUDE 'a.asm'\n\tDB 3\n"}}, "", 255,
+         "02 03 01", {"b.lib: Line 2: Error 29:  File included within itself - INCLUDE ignored - a.asm -> b.lib -> a.asm"}},
+        {"under another name of the same file", {{"a.asm", "\tINCLUDE 'alias'\n\tDB 1\n"}}, "alias.lib>a.asm",
+         255, "01", {"a.asm: Line 1: Error 29:  File included within itself - INCLUDE ignored - a.asm -> alias.lib"}},
+        {"one file twice, one after the other",
+         {{"a.asm", "\tINCLUDE 'b'\n\tINCLUDE 'b'\n"}, {"b.lib", "\tDB 2\n"}}, "", 0, "02 02", {}},
+    };
+    for (const Case& c : cases) {
+        testing::AsmFolder folder;
+        // The names are relative to the folder, which is the current one, so
+        // that the message lines stay within the listing's width.
+        const std::filesystem::path back = std::filesystem::current_path();
+        std::filesystem::current_path(folder.folder());
+        for (const auto& [name, text] : c.files) folder.Write(name, text);
+        if (*c.link) {
+            std::string link = c.link;
+            std::filesystem::create_symlink(link.substr(link.find('>') + 1), folder.path(link.substr(0, link.find('>'))));
+        }
+        host::Console console = host::Console::captured();
+        testing::RunResult r;
+        r.status = tvx::Run(console, {"a.asm", "-r", "-nh", "-ns", "-q"});
+        r.err = console.ErrText();
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+        EXPECT_EQ(testing::hex(testing::placed_bytes(folder.Read("a.rel"))), c.bytes) << c.what;
+        // The message lines.
+        std::vector<std::string> errors;
+        for (size_t i = r.err.find(": Error "); i != std::string::npos; i = r.err.find(": Error ", i + 1)) {
+            size_t start = r.err.rfind('\n', i) + 1;
+            std::string line = r.err.substr(start, r.err.find('\r', i) - start);
+            errors.push_back(line);
+        }
+        EXPECT_EQ(errors, c.errors) << c.what << "\n" << r.err;
+        std::filesystem::current_path(back);
+    }
+}
+
 }  // namespace
 }  // namespace tvx

@@ -106,7 +106,8 @@ TEST(SourceInput, IncludeFramesKeepTheIncludersPlaceAndConditions) {
     r.source.KeepLine();
     ASSERT_EQ(r.source.ReadFileLine(), 0);
     EXPECT_FALSE(r.source.LineFromInclude());
-    r.source.PushInclude(folder.path("i.lib"), host::OpenRead(folder.path("i.lib")), IfStack{1, 0});
+    r.source.PushInclude(folder.path("i.lib"), host::IdentityOf(folder.path("i.lib")), host::OpenRead(folder.path("i.lib")),
+                         IfStack{1, 0});
     EXPECT_TRUE(r.source.IncludeOpen());
     EXPECT_FALSE(r.source.LineFromInclude());  // the INCLUDE line itself came from the includer
     EXPECT_EQ(r.source.FileName(), folder.path("i.lib"));
