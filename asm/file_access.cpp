@@ -12,7 +12,7 @@ namespace tvx {
 std::unique_ptr<host::File> FileAccess::OpenFile(std::string_view name, bool write, bool fatal, bool printer) {
     std::string reason;
     std::unique_ptr<host::File> f =
-        write ? host::CreateFile(console_, name, &registry_, &reason) : host::OpenRead(name);
+        write ? host::CreateFile(console_, name, &registry_, &reason) : host::OpenRegularFile(name);
     if (!f) {
         std::string msg = "\nCannot open:  ";
         msg.append(name);

@@ -46,13 +46,13 @@ std::string FoundKey(std::string_view including, std::string_view typed) {
 
 std::unique_ptr<host::File> IncludeSearch::Open(std::string& name, std::string_view including,
                                                 const std::vector<std::string>& folders) {
-    std::unique_ptr<host::File> file = host::OpenRead(name);
+    std::unique_ptr<host::File> file = host::OpenRegularFile(name);
     if (!file && Searchable(name)) {
         std::vector<std::string> candidates;
         if (std::string_view folder = FolderOf(including); !folder.empty()) candidates.push_back(Concat({folder, name}));
         for (const std::string& folder : folders) candidates.push_back(InFolder(folder, name));
         for (std::string& candidate : candidates) {
-            file = host::OpenRead(candidate);
+            file = host::OpenRegularFile(candidate);
             if (!file) continue;
             std::string key = FoundKey(including, name);
             uint64_t cost = kFoundEntryCost + key.size() + candidate.size();

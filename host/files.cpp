@@ -192,6 +192,28 @@ std::unique_ptr<File> OpenRead(std::string_view name) {
     return File::make(File::Kind::Disk, fp, nullptr);
 }
 
+std::unique_ptr<File> OpenRegularFile(std::string_view name) {
+    if (DeviceOf(name) != Device::None) return OpenRead(name);
+    std::string path = HostPath(name);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Reads of a regular file never wait; the flag goes for the stream's sake.
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* fp = ::fdopen(fd, "rb");
+    if (!fp) {
+        ::close(fd);
+        return nullptr;
+    }
+    return File::make(File::Kind::Disk, fp, nullptr);
+}
+
 namespace {
 
 // Opens a new file exclusively, never through a link, with the mode an ordinary

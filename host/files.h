@@ -81,6 +81,7 @@ public:
 
 private:
     friend std::unique_ptr<File> OpenRead(std::string_view);
+    friend std::unique_ptr<File> OpenRegularFile(std::string_view);
     friend std::unique_ptr<File> CreateFile(Console&, std::string_view, RunFiles*, std::string*);
     friend std::unique_ptr<File> CreateExclusive(Console&, std::string_view, std::string*);
     static std::unique_ptr<File> make(Kind kind, std::FILE* fp, Console* console);
@@ -112,6 +113,11 @@ private:
 // Opens a file for reading; nullptr when it cannot be opened. NUL reads as
 // empty; the console and the printer cannot be read.
 std::unique_ptr<File> OpenRead(std::string_view name);
+// The same for an input that must end: anything but a regular file (a device
+// such as /dev/zero, a FIFO, a folder, also through a link) is refused, with
+// errno EINVAL. The open never waits (a FIFO without a writer), since the file
+// is opened without blocking and looked at before it is read. NUL stays NUL.
+std::unique_ptr<File> OpenRegularFile(std::string_view name);
 
 // Creates an output (see File); nullptr on failure, with the host's reason in
 // `reason` when given. CON writes to the console, NUL discards, the printer pipes

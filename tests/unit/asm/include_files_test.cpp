@@ -1,6 +1,10 @@
 // The INCLUDE search and the make rule of -d, built on their own.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "asm/dependency_file.h"
@@ -82,6 +86,51 @@ TEST(DependencyRuleComponent, ListsEachIncludeOnceInTheOrderRead) {
     EXPECT_GT(heap.used(), 0u);
 }
 
+
+// A source or INCLUDE file that is not a regular file (/dev/zero through a
+// link, a FIFO that no one writes) never ends or never opens: it is refused as
+// a file that cannot be opened, at once. NUL stays an empty file. Each run is a
+// child process, so that a run that waits ends the test as a failure.
+TEST(IncludeFiles, OnlyRegularFilesAreRead) {
+    struct Case {
+        const char* what;
+        const char* source;       // the file assembled
+        const char* include;      // what a.asm includes, or empty
+        int status;
+        const char* message;      // on standard error, or empty
+    };
+    const Case cases[] = {
+        {"a source that is a link to /dev/zero", "zero.asm", "", 255, "\r\nCannot open:  zero.asm\r\n"},
+        {"an INCLUDE that is a link to /dev/zero", "a.asm", "zero", 255, "\r\nCannot open:  zero.lib\r\n"},
+        {"an INCLUDE of a FIFO without a writer", "a.asm", "fifo", 255, "\r\nCannot open:  fifo.lib\r\n"},
+        {"an INCLUDE of NUL", "a.asm", "NUL", 0, ""},
+    };
+    for (const Case& c : cases) {
+        testing::AsmFolder folder;
+        std::filesystem::create_symlink("/dev/zero", folder.path("zero.asm"));
+        std::filesystem::create_symlink("/dev/zero", folder.path("zero.lib"));
+        ASSERT_EQ(::mkfifo(folder.path("fifo.lib").c_str(), 0600), 0);
+        folder.Write("a.asm", std::string("\tNOP\n\tINCLUDE '") + c.include + "'\n\tEND\n");
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(20);  // a run that waits ends here
+            std::filesystem::current_path(folder.folder());
+            host::Console console = host::Console::captured();
+            int status = tvx::Run(console, {c.source, "-q"});
+            folder.Write("err.txt", console.ErrText());
+            ::_exit(status);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what << ": the run did not end";
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.what;
+        std::string err = folder.ReadText("err.txt");
+        if (*c.message) {
+            EXPECT_NE(err.find(c.message), std::string::npos) << c.what << "\n" << err;
+        }
+    }
+}
 
 // An INCLUDE of a file that is open in the INCLUDE stack (the main file, or an
 // INCLUDE file not yet ended, under any name of it) is error 29 at the INCLUDE
