@@ -80,8 +80,7 @@ void Progress(Librarian& lib, std::string_view text) {
 }
 
 void CheckConsoleWritten(Librarian& lib) {
-    lib.console.Flush();
-    if (lib.console.out_failed()) ReportError(lib, LibrarianError::CloseError, kStandardOutput);
+    if (!lib.console.Flush()) ReportError(lib, LibrarianError::CloseError, kStandardOutput);
 }
 
 // Writes the usage lines to standard error.
