@@ -1,5 +1,13 @@
 #include "tvsim/machine.h"
 
+// The interpreter's small operations are lambdas that must be inlined, so
+// that the registers stay in machine registers.
+#if defined(__GNUC__) || defined(__clang__)
+#define TVSIM_INLINE __attribute__((always_inline))
+#else
+#define TVSIM_INLINE
+#endif
+
 namespace tvsim {
 namespace {
 
@@ -89,23 +97,26 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
     constexpr bool kWdc = P == Profile::W65C02S;
     const std::array<uint8_t, 256>& base_cycles = kCycles<P>;
 
-    uint8_t* const m = machine.mem.data();
-    const uint8_t* const w = machine.watch.data();
-    uint16_t pc = machine.pc, at = pc;
+    // Memory and watch bytes through the machine, one base register for both.
+    auto& m = machine.mem;
+    const auto& w = machine.watch;
+    uint16_t pc = machine.pc;
+    // While the run goes on, machine.pc holds the address of the instruction
+    // being run and machine.p the flags D and I (the rest is made at the end):
+    // fewer values to keep in host registers.
+
     uint8_t a = machine.a, x = machine.x, y = machine.y, s = machine.s;
     // The flags apart: N is bit 7 of fn, Z is set when fz is 0, the others are 0 or 1.
-    uint8_t fn = machine.p & 0x80, fv = (machine.p >> 6) & 1, fd = (machine.p >> 3) & 1, fi = (machine.p >> 2) & 1,
-            fz = (machine.p & 0x02) ? 0 : 1, fc = machine.p & 1;
+    uint8_t fn = machine.p & 0x80, fv = (machine.p >> 6) & 1, fz = (machine.p & 0x02) ? 0 : 1, fc = machine.p & 1;
     uint64_t cycles = machine.cycles, instructions = machine.instructions;
     StopReason reason = StopReason::None;
     uint8_t op = 0;
 
     // What a callback sees of the run.
-    auto sync = [&] {
-        machine.pc = at;
+    auto sync = [&]() TVSIM_INLINE {
         machine.cycles = cycles;
     };
-    auto rd = [&](uint16_t address) -> uint8_t {
+    auto rd = [&](uint16_t address) TVSIM_INLINE -> uint8_t {
         if (w[address] & kWatchRead) [[unlikely]] {
             if (machine.on_read) {
                 sync();
@@ -114,7 +125,7 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
         }
         return m[address];
     };
-    auto wr = [&](uint16_t address, uint8_t value) {
+    auto wr = [&](uint16_t address, uint8_t value) TVSIM_INLINE {
         if (w[address] & kWatchWrite) [[unlikely]] {
             if (machine.on_write) {
                 sync();
@@ -124,60 +135,59 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
         }
         m[address] = value;
     };
-    auto fetch = [&]() -> uint8_t { return m[pc++]; };
-    auto fetch16 = [&]() -> uint16_t {
+    auto fetch = [&]() TVSIM_INLINE -> uint8_t { return m[pc++]; };
+    auto fetch16 = [&]() TVSIM_INLINE -> uint16_t {
         const uint16_t low = m[pc++];
         return static_cast<uint16_t>(low | (m[pc++] << 8));
     };
-    auto push = [&](uint8_t value) { wr(static_cast<uint16_t>(0x100 | s--), value); };
-    auto pull = [&]() -> uint8_t { return rd(static_cast<uint16_t>(0x100 | ++s)); };
-    auto word_at_zero_page = [&](uint8_t z) -> uint16_t {
+    auto push = [&](uint8_t value) TVSIM_INLINE { wr(static_cast<uint16_t>(0x100 | s--), value); };
+    auto pull = [&]() TVSIM_INLINE -> uint8_t { return rd(static_cast<uint16_t>(0x100 | ++s)); };
+    auto word_at_zero_page = [&](uint8_t z) TVSIM_INLINE -> uint16_t {
         return static_cast<uint16_t>(rd(z) | (rd(static_cast<uint8_t>(z + 1)) << 8));
     };
-    auto indexed = [&](uint16_t base, uint8_t index, bool extra) -> uint16_t {
+    auto indexed = [&](uint16_t base, uint8_t index, bool extra) TVSIM_INLINE -> uint16_t {
         const uint16_t address = static_cast<uint16_t>(base + index);
         if (extra) cycles += ((base ^ address) & 0xFF00) != 0;
         return address;
     };
-    auto zpx = [&]() -> uint16_t { return static_cast<uint8_t>(fetch() + x); };
-    auto zpy = [&]() -> uint16_t { return static_cast<uint8_t>(fetch() + y); };
-    auto absx = [&](uint8_t opcode) { return indexed(fetch16(), x, PageExtra<P>(opcode)); };
-    auto absy = [&](uint8_t opcode) { return indexed(fetch16(), y, PageExtra<P>(opcode)); };
-    auto indx = [&]() { return word_at_zero_page(static_cast<uint8_t>(fetch() + x)); };
-    auto indy = [&](uint8_t opcode) { return indexed(word_at_zero_page(fetch()), y, PageExtra<P>(opcode)); };
-    auto zpi = [&]() { return word_at_zero_page(fetch()); };
-    auto status = [&]() { return PackStatus(fn, fv, fd, fi, fz, fc); };
-    auto set_status = [&](uint8_t value) {
+    auto zpx = [&]() TVSIM_INLINE -> uint16_t { return static_cast<uint8_t>(fetch() + x); };
+    auto zpy = [&]() TVSIM_INLINE -> uint16_t { return static_cast<uint8_t>(fetch() + y); };
+    auto absx = [&](uint8_t opcode) TVSIM_INLINE { return indexed(fetch16(), x, PageExtra<P>(opcode)); };
+    auto absy = [&](uint8_t opcode) TVSIM_INLINE { return indexed(fetch16(), y, PageExtra<P>(opcode)); };
+    auto indx = [&]() TVSIM_INLINE { return word_at_zero_page(static_cast<uint8_t>(fetch() + x)); };
+    auto indy = [&](uint8_t opcode) TVSIM_INLINE { return indexed(word_at_zero_page(fetch()), y, PageExtra<P>(opcode)); };
+    auto zpi = [&]() TVSIM_INLINE { return word_at_zero_page(fetch()); };
+    auto status = [&]() TVSIM_INLINE { return PackStatus(fn, fv, machine.p & 0x08, machine.p & 0x04, fz, fc); };
+    auto set_status = [&](uint8_t value) TVSIM_INLINE {
         fn = value & 0x80;
         fv = (value >> 6) & 1;
-        fd = (value >> 3) & 1;
-        fi = (value >> 2) & 1;
+        machine.p = value;
         fz = (value & 0x02) ? 0 : 1;
         fc = value & 1;
     };
     // A taken branch: one cycle, one more into another page; true when it
     // goes to its own instruction.
-    auto branch_to = [&](uint8_t displacement) -> bool {
+    auto branch_to = [&](uint8_t displacement) TVSIM_INLINE -> bool {
         const uint16_t target = static_cast<uint16_t>(pc + static_cast<int8_t>(displacement));
         cycles += 1 + (((target ^ pc) & 0xFF00) != 0);
         pc = target;
-        return target == at;
+        return target == machine.pc;
     };
 
     // The operations.
-    auto nz = [&](uint8_t value) { fn = fz = value; };
-    auto ora = [&](uint8_t v) { nz(a |= v); };
-    auto and_ = [&](uint8_t v) { nz(a &= v); };
-    auto eor = [&](uint8_t v) { nz(a ^= v); };
-    auto lda = [&](uint8_t v) { nz(a = v); };
-    auto ldx = [&](uint8_t v) { nz(x = v); };
-    auto ldy = [&](uint8_t v) { nz(y = v); };
-    auto compare = [&](uint8_t reg, uint8_t v) {
+    auto nz = [&](uint8_t value) TVSIM_INLINE { fn = fz = value; };
+    auto ora = [&](uint8_t v) TVSIM_INLINE { nz(a |= v); };
+    auto and_ = [&](uint8_t v) TVSIM_INLINE { nz(a &= v); };
+    auto eor = [&](uint8_t v) TVSIM_INLINE { nz(a ^= v); };
+    auto lda = [&](uint8_t v) TVSIM_INLINE { nz(a = v); };
+    auto ldx = [&](uint8_t v) TVSIM_INLINE { nz(x = v); };
+    auto ldy = [&](uint8_t v) TVSIM_INLINE { nz(y = v); };
+    auto compare = [&](uint8_t reg, uint8_t v) TVSIM_INLINE {
         fc = reg >= v;
         nz(static_cast<uint8_t>(reg - v));
     };
-    auto adc = [&](uint8_t v) {
-        if (fd) [[unlikely]] {
+    auto adc = [&](uint8_t v) TVSIM_INLINE {
+        if (machine.p & 0x08) [[unlikely]] {
             const DecimalResult r = DecimalAdd(a, v, fc, kCmos);
             a = r.a, fn = r.n, fv = r.v, fz = r.z, fc = r.c;
             if constexpr (kCmos) ++cycles;
@@ -188,8 +198,8 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
         fc = sum > 0xFF;
         nz(a = static_cast<uint8_t>(sum));
     };
-    auto sbc = [&](uint8_t v) {
-        if (fd) [[unlikely]] {
+    auto sbc = [&](uint8_t v) TVSIM_INLINE {
+        if (machine.p & 0x08) [[unlikely]] {
             const DecimalResult r = DecimalSubtract(a, v, fc, kCmos);
             a = r.a, fn = r.n, fv = r.v, fz = r.z, fc = r.c;
             if constexpr (kCmos) ++cycles;
@@ -200,47 +210,47 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
         fc = difference > 0xFF;
         nz(a = static_cast<uint8_t>(difference));
     };
-    auto cmp = [&](uint8_t v) { compare(a, v); };
-    auto tsb = [&](uint8_t v) -> uint8_t {
+    auto cmp = [&](uint8_t v) TVSIM_INLINE { compare(a, v); };
+    auto tsb = [&](uint8_t v) TVSIM_INLINE -> uint8_t {
         fz = a & v;
         return static_cast<uint8_t>(v | a);
     };
-    auto trb = [&](uint8_t v) -> uint8_t {
+    auto trb = [&](uint8_t v) TVSIM_INLINE -> uint8_t {
         fz = a & v;
         return static_cast<uint8_t>(v & ~a);
     };
-    auto bit = [&](uint8_t v) {
+    auto bit = [&](uint8_t v) TVSIM_INLINE {
         fz = a & v;
         fn = v;
         fv = (v >> 6) & 1;
     };
-    auto asl = [&](uint8_t v) -> uint8_t {
+    auto asl = [&](uint8_t v) TVSIM_INLINE -> uint8_t {
         fc = v >> 7;
         nz(v = static_cast<uint8_t>(v << 1));
         return v;
     };
-    auto lsr = [&](uint8_t v) -> uint8_t {
+    auto lsr = [&](uint8_t v) TVSIM_INLINE -> uint8_t {
         fc = v & 1;
         nz(v = static_cast<uint8_t>(v >> 1));
         return v;
     };
-    auto rol = [&](uint8_t v) -> uint8_t {
+    auto rol = [&](uint8_t v) TVSIM_INLINE -> uint8_t {
         const uint8_t result = static_cast<uint8_t>((v << 1) | fc);
         fc = v >> 7;
         nz(result);
         return result;
     };
-    auto ror = [&](uint8_t v) -> uint8_t {
+    auto ror = [&](uint8_t v) TVSIM_INLINE -> uint8_t {
         const uint8_t result = static_cast<uint8_t>((v >> 1) | (fc << 7));
         fc = v & 1;
         nz(result);
         return result;
     };
-    auto inc = [&](uint8_t v) -> uint8_t {
+    auto inc = [&](uint8_t v) TVSIM_INLINE -> uint8_t {
         nz(++v);
         return v;
     };
-    auto dec = [&](uint8_t v) -> uint8_t {
+    auto dec = [&](uint8_t v) TVSIM_INLINE -> uint8_t {
         nz(--v);
         return v;
     };
@@ -337,7 +347,7 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
             break;
         }
     execute:
-        at = pc;
+        machine.pc = pc;
         op = m[pc++];
         cycles += base_cycles[op];
         ++instructions;
@@ -481,7 +491,7 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
             // jumps, calls, returns, interrupts
         case 0x4C:
             pc = fetch16();
-            if (pc == at) goto trap;
+            if (pc == machine.pc) goto trap;
             break;
         case 0x6C: {
             const uint16_t pointer = fetch16();
@@ -490,14 +500,14 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
                 kCmos ? static_cast<uint16_t>(pointer + 1)
                       : static_cast<uint16_t>((pointer & 0xFF00) | static_cast<uint8_t>(pointer + 1));
             pc = static_cast<uint16_t>(rd(pointer) | (rd(high_at) << 8));
-            if (pc == at) goto trap;
+            if (pc == machine.pc) goto trap;
             break;
         }
         case 0x7C: {
             TVSIM_CMOS_ONLY
             const uint16_t pointer = static_cast<uint16_t>(fetch16() + x);
             pc = static_cast<uint16_t>(rd(pointer) | (rd(static_cast<uint16_t>(pointer + 1)) << 8));
-            if (pc == at) goto trap;
+            if (pc == machine.pc) goto trap;
             break;
         }
         case 0x20: {
@@ -529,8 +539,8 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
             push(static_cast<uint8_t>(next >> 8));
             push(static_cast<uint8_t>(next));
             push(status());
-            fi = 1;
-            if constexpr (kCmos) fd = 0;
+            machine.p |= 0x04;
+            if constexpr (kCmos) machine.p &= ~0x08;
             const uint8_t low = rd(0xFFFE);
             pc = static_cast<uint16_t>(low | (rd(0xFFFF) << 8));
             break;
@@ -559,11 +569,11 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
             break;
         case 0x18: fc = 0; break;
         case 0x38: fc = 1; break;
-        case 0x58: fi = 0; break;
-        case 0x78: fi = 1; break;
+        case 0x58: machine.p &= ~0x04; break;
+        case 0x78: machine.p |= 0x04; break;
         case 0xB8: fv = 0; break;
-        case 0xD8: fd = 0; break;
-        case 0xF8: fd = 1; break;
+        case 0xD8: machine.p &= ~0x08; break;
+        case 0xF8: machine.p |= 0x08; break;
         case 0xAA: nz(x = a); break;
         case 0xA8: nz(y = a); break;
         case 0x8A: nz(a = x); break;
@@ -587,7 +597,7 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
         case 0xDB:
             if constexpr (!kCmos) TVSIM_UNKNOWN
             if constexpr (kWdc) {
-                pc = at;
+                pc = machine.pc;
                 reason = StopReason::Stp;
                 goto done;
             }
@@ -612,12 +622,12 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
 
     not_run:
         // The instruction did not run: nothing of it is counted.
-        pc = at;
+        pc = machine.pc;
         cycles -= base_cycles[op];
         --instructions;
         goto done;
     trap:
-        pc = at;
+        pc = machine.pc;
         reason = StopReason::Trap;
         goto done;
     }
