@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "link/context.h"
 #include "link_test_support.h"
 
 namespace tvk_test {
@@ -315,6 +316,38 @@ TEST_F(LinkPassTest, AnOutputNamingAnInputIsError2AndLeavesTheInput) {
     EXPECT_EQ(link("m -m m.rel"), 1);
     EXPECT_EQ(err, crlf("\nError 2 -- Cannot open:  m.rel\n"));
     EXPECT_EQ(ReadFile("m.rel"), std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+}  // namespace tvk_test
+
+namespace tvk_test {
+namespace {
+
+// The scan keeps the bytes of the files it read for the linking pass up to a
+// limit; a file beyond it is read again. Both roads give the same link: here the
+// middle one of three files is made larger than the limit by filler after its
+// EndFile byte (which is never read), and each module's word refers to the next.
+TEST_F(LinkPassTest, FilesBeyondTheKeptBytesAreReadAgainWithTheSameResult) {
+    auto write = [this](const std::string& name, const std::string& module, const char* label, const char* needs,
+                        uint8_t byte, size_t filler) {
+        RelBuilder r;
+        r.Module(module, 3).Bytes({byte, 0, 0}).Entry(label, AddressType::CodeRelative, 0);
+        r.Chain(needs, AddressType::CodeRelative, 1).End();
+        std::vector<uint8_t> bytes = r.File();
+        bytes.resize(bytes.size() + filler, 0x55);
+        WriteFile(name, bytes);
+    };
+    const std::string want = HexRecord(0x100, {0xA9, 0x03, 0x01}) + HexRecord(0x103, {0xEA, 0x06, 0x01}) +
+                             HexRecord(0x106, {0x60, 0x00, 0x01}) + kEnd;
+    for (size_t filler : {size_t(0), size_t(tvk::kKeptInputLimit)}) {
+        SCOPED_TRACE(filler);
+        write("a.rel", "A", "LA", "LB", 0xA9, 0);
+        write("big.rel", "B", "LB", "LC", 0xEA, filler);
+        write("c.rel", "C", "LC", "LA", 0x60, 0);
+        ASSERT_EQ(link("a big c -c 100 -ns"), 0) << err;
+        EXPECT_EQ(ReadFile("a.hex"), want);
+    }
 }
 
 }  // namespace
