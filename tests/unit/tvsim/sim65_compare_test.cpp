@@ -51,7 +51,7 @@ struct Program {
 // mt19937 words, so every platform builds the same programs.
 class StreamBuilder {
 public:
-    StreamBuilder(Profile profile, uint32_t seed) : random_(seed), profile_(profile) {
+    StreamBuilder(Profile profile, uint32_t seed) : random_(seed) {
         for (int op = 0; op < 256; ++op) {
             const cpu::Opcode& row = cpu::kOpcodes[static_cast<size_t>(op)];
             if (!cpu::InProfile(static_cast<uint8_t>(op), profile)) continue;
@@ -191,7 +191,6 @@ public:
     std::mt19937 random_;
 
 private:
-    Profile profile_;
     std::vector<uint8_t> opcodes_, immediates_;
     std::vector<uint8_t>* image_ = nullptr;
     uint16_t at_ = 0;
