@@ -288,15 +288,21 @@ TEST_F(SafeRewriteTest, ARunWaitingOnAPipeHoldsTheLibrary) {
         done = true;
     });
     // The first run holds the library from before it opens the pipe; wait
-    // until its temporary file is there.
-    for (int i = 0; i < 5000 && !exists("lib.$$$"); ++i) ::usleep(1000);
-    RunResult second = tvr({"lib", "-d", "B"});
-    // Writing the pipe's end lets the first run go on.
-    int fd = ::open("pipe.rel", O_WRONLY);
-    ASSERT_GE(fd, 0);
+    // until its temporary file is there (a loaded machine may take seconds).
+    for (int i = 0; i < 60000 && !exists("lib.$$$") && !done; ++i) ::usleep(1000);
+    const bool held = exists("lib.$$$");
+    RunResult second;
+    if (held) second = tvr({"lib", "-d", "B"});
+    // Writing the pipe's end lets the first run go on. The open never blocks:
+    // it waits for the first run's read end only while that run is alive.
     Bytes rel = RelFile({p});
-    ASSERT_EQ(::write(fd, rel.data(), rel.size()), static_cast<ssize_t>(rel.size()));
-    ::close(fd);
+    int fd = -1;
+    while (!done && (fd = ::open("pipe.rel", O_WRONLY | O_NONBLOCK)) < 0) ::usleep(1000);
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, 0);
+        EXPECT_EQ(::write(fd, rel.data(), rel.size()), static_cast<ssize_t>(rel.size()));
+        ::close(fd);
+    }
     // A run that opened the pipe a second time would wait for ever: an empty
     // write end lets it go on to fail.
     for (int i = 0; i < 10000 && !done; ++i) ::usleep(1000);
@@ -305,6 +311,7 @@ TEST_F(SafeRewriteTest, ARunWaitingOnAPipeHoldsTheLibrary) {
         if (fd >= 0) ::close(fd);
     }
     waiting.join();
+    ASSERT_TRUE(held) << "the first run never held the library: " << first.err;
     EXPECT_EQ(second.status, 255);
     EXPECT_EQ(second.err, kInUse);
     EXPECT_EQ(first.status, 0) << first.err;
