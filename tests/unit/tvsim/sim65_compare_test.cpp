@@ -6,6 +6,7 @@
 // count must agree.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +115,7 @@ private:
     // the data block or the stack; indexes are loaded just before.
     void Instruction() {
         const uint8_t op = opcodes_[Draw(static_cast<uint32_t>(opcodes_.size()))];
+        used_[op] = true;
         const cpu::Opcode& row = cpu::kOpcodes[op];
         // sim65 2.19's taken branch adds the page-crossing cycle when the
         // branch itself ends in the next page; the data sheets count from the
@@ -188,10 +190,19 @@ private:
     }
 
 public:
+    // The opcodes of the profile that no stream has used so far.
+    std::vector<uint8_t> Unused() const {
+        std::vector<uint8_t> unused;
+        for (uint8_t op : opcodes_)
+            if (!used_[op]) unused.push_back(op);
+        return unused;
+    }
+
     std::mt19937 random_;
 
 private:
     std::vector<uint8_t> opcodes_, immediates_;
+    std::array<bool, 256> used_{};
     std::vector<uint8_t>* image_ = nullptr;
     uint16_t at_ = 0;
 };
@@ -335,6 +346,10 @@ void CompareWithSim65(Profile profile, uint32_t seed) {
                           << "; the first " << shortest << " instructions differ already:\n"
                           << Listing(builder_prefix(builder, before, shortest), profile);
         }
+    }
+    // Every opcode the streams may use was compared, most of them many times.
+    if (failures == 0) {
+        EXPECT_EQ(builder.Unused(), std::vector<uint8_t>{});
     }
 }
 
