@@ -134,6 +134,9 @@ void FinishOutputs(Assembler& a) {
     if (a.rel_.IsOpen()) a.rel_.End(a.symbols_, a.layout_.StartFlags(), a.layout_.StartValue(), *a.location_);
     if (opts.x) a.xref_.Close();
     FinishListing(a);
+    // An error file of an earlier run must not pass for this run's; a name typed after -e may be any file.
+    if (opts.e && a.errors_.Total() == 0 && !a.errors_.StreamTried() && opts.error_name == opts.derived_error_name)
+        a.files_.RemoveStaleFile(opts.error_name);
     if (a.hex_.On()) a.hex_.Finish(a.layout_.StartValue(), opts.w && !a.layout_.Absolute());
     if (opts.s) WriteSymbolFile(a);
     // Last: its targets are the outputs written before it.

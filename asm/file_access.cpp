@@ -43,6 +43,11 @@ bool FileAccess::CloseFile(std::unique_ptr<host::File>& file, std::string_view n
     return ok;
 }
 
+void FileAccess::RemoveStaleFile(std::string_view name) {
+    if (registry_.Meets(name) || !host::IsRegularFile(name)) return;
+    host::RemoveFile(name);
+}
+
 void FileAccess::AbandonFile(std::unique_ptr<host::File>& file, std::string_view name, std::string_view reason) {
     if (file) file->Abandon();
     file.reset();

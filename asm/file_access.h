@@ -37,6 +37,9 @@ public:
     }
     // The outputs written so far (devices are left out), when recorded.
     std::vector<std::string> TakeOutputsWritten() { return std::move(outputs_written_); }
+    // Removes a regular file left under an output's name by an earlier run,
+    // unless it is a file of this run.
+    void RemoveStaleFile(std::string_view name);
     // Remembers a file the run reads, so that no output replaces it.
     void NoteInput(const host::File& file) { registry_.AddInput(file); }
 

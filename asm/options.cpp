@@ -48,6 +48,7 @@ const OptionRow* FindOption(char letter) {
 void DeriveFileNames(std::string_view first_argument, std::string_view source_name, OptionSwitches& options) {
     for (const OptionRow& row : kOptions)
         if (row.file_name) options.*row.file_name = BuildFileName(first_argument, row.extension, true, source_name);
+    options.derived_error_name = options.error_name;
 }
 
 // A word that does not start with "-" (unless it names the file of a pending

@@ -16,6 +16,9 @@ struct OptionSwitches {
     bool q = false;  // quiet: no banner, no progress lines; error lines on standard error
     bool d = false;  // a make rule of the run's outputs and the files it read
     std::string error_name, hex_name, symbol_name, listing_name, object_name, xref_name, dependency_name;
+    // The error file's name as the run derives it from the source's: a file of
+    // that name left by an earlier run is removed by a run without errors.
+    std::string derived_error_name;
     // The folders of -i, in order: where an INCLUDE name is looked up after the
     // working folder and the folder of the including file.
     std::vector<std::string> include_folders;

@@ -174,5 +174,40 @@ TEST(AssemblerOutputs, AConsoleOutputThatIsLostIsAFailedWrite) {
     EXPECT_EQ(RunWithHook(folder, {"-nh", "-ns"}, &lost).status, 0);
 }
 
+// An error-free run with -e removes an error file of an earlier run under the
+// name it derives itself; a name typed after -e, a run without -e, and a
+// derived name that is the source itself leave the file alone.
+TEST(AssemblerOutputs, AnErrorFreeRunRemovesAStaleErrorFile) {
+    struct Case {
+        const char* what;
+        const char* source;  // the source's name in the folder
+        std::vector<std::string> options;
+        const char* stale;   // the file an earlier run left
+        bool removed;
+    };
+    const Case cases[] = {
+        {"the derived name", "e.asm", {"-e"}, "e.err", true},
+        {"a name typed after -e", "e.asm", {"-e", "errors.txt"}, "errors.txt", false},
+        {"no -e", "e.asm", {}, "e.err", false},
+        {"the derived name is the source", "x.err", {"-e"}, "x.err", false},
+    };
+    for (const Case& c : cases) {
+        AsmFolder folder;
+        folder.Write(c.source, "\tNOP\n\tEND\n");
+        if (std::string(c.stale) != c.source) folder.Write(c.stale, "old errors\r\n");
+        std::vector<std::string> options = c.options;
+        if (options.size() == 2) options[1] = folder.path(options[1]);
+        RunResult r = folder.run(c.source, options);
+        EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out << r.err;
+        EXPECT_EQ(folder.exists(c.stale), !c.removed) << c.what;
+    }
+    // With an error the file is this run's.
+    AsmFolder folder;
+    folder.Write("e.asm", "\tNOP 1\n\tEND\n");
+    folder.Write("e.err", "old errors\r\n");
+    EXPECT_EQ(folder.run("e.asm", {"-e"}).status, 255);
+    EXPECT_NE(text_of(folder.Read("e.err")).find("Error 4:"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tvx
