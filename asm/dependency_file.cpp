@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "asm/text_format.h"
 #include "host/devices.h"
 
 namespace tvx {
@@ -10,6 +11,9 @@ namespace {
 
 // Memory charged for one INCLUDE name kept for the rule besides its text.
 constexpr uint64_t kIncludeEntryCost = 64;
+// The phony prerequisite of a run that failed: always out of date, so make
+// runs the rule's recipe again. Several rule files may declare it.
+constexpr std::string_view kFailedRun = ".tvx6502-failed";
 
 // A file name as make reads it: the host path, with blanks, '#' and '$' escaped.
 std::string MakeName(std::string_view name) {
@@ -31,9 +35,15 @@ void DependencyRule::NoteInclude(const std::string& name) {
     includes_read_.push_back(name);
 }
 
-void DependencyRule::Write(FileAccess& files, const std::string& rule_name, const std::string& main_source_name) {
+void DependencyRule::Write(FileAccess& files, const std::string& rule_name, const std::string& main_source_name,
+                           bool failed) {
     std::vector<std::string> targets = files.TakeOutputsWritten();
-    if (targets.empty()) targets.push_back(rule_name);  // a run that wrote nothing else
+    // A run that wrote nothing else: the rule file is the target (and is never
+    // made phony, or make would read it again and again).
+    if (targets.empty()) {
+        targets.push_back(rule_name);
+        failed = false;
+    }
     std::unique_ptr<host::File> file = files.OpenFile(rule_name, true, false);
     if (!file) return;
     std::string text;
@@ -44,8 +54,10 @@ void DependencyRule::Write(FileAccess& files, const std::string& rule_name, cons
     text.append(":");
     text.append(" " + MakeName(main_source_name));
     for (const std::string& name : includes_read_) text.append(" " + MakeName(name));
+    if (failed) text.append(Concat({" ", kFailedRun}));
     text.append("\n");
     for (const std::string& name : includes_read_) text.append(MakeName(name) + ":\n");
+    if (failed) text.append(Concat({".PHONY: ", kFailedRun, "\n", kFailedRun, ":\n"}));
     file->WriteText(text);
     files.CloseFile(file, rule_name, false);
 }

@@ -18,8 +18,11 @@ public:
 
     // Remembers an INCLUDE file read, once, in the order first read.
     void NoteInclude(const std::string& name);
-    // Writes the rule for the outputs written so far and the files read.
-    void Write(FileAccess& files, const std::string& rule_name, const std::string& main_source_name);
+    // Writes the rule for the outputs written so far and the files read. After
+    // a run that failed (`failed`: errors, or an output lost), the rule also
+    // has a phony prerequisite, so that the next make runs the assembler again
+    // instead of taking the outputs it left.
+    void Write(FileAccess& files, const std::string& rule_name, const std::string& main_source_name, bool failed);
 
 private:
     HeapCharger& heap_;

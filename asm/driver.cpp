@@ -140,7 +140,9 @@ void FinishOutputs(Assembler& a) {
     if (a.hex_.On()) a.hex_.Finish(a.layout_.StartValue(), opts.w && !a.layout_.Absolute());
     if (opts.s) WriteSymbolFile(a);
     // Last: its targets are the outputs written before it.
-    if (opts.d) a.dependencies_.Write(a.files_, opts.dependency_name, a.main_source_name_);
+    if (opts.d)
+        a.dependencies_.Write(a.files_, opts.dependency_name, a.main_source_name_,
+                              a.errors_.Total() != 0 || a.errors_.Unflushed() || a.files_.OutputLost());
 }
 
 // Prints the error total and gives the exit status: 255 after an error or

@@ -49,4 +49,17 @@ rm defs.lib
 built "after removing defs.lib"
 grep -q ':02000000A909' prog.hex || bad "prog.hex was not rebuilt without defs.lib"
 [ "$(tr -d '\r' <prog.d)" = "prog.hex: prog.asm" ] || { cat -A prog.d; bad "prog.d still names defs.lib"; }
+
+# A source with an error: the assembler writes its outputs (and fails), and its
+# rule makes the next make run it again, so the second make fails too instead
+# of taking the output the failed run left. Mended, the build goes on as before.
+age 0 prog.asm; age 1 prog.hex prog.d
+printf "\tLDA #9\n\tNOP 1\n\tEND\n" >prog.asm
+make -s >make.log 2>&1 && bad "make took a source with an error"
+[ -f prog.hex ] || bad "the failed run wrote no prog.hex"
+make -s >make.log 2>&1 && bad "the second make took the output of the failed run"
+grep -q 'Error 4' make.log || { cat make.log; bad "the second make did not run the assembler again"; }
+printf "\tLDA #9\n\tEND\n" >prog.asm
+built "after mending the source"
+up_to_date || bad "make would rebuild after the mended build"
 exit $fail

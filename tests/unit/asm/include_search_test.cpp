@@ -79,7 +79,7 @@ TEST(DependencyRuleComponent, ListsEachIncludeOnceInTheOrderRead) {
     rule.NoteInclude("my macros.lib");
     rule.NoteInclude("defs.lib");
     const std::string rule_name = folder.path("prog.d");
-    rule.Write(files, rule_name, "prog.asm");
+    rule.Write(files, rule_name, "prog.asm", false);
     // With no other output written, the rule's own file is its target.
     EXPECT_EQ(folder.ReadText("prog.d"), rule_name + ": prog.asm defs.lib my\\ macros.lib\r\n" +
                                              "defs.lib:\r\nmy\\ macros.lib:\r\n");
