@@ -20,6 +20,7 @@
 #include "asm/heap_charge.h"
 #include "asm/hex_writer.h"
 #include "asm/include_search.h"
+#include "asm/instruction_encoder.h"
 #include "asm/lexer.h"
 #include "asm/line_errors.h"
 #include "asm/listing.h"
@@ -162,12 +163,8 @@ public:
     std::string include_loop_;  // the names of an INCLUDE loop, the argument of its error
     ModuleNames module_names_;  // cut PUBLIC and EXTRN names of this pass and their records
 
-    // instruction being parsed
-    uint32_t insn_word_ = 0;
-    SymbolRecord* insn_mnemonic_ = nullptr;
-    uint8_t zp_mask_ = 0;
-    bool insn_zero_page_ = false;
-    StackEntry insn_operand_;
+    // the instruction being encoded, and the CPU profile
+    InstructionEncoder encoder_;
 
     // errors
     LineErrors errors_;

@@ -36,6 +36,7 @@ constexpr host::NumberedMessage<ErrorNumber> kErrorMessages[] = {
     {kErrOneLocal, "Only one LOCAL is allowed per macro"},
     {kErrModuleNameClash, "Name is the same as \"%s\" in its first 6 characters"},
     {kErrIncludeLoop, "File included within itself - INCLUDE ignored"},
+    {kErrNotOnThisCpu, "\"%s\" is not an instruction of this CPU"},
 };
 
 static_assert(host::NumbersRise(kErrorMessages));
@@ -51,7 +52,7 @@ constexpr host::NumberedMessage<WarningNumber> kWarningMessages[] = {
 static_assert(host::NumbersRise(kWarningMessages));
 
 // Indexed by Descriptor.
-constexpr std::array<ErrorDescriptor, 21> kDescriptors = {{
+constexpr ErrorDescriptor kDescriptors[] = {
     {-1, 5, ""},                                             // BadMnemonic
     {3, 6, "Expecting '#', '<', '>', '(', or address"},      // ExpectAnyOperand3
     {2, 6, "Expecting 8-bit integer"},                       // ExpectByte2
@@ -73,7 +74,8 @@ constexpr std::array<ErrorDescriptor, 21> kDescriptors = {{
     {0, 4, ""},                                              // ExtraText
     {0, 6, ""},                                              // BadOperand
     {0, 8, ""},                                              // OutOfRange
-}};
+};
+static_assert(std::size(kDescriptors) == static_cast<size_t>(Descriptor::Count), "one row per Descriptor");
 
 }  // namespace
 

@@ -35,6 +35,7 @@ enum ErrorNumber : uint16_t {
     kErrOneLocal = 27,
     kErrModuleNameClash = 28,
     kErrIncludeLoop = 29,
+    kErrNotOnThisCpu = 30,
 };
 
 // Message text of an error number; empty for numbers without text.
@@ -75,6 +76,7 @@ enum class Descriptor : uint8_t {
     ExtraText,
     BadOperand,
     OutOfRange,
+    Count  // the number of descriptors, which the table in error_tables.cpp must have
 };
 
 // Filler bytes (-1: discard the statement's bytes), error number, expectation text.

@@ -44,7 +44,8 @@ std::string LineErrors::CaretLine(unsigned column) const {
 std::string LineErrors::MessageLine(unsigned number, std::string_view argument) const {
     std::string_view text = ErrorMessage(number);
     std::string message;
-    if (number == kErrMissingInserted || number == kErrOutsideMacro || number == kErrModuleNameClash) {
+    if (number == kErrMissingInserted || number == kErrOutsideMacro || number == kErrModuleNameClash ||
+        number == kErrNotOnThisCpu) {
         message = host::FillMessage(text, {argument});
         argument = {};
     } else if (number == kErrTooManyOnLine) {

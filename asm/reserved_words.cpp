@@ -1,5 +1,7 @@
 #include "asm/reserved_words.h"
 
+#include "cpu/opcode_table.h"
+
 #include <array>
 
 namespace tvx {
@@ -67,6 +69,24 @@ constexpr std::array kMnemonics = {
     Mnemonic{"STZ", Word(0x64, 0x9C, G::StoreZero)},
 };
 static_assert(kMnemonics.size() == 70);
+
+// Each mnemonic's instruction word agrees with the CPUs' opcode table: its
+// group is one of the groups, and its opcodes (the base form and the second
+// one, where there is one) are the mnemonic's own in the W65C02S profile.
+constexpr bool MnemonicsAgreeWithTheOpcodeTable() {
+    for (const Mnemonic& m : kMnemonics) {
+        if (static_cast<size_t>(GroupOf(m.word)) >= kInstructionGroups) return false;
+        auto is_own = [&](uint8_t op) {
+            const cpu::Opcode& row = cpu::kOpcodes[op];
+            return row.mnemonic.substr(0, m.name.size()) == m.name &&
+                   (row.profiles & cpu::ProfileBit(cpu::Profile::W65C02S)) != 0;
+        };
+        if (!is_own(BaseOpcode(m.word))) return false;
+        if (SecondOpcode(m.word) != 0xFF && !is_own(SecondOpcode(m.word))) return false;
+    }
+    return true;
+}
+static_assert(MnemonicsAgreeWithTheOpcodeTable());
 
 constexpr ReservedWord kReserved[] = {
 #define TVX_WORD_ROW(id, text, value, precedence) ReservedWord{text, ReservedId::id, value, precedence},

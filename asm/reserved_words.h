@@ -101,7 +101,9 @@ enum class InstructionGroup : uint8_t {
     Jump,              // JMP
     JumpSubroutine,    // JSR
     StoreZero,         // STZ
+    Count              // the number of groups
 };
+inline constexpr size_t kInstructionGroups = static_cast<size_t>(InstructionGroup::Count);
 
 // One mnemonic with its 32-bit instruction word.
 struct Mnemonic {

@@ -8,6 +8,7 @@
 
 #include "asm/directives.h"
 #include "asm/reserved_words.h"
+#include "cpu/opcode_table.h"
 
 namespace tvx {
 
@@ -25,33 +26,60 @@ inline constexpr int32_t kForcedZeroPage = 2;
 // How a token changes the opcode being formed.
 enum class ModifyOp : uint8_t { None, Or, Xor, And };
 
-// One change of the opcode being formed: an operation on its bits and the operand byte.
+// One change of the opcode being formed: an operation on its bits, the
+// operand byte, and the addressing mode it gives.
 struct OpcodeEdit {
     ModifyOp op;
     uint8_t value;
+    cpu::Mode gives;
 };
 
 // The opcode edits of the operand grammars, each named after the addressing
 // mode it gives, from the mode the opcode is in when the token arrives.
-inline constexpr OpcodeEdit kToIndexed{ModifyOp::Or, 0x10};        // zp or abs -> indexed by the mnemonic's register
-inline constexpr OpcodeEdit kToAbsoluteX{ModifyOp::Xor, 0x10};     // group 3 abs -> abs,X
-inline constexpr OpcodeEdit kToAbsoluteY{ModifyOp::Xor, 0x14};     // group 3 abs -> abs,Y
-inline constexpr OpcodeEdit kToIndirectX{ModifyOp::And, 0xE1};     // group 3 zp -> (zp,X)
-inline constexpr OpcodeEdit kToIndirect{ModifyOp::Xor, 0x13};      // (zp,X) -> (zp)
-inline constexpr OpcodeEdit kToIndirectY{ModifyOp::Xor, 0x03};     // (zp) -> (zp),Y
-inline constexpr OpcodeEdit kToJumpIndirect{ModifyOp::Or, 0x20};   // JMP abs -> JMP (abs)
-inline constexpr OpcodeEdit kToJumpIndirectX{ModifyOp::Or, 0x10};  // JMP (abs) -> JMP (abs,X)
-inline constexpr OpcodeEdit kToStzAbsoluteX{ModifyOp::Or, 0x12};   // STZ abs -> STZ abs,X
+// kToIndexed gives the indexed form of the address's size by the mnemonic's
+// register: zero page,X or ,Y, absolute,X or ,Y (ModeAfterEdit).
+inline constexpr OpcodeEdit kToIndexed{ModifyOp::Or, 0x10, cpu::Mode::ZeroPageX};          // zp or abs -> indexed by the mnemonic's register
+inline constexpr OpcodeEdit kToAbsoluteX{ModifyOp::Xor, 0x10, cpu::Mode::AbsoluteX};       // group 3 abs -> abs,X
+inline constexpr OpcodeEdit kToAbsoluteY{ModifyOp::Xor, 0x14, cpu::Mode::AbsoluteY};       // group 3 abs -> abs,Y
+inline constexpr OpcodeEdit kToIndirectX{ModifyOp::And, 0xE1, cpu::Mode::IndirectX};       // group 3 zp -> (zp,X)
+inline constexpr OpcodeEdit kToIndirect{ModifyOp::Xor, 0x13, cpu::Mode::ZeroPageIndirect}; // (zp,X) -> (zp)
+inline constexpr OpcodeEdit kToIndirectY{ModifyOp::Xor, 0x03, cpu::Mode::IndirectY};       // (zp) -> (zp),Y
+inline constexpr OpcodeEdit kToJumpIndirect{ModifyOp::Or, 0x20, cpu::Mode::Indirect};      // JMP abs -> JMP (abs)
+inline constexpr OpcodeEdit kToJumpIndirectX{ModifyOp::Or, 0x10, cpu::Mode::AbsoluteIndirectX};  // JMP (abs) -> JMP (abs,X)
+inline constexpr OpcodeEdit kToStzAbsoluteX{ModifyOp::Or, 0x12, cpu::Mode::AbsoluteX};     // STZ abs -> STZ abs,X
 
-// Argument of the opcode-modifying routines: the token and the edit it makes;
-// with kIndexOfMnemonic the token is the mnemonic's index register.
+// The zero-page form of an absolute mode (the mode itself when it has none).
+constexpr cpu::Mode ZeroPageForm(cpu::Mode m) {
+    switch (m) {
+    case cpu::Mode::Absolute: return cpu::Mode::ZeroPage;
+    case cpu::Mode::AbsoluteX: return cpu::Mode::ZeroPageX;
+    case cpu::Mode::AbsoluteY: return cpu::Mode::ZeroPageY;
+    default: return m;
+    }
+}
+
+// The mode an edit gives from the current one: its own, except kToIndexed's,
+// which indexes the current address by the mnemonic's register.
+constexpr cpu::Mode ModeAfterEdit(cpu::Mode gives, cpu::Mode current, bool by_y) {
+    if (gives != cpu::Mode::ZeroPageX) return gives;
+    const bool absolute = current == cpu::Mode::Absolute;
+    if (by_y) return absolute ? cpu::Mode::AbsoluteY : cpu::Mode::ZeroPageY;
+    return absolute ? cpu::Mode::AbsoluteX : cpu::Mode::ZeroPageX;
+}
+
+// Argument of the opcode-modifying routines: the token, the edit it makes and
+// the mode the edit gives; with kIndexOfMnemonic the token is the mnemonic's
+// index register.
 inline constexpr int32_t kIndexOfMnemonic = 1 << 24;
 constexpr int32_t ModifyArg(ReservedId token, OpcodeEdit edit) {
-    return (static_cast<int32_t>(token) << 16) | (static_cast<int32_t>(edit.op) << 8) | edit.value;
+    return (static_cast<int32_t>(edit.gives) << 25) | (static_cast<int32_t>(token) << 16) |
+           (static_cast<int32_t>(edit.op) << 8) | edit.value;
 }
 constexpr ReservedId ModifyToken(int32_t arg) { return static_cast<ReservedId>((arg >> 16) & 0xFF); }
 constexpr ModifyOp ModifyOperation(int32_t arg) { return static_cast<ModifyOp>((arg >> 8) & 0xFF); }
 constexpr uint8_t ModifyValue(int32_t arg) { return static_cast<uint8_t>(arg & 0xFF); }
+constexpr cpu::Mode ModifyMode(int32_t arg) { return static_cast<cpu::Mode>((arg >> 25) & 0x0F); }
+static_assert(cpu::kModeCount <= 16, "a mode is packed in four bits of a node's argument");
 
 struct Statement;
 
@@ -114,7 +142,6 @@ std::span<const uint16_t> FirstNodes();
 
 // Token classes of the walk: each identity, and each instruction group of a
 // mnemonic, with and without the macro mark.
-inline constexpr size_t kInstructionGroups = 16;
 inline constexpr size_t kTokenClasses = 2 * (static_cast<size_t>(ReservedId::Count) + kInstructionGroups);
 
 // The class of a token: its identity (a mnemonic's split by the instruction

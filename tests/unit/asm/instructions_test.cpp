@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "asm/instruction_encoder.h"
 #include "asm_harness.h"
 
 namespace tvx::testing {
@@ -198,6 +199,63 @@ TEST(OpcodeTable, ReservedWordsInAnyCase) {
     EXPECT_EQ(hex(assemble_bytes("\tasl a")), "0A");
     EXPECT_EQ(hex(assemble_bytes("\tlda ($12),y")), "B1 12");
     EXPECT_EQ(hex(assemble_bytes("\tLdX $10,y")), "B6 10");
+}
+
+// Each bit edit of the operand grammars gives the addressing mode that the
+// CPUs' opcode table names for the byte it forms (from the zero-page or the
+// absolute form the address chose), and the encoder lets an opcode leave
+// only when the profile has it in that mode.
+TEST(InstructionEncoder, EachEditGivesTheModeOfTheByteItForms) {
+    struct Case {
+        const char* mnemonic;
+        bool absolute;  // the address chose the absolute form before the edits
+        std::vector<OpcodeEdit> edits;
+    };
+    const Case cases[] = {
+        {"LDA", false, {kToIndirectX}},                         // (zp,X)
+        {"LDA", false, {kToIndirectX, kToIndirect}},            // (zp)
+        {"LDA", false, {kToIndirectX, kToIndirect, kToIndirectY}},  // (zp),Y
+        {"LDA", true, {kToAbsoluteX}},  {"LDA", true, {kToAbsoluteY}},
+        {"LDA", false, {kToIndexed}},   {"LDX", false, {kToIndexed}},  // zp,X and zp,Y by the register
+        {"ASL", true, {kToIndexed}},    {"LDX", true, {kToIndexed}},   // abs,X and abs,Y
+        {"JMP", true, {kToJumpIndirect}}, {"JMP", true, {kToJumpIndirect, kToJumpIndirectX}},
+        {"STZ", true, {kToStzAbsoluteX}},
+    };
+    for (const Case& c : cases) {
+        const Mnemonic* m = nullptr;
+        for (const Mnemonic& k : Mnemonics())
+            if (k.name == c.mnemonic) m = &k;
+        ASSERT_NE(m, nullptr) << c.mnemonic;
+        SymbolRecord record;
+        record.value = static_cast<int32_t>(m->word);
+        InstructionEncoder enc;
+        enc.Start(&record);
+        const InstructionGroup group = GroupOf(m->word);
+        if (c.absolute && group == InstructionGroup::StoreZero) enc.SetOpcode(SecondOpcode(m->word));
+        else if (c.absolute && group != InstructionGroup::Jump) enc.SetOpcode(enc.Opcode() | 0x08);
+        for (const OpcodeEdit& edit : c.edits) {
+            enc.AddressMode(!c.absolute && edit.gives != cpu::Mode::IndirectX);
+            enc.Edit(ModifyArg(ReservedId::None, edit));
+        }
+        const cpu::Opcode& row = cpu::kOpcodes[enc.Opcode()];
+        EXPECT_EQ(row.mnemonic, c.mnemonic) << c.mnemonic;
+        EXPECT_EQ(cpu::ModeName(enc.mode), cpu::ModeName(row.mode)) << c.mnemonic << " " << hex({enc.Opcode()});
+        EXPECT_TRUE(enc.Allows(enc.Opcode(), enc.mode)) << c.mnemonic;
+    }
+}
+
+TEST(InstructionEncoder, TheProfileDecidesWhichOpcodesLeave) {
+    InstructionEncoder enc;  // the default profile, W65C02S, has every opcode the kit emits
+    EXPECT_TRUE(enc.Allows(0x64, cpu::Mode::ZeroPage));    // STZ zp
+    EXPECT_TRUE(enc.Allows(0xCB, cpu::Mode::Implied));     // WAI
+    EXPECT_FALSE(enc.Allows(0x64, cpu::Mode::Absolute));   // edits that disagree with the table
+    enc.profile = cpu::Profile::Nmos6502;
+    EXPECT_FALSE(enc.Allows(0x64, cpu::Mode::ZeroPage));
+    EXPECT_TRUE(enc.Allows(0xA5, cpu::Mode::ZeroPage));    // LDA zp
+    enc.profile = cpu::Profile::Cmos65C02;
+    EXPECT_TRUE(enc.Allows(0x64, cpu::Mode::ZeroPage));
+    EXPECT_FALSE(enc.Allows(0x07, cpu::Mode::ZeroPage));   // RMB0: R65C02 and W65C02S
+    EXPECT_FALSE(enc.Allows(0xCB, cpu::Mode::Implied));    // WAI: W65C02S
 }
 
 }  // namespace
