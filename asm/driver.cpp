@@ -3,10 +3,10 @@
 #include <new>
 #include <string>
 
-#include "asm/assembler.h"
-#include "asm/statement.h"
-#include "asm/listing_tables.h"
-#include "asm/symbol_file.h"
+#include "asm/context.h"
+#include "asm/recognizer/statement.h"
+#include "asm/outputs/listing_tables.h"
+#include "asm/outputs/symbol_file.h"
 #include "host/fatal.h"
 #include "host/run_shell.h"
 

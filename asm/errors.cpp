@@ -1,7 +1,7 @@
 // Error reporting from the recognizer: the current token gives the caret.
 #include <string>
 
-#include "asm/assembler.h"
+#include "asm/context.h"
 
 namespace tvx {
 // Records an error of the current line with its caret at the current token (second pass only).

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "asm/conditions.h"
+#include "asm/input/conditions.h"
 #include "source_cases.h"
 
 namespace tvx::testing {

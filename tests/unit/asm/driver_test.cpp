@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "asm/reserved_words.h"
+#include "asm/symbols/reserved_words.h"
 #include "asm_harness.h"
 #include "fuzz/assembler_walk.h"
 #include "scratch_folder.h"

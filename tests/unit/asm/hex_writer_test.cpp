@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "asm/hex_writer.h"
+#include "asm/outputs/hex_writer.h"
 #include "asm_harness.h"
 
 namespace tvx {

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "asm/dependency_file.h"
+#include "asm/outputs/dependency_file.h"
 #include "asm/file_access.h"
-#include "asm/include_search.h"
+#include "asm/input/include_search.h"
 #include "asm_harness.h"
 #include "host/console.h"
 #include "tests/support/scratch_folder.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "asm/instruction_encoder.h"
+#include "asm/recognizer/instruction_encoder.h"
 #include "asm_harness.h"
 
 namespace tvx::testing {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "asm/error_tables.h"
-#include "asm/line_errors.h"
+#include "asm/outputs/line_errors.h"
 #include "asm_harness.h"
 
 namespace tvx::testing {

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "asm/listing.h"
-#include "asm/listing_tables.h"
+#include "asm/outputs/listing.h"
+#include "asm/outputs/listing_tables.h"
 #include "asm_harness.h"
 
 namespace tvx {

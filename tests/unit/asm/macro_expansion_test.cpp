@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "asm/macro_expansion.h"
+#include "asm/input/macro_expansion.h"
 #include "asm_harness.h"
 
 namespace tvx::testing {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "asm/macro_store.h"
+#include "asm/input/macro_store.h"
 #include "asm_harness.h"
 
 namespace tvx::testing {

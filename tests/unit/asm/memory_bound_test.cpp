@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "asm/assembler.h"
+#include "asm/context.h"
 
 #include "tests/unit/counting_heap.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "asm/source_input.h"
+#include "asm/input/source_input.h"
 #include "asm_harness.h"
 
 namespace tvx::testing {

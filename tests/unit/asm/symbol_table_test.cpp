@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "asm/assembler.h"
-#include "asm/short_name.h"
-#include "asm/symbol_table.h"
-#include "asm/word_hash.h"
+#include "asm/context.h"
+#include "asm/symbols/short_name.h"
+#include "asm/symbols/symbol_table.h"
+#include "asm/symbols/word_hash.h"
 
 namespace tvx {
 namespace {

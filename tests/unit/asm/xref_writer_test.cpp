@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "asm/xref_writer.h"
+#include "asm/outputs/xref_writer.h"
 #include "asm_harness.h"
 #include "host/console.h"
 #include "tests/support/scratch_folder.h"

@@ -1,0 +1,169 @@
+// The lexer: turns the characters of the current line into tokens, each a
+// reference to a SymbolRecord.
+#include <cctype>
+#include <string_view>
+
+#include "asm/input/lexer.h"
+
+#include "asm/input/char_class.h"
+#include "asm/error_tables.h"
+
+namespace tvx {
+namespace {
+
+// Value of a digit character in lower case (0-9, a-z as 10-35).
+unsigned DigitValue(char c) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    return static_cast<unsigned>(c - 'a' + 10);
+}
+
+}  // namespace
+
+// The next token of the current file, or null at its end.
+SymbolRecord* Lexer::NextToken(const LexerInput& in) {
+    SymbolRecord* t = nullptr;
+    if (state_.pushback.token) {
+        t = state_.pushback.token;
+        if (t == &number_token_) {
+            number_token_.value = state_.pushback.value;
+            number_token_.flags = state_.pushback.flags;
+        }
+        state_.pushback = {};
+        return ApplyContext(in, t);
+    }
+    for (;;) {
+        int c = NextChar(in);
+        if (c < 0) {
+            state_.previous_token = nullptr;
+            return nullptr;
+        }
+        if (state_.quote_char && c != state_.quote_char && c != '\n') {
+            state_.token_start = in.source.ScanPos() - 1;
+            number_token_.value = c;
+            number_token_.flags = SymFixed;
+            t = &number_token_;
+            break;
+        }
+        if (IsBlank(c)) {  // the blanks run on to the next character
+            in.source.SkipClass(kBlank);
+            c = NextChar(in);
+        }
+        if (c == ';') {  // a comment runs on to the newline
+            in.source.SkipClass(kInComment);
+            c = NextChar(in);
+        }
+        if (c < 0) c = '\n';
+        state_.token_start = in.source.ScanPos() > 0 ? in.source.ScanPos() - 1 : 0;
+        bool prefix = !state_.previous_token || (state_.previous_token->flags & SymReserved);
+        if (IsNameStart(c) || (state_.collecting_macro && !IsBlank(c) && c != '\n')) {
+            t = ScanName(in);
+        } else if (IsDigit(c) || c == '$' || (c == '%' && prefix)) {
+            t = ScanNumber(in, c);
+        } else {
+            t = ScanOperator(in, c);
+        }
+        if (t) break;
+        if (in.host.SecondPass()) {
+            in.source.BlankOut(state_.token_start);
+            in.host.ReportError(kErrControlChar);
+        }
+    }
+    return ApplyContext(in, t);
+}
+
+// Scans a name and finds or creates its record.
+SymbolRecord* Lexer::ScanName(const LexerInput& in) {
+    bool collecting = state_.collecting_macro;
+    if (collecting) {
+        in.source.SkipRun([](int c) { return !IsBlank(c) && c != '\n'; });
+    } else {
+        in.source.SkipClass(kNameStart | kDigit);
+    }
+    int c = NextChar(in);  // the character after the name goes back
+    if (c >= 0) in.source.UngetChar(c);
+    std::string_view text = in.source.TextFrom(state_.token_start);
+    if (SymbolRecord* r = in.symbols.LookupName(text)) return r;
+    return in.host.CreateSymbol(text);
+}
+
+// Scans a numeric constant in its radix (prefix $ or %, suffix b d h o q, or the default).
+SymbolRecord* Lexer::ScanNumber(const LexerInput& in, int first) {
+    in.source.SkipClass(kLetter | kDigit);
+    int c = NextChar(in);  // the character after the number goes back
+    if (c >= 0) in.source.UngetChar(c);
+    std::string_view text = in.source.TextFrom(state_.token_start);
+    std::string_view digits = text;
+    unsigned radix = state_.default_radix;
+    if (first == '$') {
+        if (text.size() == 1) return location_;
+        digits = text.substr(1);
+        radix = 16;
+    } else if (first == '%') {
+        digits = text.substr(1);
+        radix = 2;
+    } else {
+        switch (std::tolower(static_cast<unsigned char>(text.back()))) {
+        case 'b': radix = 2; break;
+        case 'd': radix = 10; break;
+        case 'h': radix = 16; break;
+        case 'o':
+        case 'q': radix = 8; break;
+        default: radix = 0; break;
+        }
+        if (radix) {
+            digits = text.substr(0, text.size() - 1);
+        } else {
+            radix = state_.default_radix;
+        }
+    }
+    uint32_t value = 0;
+    bool reported = false;
+    for (char ch : digits) {
+        unsigned d = DigitValue(ch);
+        if (d < radix) {
+            value = value * radix + d;
+        } else if (!reported) {
+            in.host.ReportError(kErrIllegalDigit);
+            reported = true;
+        }
+    }
+    number_token_.value = static_cast<int32_t>(value);
+    number_token_.flags = SymFixed;
+    return &number_token_;
+}
+
+// Scans an operator or punctuation mark of one or two characters; null when none fits.
+SymbolRecord* Lexer::ScanOperator(const LexerInput& in, int first) {
+    if (first == '\n') return in.symbols.Reserved(ReservedId::Newline);
+    int next = in.source.PeekChar();
+    if (next >= 0 && next != '\n') {
+        char two[2] = {static_cast<char>(first), static_cast<char>(next)};
+        if (SymbolRecord* r = in.symbols.FindExact(std::string_view(two, 2))) {
+            NextChar(in);
+            return r;
+        }
+    }
+    char one = static_cast<char>(first);
+    return in.symbols.FindExact(std::string_view(&one, 1));
+}
+
+// The unary-or-binary and location-counter rule, applied to every token returned.
+SymbolRecord* Lexer::ApplyContext(const LexerInput& in, SymbolRecord* t) {
+    bool prefix = !state_.previous_token || (state_.previous_token->flags & SymReserved);
+    auto rec = [&](ReservedId id) { return in.symbols.Reserved(id); };
+    switch (t->id) {
+    case ReservedId::Plus:
+    case ReservedId::UnaryPlus: t = prefix ? rec(ReservedId::UnaryPlus) : rec(ReservedId::Plus); break;
+    case ReservedId::Minus:
+    case ReservedId::UnaryMinus: t = prefix ? rec(ReservedId::UnaryMinus) : rec(ReservedId::Minus); break;
+    case ReservedId::Multiply:
+        if (prefix) t = location_;
+        break;
+    default: break;
+    }
+    state_.previous_token = t;
+    return t;
+}
+
+}  // namespace tvx

@@ -1,0 +1,233 @@
+// The source of a run: the main file and its INCLUDE files, the copy of the
+// source the first pass keeps in memory for the second, and the current line
+// with its scan position.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asm/input/char_class.h"
+#include "asm/heap_charge.h"
+#include "asm/file_access.h"
+#include "host/files.h"
+
+namespace tvx {
+
+// 131 characters of an expanded line, its new-line and the NUL (file lines keep 130).
+inline constexpr size_t kLineBufferSize = 133;
+inline constexpr size_t kLineTextMax = 130;
+inline constexpr size_t kStoreBlockSize = 132;
+inline constexpr size_t kReadBufferSize = 1 << 14;  // per open source file
+
+// The open-condition states of one source level (the enclosing Assembling of each level).
+using IfStack = std::vector<uint8_t>;
+
+using LineBuffer = std::array<char, kLineBufferSize>;
+
+class SourceInput {
+public:
+    SourceInput(HeapCharger& heap, FileAccess& files) : heap_(heap), files_(files) {}
+    ~SourceInput();
+    SourceInput(const SourceInput&) = delete;
+    SourceInput& operator=(const SourceInput&) = delete;
+
+    // ---- the current line: its text (NUL-terminated, with its new-line) and scan position
+    bool macro_line = false;  // the line came from a macro expansion
+    // The line read last lost characters beyond the 130th that mattered:
+    // something else than a comment, or blanks outside a string.
+    bool line_cut = false;
+
+    // The file the line was read from, and its line number there.
+    const std::string& FileName() const { return file_name_; }
+    uint32_t LineNumber() const { return line_number_; }
+
+    // The line's text up to its NUL, new-line included.
+    std::string_view Text() const { return {line_.data(), strnlen(line_.data(), kLineBufferSize)}; }
+    // The first characters of the line, up to a position (a token's start).
+    std::string_view TextTo(size_t end) const { return {line_.data(), end}; }
+    // A character of the line by its position (the caret line reads past the text).
+    char At(size_t i) const { return i < kLineBufferSize ? line_[i] : ' '; }
+    // Where the scan stands in the line.
+    size_t ScanPos() const { return scan_pos_; }
+    // The buffer an expansion line is built in; StartExpansionLine then scans it.
+    LineBuffer& LineToFill() { return line_; }
+    // Puts a text in the line and scans it from its start (a line made by its reader's caller).
+    void SetLine(std::string_view text) {
+        size_t n = std::min(text.size(), kLineBufferSize - 1);
+        std::copy_n(text.data(), n, line_.begin());
+        line_[n] = 0;
+        scan_pos_ = 0;
+    }
+    // A control character of the line becomes a blank (the second pass reports it).
+    void BlankOut(size_t i) {
+        if (i < kLineBufferSize) line_[i] = ' ';
+    }
+
+    // Whether a new line is to be read before the next character.
+    bool AtLineEnd() const { return last_char_ == '\n'; }
+    // The next character of the current line (the new-line at its end, however it ends).
+    int TakeChar() {
+        int c = scan_pos_ < kLineBufferSize ? static_cast<unsigned char>(line_[scan_pos_]) : 0;
+        if (c == 0) {
+            c = '\n';  // a line always ends with its newline; never run past it
+        } else {
+            ++scan_pos_;
+        }
+        last_char_ = c;
+        return c;
+    }
+    // A character further on in the current line without consuming it; -1 past the end.
+    int PeekChar(size_t ahead = 0) const {
+        size_t at = scan_pos_ + ahead;
+        if (at >= kLineBufferSize || line_[at] == 0) return -1;
+        return static_cast<unsigned char>(line_[at]);
+    }
+    // Moves the scan over the run of characters whose entry in the class table
+    // has a bit of the mask (NUL has no class, so it ends every run).
+    void SkipClass(uint8_t mask) {
+        while (scan_pos_ < kLineBufferSize && (kCharClass[static_cast<unsigned char>(line_[scan_pos_])] & mask) != 0)
+            ++scan_pos_;
+    }
+    // Moves the scan over the run of characters that pass the test; a NUL or the
+    // end of the buffer ends every run.
+    template <class Test> void SkipRun(Test test) {
+        while (scan_pos_ < line_.size() && line_[scan_pos_] != 0 && test(static_cast<unsigned char>(line_[scan_pos_])))
+            ++scan_pos_;
+    }
+    void UngetChar(int c);
+    void SkipLine();
+    void ResetLine();
+    // The text of the line from a position to the scan position.
+    std::string_view TextFrom(size_t start) const { return {line_.data() + start, scan_pos_ - start}; }
+    // A line of an expansion takes the place of the next file line.
+    void StartExpansionLine() {
+        macro_line = true;
+        scan_pos_ = 0;
+    }
+
+    // ---- the line scanner of the operand fields that the lexer does not read
+    // (macro parameters and arguments, LOCAL names, IF NUL): these move the scan
+    // position only, and never read past the line's text.
+    // The number of blanks from a position ahead of the scan on.
+    size_t BlanksAhead(size_t ahead = 0) const {
+        while (IsBlank(PeekChar(ahead))) ++ahead;
+        return ahead;
+    }
+    void SkipBlanks() { scan_pos_ += BlanksAhead(); }
+    // Whether only blanks or a comment are left on the line.
+    bool RestIsBlankOrComment() const {
+        int c = PeekChar(BlanksAhead());
+        return c < 0 || c == '\n' || c == ';';
+    }
+    // The word that starts at a position ahead of the scan: a name, or with
+    // to_blank every character up to a blank or the new-line.
+    std::string_view WordAhead(size_t ahead, bool to_blank) const {
+        size_t end = ahead;
+        for (int c = PeekChar(end); c >= 0 && (to_blank ? !IsBlank(c) && c != '\n' : IsNameChar(c)); c = PeekChar(++end)) {
+        }
+        return {line_.data() + scan_pos_ + ahead, end - ahead};
+    }
+    // Takes the next character unless the line ends there (its new-line) or it is the stop; -1 then.
+    int TakeUnless(char stop) {
+        int c = PeekChar();
+        if (c < 0 || c == '\n' || c == static_cast<unsigned char>(stop)) return -1;
+        ++scan_pos_;
+        return c;
+    }
+    // Takes the next character when it is c.
+    bool TakeIf(char c) {
+        if (PeekChar() != static_cast<unsigned char>(c)) return false;
+        ++scan_pos_;
+        return true;
+    }
+
+    // ---- reading lines
+    // Opens the main file (fatal when it cannot be opened).
+    void OpenMain(const std::string& name);
+    // Keeps the line just finished in the store, while the first pass stores the source.
+    void KeepLine();
+    // Reads the next line from the current file or the store: 0, or -1 at the end of the file.
+    int ReadFileLine();
+    // Starts the second pass: from the store, or from the main file read again.
+    void StartSecondPass(const std::string& main_name);
+    bool Replaying() const { return replaying_; }
+
+    // ---- INCLUDE files
+    // Starts reading an INCLUDE file, opened by the caller (none while the
+    // store is replayed); the rest of the current line is still scanned. The
+    // includer's conditions are kept with its frame.
+    void PushInclude(const std::string& name, const host::FileIdentity& identity, std::unique_ptr<host::File> file,
+                     IfStack&& conditions);
+    // When the file is open in the INCLUDE stack already (the main file or an
+    // INCLUDE file not yet ended), the loop's names from that file to the
+    // current one and the new name again ("a.asm -> b.lib -> a.asm"); else empty.
+    std::string LoopTo(const host::FileIdentity& identity, std::string_view name) const;
+    // The identity of the file being read.
+    const host::FileIdentity& Identity() const { return identity_; }
+    // Ends the current INCLUDE file: false at the end of the main file; else
+    // the includer is current again and its conditions are handed back.
+    bool PopInclude(IfStack& conditions);
+    bool IncludeOpen() const { return !include_frames_.empty(); }
+    // Whether the line being listed was read from an INCLUDE file.
+    bool LineFromInclude() const;
+
+    // ---- the store under memory pressure
+    // Whether a source file is open (the store can be given up and the file read again).
+    bool HasStream() const { return stream_ != nullptr; }
+    // Gives up the stored copy of the source while it is still being built; -1 when it cannot.
+    int ReleaseStore();
+
+private:
+    // A source file being read, with its read buffer.
+    struct SourceStream {
+        std::unique_ptr<host::File> file;
+        std::vector<uint8_t> buffer;
+        size_t pos = 0, len = 0;
+        bool ended = false;  // physical end or 0x1A met
+    };
+    // The including file's state, saved while an INCLUDE file is read.
+    struct IncludeFrame {
+        std::string file_name;
+        host::FileIdentity identity;
+        std::unique_ptr<SourceStream> stream;
+        uint32_t line_number = 0;
+        IfStack conditions;
+    };
+    struct StoreBlock {
+        std::array<uint8_t, kStoreBlockSize> text{};
+    };
+    static uint64_t FrameCost(size_t name_length) { return sizeof(IncludeFrame) + name_length + 1; }
+
+    void StoreText(const uint8_t* text, size_t size);
+    uint64_t StoreOffset() const { return store_block_ * kStoreBlockSize + store_index_; }
+    bool ReplayingCutLine();
+    void StoreChar(uint8_t c) { StoreText(&c, 1); }
+    bool ReadStreamLine(SourceStream& s, size_t& n);
+    void CloseStream(std::unique_ptr<SourceStream>& stream);
+    std::unique_ptr<SourceStream> OpenStream(const std::string& name);
+
+    HeapCharger& heap_;
+    FileAccess& files_;
+    LineBuffer line_{};
+    size_t scan_pos_ = 0;
+    int last_char_ = '\n';  // -2: none
+    std::string file_name_;
+    host::FileIdentity identity_;  // of the file being read (kept while the store is replayed)
+    uint32_t line_number_ = 0;
+    std::unique_ptr<SourceStream> stream_;
+    std::vector<IncludeFrame> include_frames_;
+    std::vector<std::unique_ptr<StoreBlock>> store_;
+    size_t store_block_ = 0, store_index_ = 0;
+    bool storing_ = true, replaying_ = false;
+    std::vector<uint64_t> cut_line_offsets_;  // store offsets of the lines that lost characters, in store order
+    size_t next_cut_line_ = 0;                // the next of them that the replay may meet
+};
+
+}  // namespace tvx

@@ -1,0 +1,72 @@
+// The Intel HEX file's records.
+#include "asm/outputs/hex_writer.h"
+
+#include "host/heap_budget.h"
+#include "objfmt/intel_hex.h"
+
+namespace tvx {
+
+// What one pending record takes: its heap block and its place in the list,
+// with room for the list's growth.
+uint64_t HexWriter::RecordCost() { return host::HeapBlockCost(sizeof(Record)) + 3 * sizeof(void*); }
+
+void HexWriter::Collect(uint16_t address, std::span<const uint8_t> code) {
+    if (!on_) return;
+    if (!current_) {
+        current_ = &first_;
+        first_.count = 0;
+    }
+    if (current_->count == 0) current_->address = address;
+    // ORG, DS and segment changes move the address: the record ends there.
+    if (address != static_cast<uint16_t>(current_->address + current_->count)) {
+        StartRecord(address);
+        if (!on_) return;
+    }
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (current_->count >= kRecordBytes) {
+            StartRecord(static_cast<uint16_t>(address + i));
+            if (!on_) return;
+        }
+        current_->data[current_->count++] = code[i];
+    }
+}
+
+void HexWriter::StartRecord(uint16_t address) {
+    Record* record = &first_;
+    if (heap_.ChargeHeap(RecordCost(), false)) {
+        records_.push_back(std::make_unique<Record>());
+        record = records_.back().get();
+    } else {
+        Flush();
+    }
+    record->count = 0;
+    record->address = address;
+    current_ = record;
+}
+
+void HexWriter::Flush() {
+    if (on_ && !file_) {
+        file_ = files_.OpenFile(name_, true, false);
+        if (!file_) on_ = false;
+    }
+    if (on_) {
+        auto write = [this](const Record& r) {
+            if (r.count > 0) file_->WriteText(objfmt::HexDataRecord(r.address, {r.data.data(), r.count}));
+        };
+        write(first_);
+        for (const auto& r : records_) write(*r);
+    }
+    heap_.GiveBack(RecordCost() * records_.size());
+    records_.clear();
+    first_.count = 0;
+    current_ = &first_;
+}
+
+void HexWriter::Finish(uint16_t start_address, bool warn_relocatable) {
+    Flush();
+    if (!on_) return;
+    file_->WriteText(objfmt::HexEndRecord(start_address));
+    files_.CloseFile(file_, name_, warn_relocatable);
+}
+
+}  // namespace tvx

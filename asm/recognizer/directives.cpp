@@ -1,0 +1,269 @@
+// The directives' routines: segments, origin and space, symbol values,
+// data, declarations, start address, listing controls, radix, PRINTX and INCLUDE.
+#include <string>
+
+#include "asm/context.h"
+#include "asm/recognizer/routines.h"
+
+namespace tvx {
+
+// The segment the location counter is in.
+Segment Assembler::CurrentSegment() const {
+    if (location_->flags & SymCode) return Segment::CSEG;
+    if (location_->flags & SymData) return Segment::DSEG;
+    return Segment::ASEG;
+}
+
+namespace directives {
+namespace {
+
+// Takes the cut name of a PUBLIC or EXTRN name for its record, in both passes
+// alike. A name longer than the cut is warned about once; a different name
+// that the cut makes equal to an earlier one is an error, and its declaration
+// is ignored, so that the cut name keeps the earlier meaning.
+bool ClaimModuleName(Statement& s, const SymbolRecord& record) {
+    Assembler& run = s.run;
+    ModuleNames::Claim claim = run.module_names_.Take(record);
+    switch (claim.kind) {
+    case ModuleNames::ClaimKind::First:
+        run.ChargeHeap(kSetEntryCost + kModuleNameLength, true);
+        if (record.name.size() > kModuleNameLength) run.ReportWarning(kWarnModuleNameCut, record.name);
+        return true;
+    case ModuleNames::ClaimKind::Again:
+        return true;
+    case ModuleNames::ClaimKind::Clash:
+        run.ReportError(kErrModuleNameClash, claim.holder->name);
+        return false;
+    }
+    return false;
+}
+
+// A PAGE operand: at least 16 (lines or characters). The test is made on the
+// value as well as on the 16 bits that are kept, so that 65536 cannot leave a
+// page length of 0 or a width too narrow for the page header.
+Outcome SetPageSize(Statement& s, void (Listing::*set)(uint16_t)) {
+    const StackEntry& e = s.engine.stack[s.engine.token_index];
+    if (!IsValue(e) || (e.flags & SymRelocatable)) return Outcome::Decline;
+    if (e.value < 16 || static_cast<uint16_t>(e.value) < 16) {
+        s.run.ReportError(kErrOutOfRange);
+        return Outcome::Accept;
+    }
+    (s.run.listing_.*set)(static_cast<uint16_t>(e.value));
+    return Outcome::Accept;
+}
+
+}  // namespace
+
+// ASEG, CSEG, DSEG: saves the current segment's location and continues the chosen one.
+Outcome SelectSegment(Statement& s, int32_t segment) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    static constexpr ReservedId kKeyword[] = {ReservedId::ASEG, ReservedId::CSEG, ReservedId::DSEG};
+    static constexpr uint16_t kBits[] = {0, SymCode, SymData};
+    Segment to = static_cast<Segment>(segment);
+    if (!IsToken(eng.current_token, kKeyword[segment])) return Outcome::Decline;
+    Segment from = run.CurrentSegment();
+    if (from == to) return Outcome::Accept;
+    run.layout_.LeaveSegment(from, run.location_->value);
+    run.location_->value = run.layout_.Origin(to);
+    run.location_->flags = SymFixed | kBits[segment];
+    eng.label_value = run.location_->value;
+    eng.label_flags = run.location_->flags;
+    if (to == Segment::ASEG) {
+        run.rel_.LocationMoved();
+    } else {
+        run.layout_.MakeRelocatable();
+        if (run.pass_two_) run.EmitLocationCounter();
+    }
+    return Outcome::Accept;
+}
+
+// ORG: the location counter takes the value (within the current segment).
+Outcome SetOrigin(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const StackEntry& e = eng.stack[eng.token_index];
+    if (!IsValue(e)) return Outcome::Decline;
+    uint16_t seg = e.flags & SymSegment;
+    if ((e.flags & SymExternal) || (seg && seg != (run.location_->flags & SymSegment))) {
+        run.ReportError(kErrRelocatable);
+        return Outcome::Accept;
+    }
+    run.location_->value = e.value;
+    eng.label_value = e.value;
+    if (run.pass_two_) run.EmitLocationCounter();
+    return Outcome::Accept;
+}
+
+// DS: moves the location counter on without emitting bytes.
+Outcome ReserveSpace(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const StackEntry& e = eng.stack[eng.token_index];
+    if (!IsValue(e)) return Outcome::Decline;
+    if (e.flags & SymRelocatable) {
+        run.ReportError(kErrRelocatable);
+        return Outcome::Accept;
+    }
+    if (e.value < 0) return Outcome::Decline;
+    if (run.pass_two_ && !run.rel_.LocationWritten()) run.EmitLocationCounter();
+    run.location_->value =
+        static_cast<int32_t>(static_cast<uint32_t>(run.location_->value) + static_cast<uint32_t>(e.value));
+    if (run.pass_two_) run.EmitLocationCounter();
+    return Outcome::Accept;
+}
+
+// EQU (argument 1) and "=" (argument 0): the label receives the value.
+Outcome SetSymbolValue(Statement& s, int32_t is_equ) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const StackEntry& e = eng.stack[eng.token_index];
+    if (!IsValue(e) || (e.flags & SymExternal)) return Outcome::Decline;
+    eng.label_value = e.value;
+    eng.label_flags = static_cast<uint16_t>((e.flags & (SymCode | SymData | SymUndefined)) | (is_equ ? SymFixed : 0));
+    const StackEntry& first = eng.Entry(0);
+    if ((first.flags & (SymReserved | SymExternal)) || first.token == &run.lexer_.NumberToken())
+        run.ReportError(kErrMissingLabel);
+    return Outcome::Accept;
+}
+
+// DB: one byte of a string character or of an expression result.
+Outcome EmitDataByte(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const StackEntry& e = eng.stack[eng.token_index];
+    if (!IsValue(e)) return Outcome::Decline;
+    run.EmitByte(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
+    return Outcome::Accept;
+}
+
+// DW: one word of an expression result.
+Outcome EmitDataWord(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const StackEntry& e = eng.stack[eng.token_index];
+    if (!IsValue(e)) return Outcome::Decline;
+    run.EmitWord(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
+    return Outcome::Accept;
+}
+
+// PUBLIC: marks a name public.
+Outcome DeclarePublic(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    SymbolRecord* t = eng.current_token;
+    if ((t->flags & (SymReserved | SymExternal)) || t == &run.lexer_.NumberToken()) return Outcome::Decline;
+    if (run.pass_two_ && (t->flags & SymUndefined)) run.ReportError(kErrUndefinedLabel);
+    if (ClaimModuleName(s, *t)) t->flags |= SymPublic;
+    return Outcome::Accept;
+}
+
+// EXTRN: declares a name external; the program becomes relocatable.
+Outcome DeclareExternal(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    SymbolRecord* t = eng.current_token;
+    if ((t->flags & (SymReserved | SymPublic | SymSegment)) || t == &run.lexer_.NumberToken()) return Outcome::Decline;
+    run.layout_.MakeRelocatable();
+    if (!ClaimModuleName(s, *t)) return Outcome::Accept;
+    t->flags = static_cast<uint16_t>((t->flags | SymExternal) & ~SymUndefined);
+    if (run.pass_two_) t->flags |= SymFixed | SymPass2;
+    return Outcome::Accept;
+}
+
+// END: the start address (an END without operand leaves it unchanged).
+Outcome SetStartAddress(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const StackEntry& e = eng.stack[eng.token_index];
+    if (!IsValue(e)) return Outcome::Decline;
+    if (e.flags & SymExternal) {
+        run.ReportError(kErrExternalStart);
+        return Outcome::Accept;
+    }
+    run.layout_.SetStart(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags);
+    return Outcome::Accept;
+}
+
+// RADIX: the default radix, 2 to 16.
+Outcome SetRadix(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const StackEntry& e = eng.stack[eng.token_index];
+    if (!IsValue(e) || (e.flags & SymRelocatable) || e.value < 2 || e.value > 16) return Outcome::Decline;
+    run.lexer_.SetRadix(static_cast<unsigned>(e.value));
+    return Outcome::Accept;
+}
+
+// PAGE without operands: the listing page ends after this line.
+Outcome PageBreak(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    eng.page_eject = IsToken(eng.current_token, ReservedId::Newline);
+    return eng.page_eject ? Outcome::Accept : Outcome::Decline;
+}
+
+// PAGE length.
+Outcome SetPageLength(Statement& s, int32_t) { return SetPageSize(s, &Listing::SetPageLength); }
+
+// PAGE ,width.
+Outcome SetPageWidth(Statement& s, int32_t) { return SetPageSize(s, &Listing::SetPageWidth); }
+
+// LIST, XLIST, LMAC, XMAC.
+Outcome ListingSwitch(Statement& s, int32_t) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    switch (eng.current_token->id) {
+    case ReservedId::LIST: run.listing_.SetNextOn(true); return Outcome::Accept;
+    case ReservedId::XLIST:
+        run.listing_.SetNextOn(false);
+        run.listing_.SetOn(false);
+        return Outcome::Accept;
+    case ReservedId::LMAC: run.listing_.SetListsMacros(true); return Outcome::Accept;
+    case ReservedId::XMAC: run.listing_.SetListsMacros(false); return Outcome::Accept;
+    default: return Outcome::Decline;
+    }
+}
+
+// PRINTX value: the low 16 bits in the default radix with segment and external marks.
+Outcome PrintValue(Statement& s, int32_t later_item) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const StackEntry& e = eng.stack[eng.token_index];
+    if (!IsValue(e)) {
+        if (later_item) run.console_.Err("\n");
+        return Outcome::Decline;
+    }
+    std::string text = FormatNumber(static_cast<uint32_t>(e.value), run.lexer_.Radix(), 0);
+    if (e.flags & SymData) {
+        text.push_back('"');
+    } else if (e.flags & SymCode) {
+        text.push_back('\'');
+    }
+    if (e.flags & SymExternal) text.push_back('X');
+    run.console_.Err(text);
+    return Outcome::Accept;
+}
+
+// PRINTX character: a string character, or the newline that ends the line.
+Outcome PrintChar(Statement& s, int32_t token) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    if (IsToken(eng.current_token, TokenOf(token))) {
+        char c = static_cast<char>(eng.Entry(eng.token_index).value);
+        run.console_.Err(std::string_view(&c, 1));
+        return Outcome::Accept;
+    }
+    if (token == static_cast<int32_t>(ReservedId::Newline)) run.console_.Err("\n");
+    return Outcome::Decline;
+}
+
+// INCLUDE: starts reading the named file (default extension ".lib") after this line.
+Outcome OpenInclude(Statement& s, int32_t) {
+    Assembler& run = s.run;
+    run.PushInclude(BuildFileName(run.include_name_, ".lib", false, run.source_.FileName()));
+    return Outcome::Decline;
+}
+
+}  // namespace directives
+
+}  // namespace tvx
