@@ -1,6 +1,8 @@
 // Opening and closing the assembler's files.
 #include "asm/file_access.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "asm/text_format.h"
@@ -14,14 +16,13 @@ std::unique_ptr<host::File> FileAccess::OpenFile(std::string_view name, bool wri
     std::unique_ptr<host::File> f =
         write ? host::CreateFile(console_, name, &registry_, &reason) : host::OpenRegularFile(name);
     if (!f) {
-        std::string msg = "\nCannot open:  ";
-        msg.append(name);
-        if (write) msg.append(Concat({" -- ", reason}));
-        msg.append("\n");
-        console_.Err(msg);
+        if (write && !fatal) {
+            RefuseOutput(name, reason);
+            return nullptr;
+        }
+        console_.Err(Concat({"\nCannot open:  ", name, write ? Concat({" -- ", reason}) : "", "\n"}));
         if (fatal) throw host::FatalExit(255);
         console_.Err("Continuing without this file...\n");
-        if (write) output_lost_ = true;
         return nullptr;
     }
     if (write && !printer) {
@@ -32,12 +33,23 @@ std::unique_ptr<host::File> FileAccess::OpenFile(std::string_view name, bool wri
     return f;
 }
 
+void FileAccess::RefuseOutput(std::string_view name, std::string_view reason) {
+    console_.Err(Concat({"\nCannot open:  ", name, " -- ", reason, "\nContinuing without this file...\n"}));
+    output_lost_ = true;
+}
+
+void FileAccess::Unwritten(std::string_view name) {
+    auto it = std::find(outputs_written_.rbegin(), outputs_written_.rend(), name);
+    if (it != outputs_written_.rend()) outputs_written_.erase(std::next(it).base());
+}
+
 bool FileAccess::CloseFile(std::unique_ptr<host::File>& file, std::string_view name, bool warn_relocatable) {
     bool ok = file ? file->Commit() : true;
     file.reset();
     if (!ok) {
         console_.Err(Concat({"Close error on:  ", name, "\n"}));
         output_lost_ = true;
+        Unwritten(name);
     }
     if (warn_relocatable) console_.Out(Concat({"\nWarning - ", name, " contains relocatable values\n\n"}));
     return ok;
@@ -53,6 +65,7 @@ void FileAccess::AbandonFile(std::unique_ptr<host::File>& file, std::string_view
     file.reset();
     console_.Err(Concat({"Close error on:  ", name, " -- ", reason, "\n"}));
     output_lost_ = true;
+    Unwritten(name);
 }
 
 }  // namespace tvx

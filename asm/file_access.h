@@ -26,6 +26,9 @@ public:
     // failed write shows here too, and the output is then not kept) and, when
     // asked, that the output holds relocatable values. False when the close failed.
     bool CloseFile(std::unique_ptr<host::File>& file, std::string_view name, bool warn_relocatable);
+    // An output the run does not create after all, with the reason, as one that
+    // cannot be created: the "Cannot open" lines, and the output counts as lost.
+    void RefuseOutput(std::string_view name, std::string_view reason);
     // Gives up an output that cannot be made right, with the reason, so that no
     // file is left under its name; the output counts as lost.
     void AbandonFile(std::unique_ptr<host::File>& file, std::string_view name, std::string_view reason);
@@ -35,7 +38,8 @@ public:
         quiet_ = quiet;
         record_outputs_ = record_outputs;
     }
-    // The outputs written so far (devices are left out), when recorded.
+    // The outputs written so far (devices are left out, and so are outputs
+    // whose write failed), when recorded.
     std::vector<std::string> TakeOutputsWritten() { return std::move(outputs_written_); }
     // Removes a regular file left under an output's name by an earlier run,
     // unless it is a file of this run.
@@ -48,6 +52,9 @@ public:
     void MarkOutputLost() { output_lost_ = true; }
 
 private:
+    // An output whose write failed is not among the outputs written.
+    void Unwritten(std::string_view name);
+
     host::Console& console_;
     host::RunFiles registry_;  // every file read and written
     bool output_lost_ = false;

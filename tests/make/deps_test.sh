@@ -62,4 +62,52 @@ grep -q 'Error 4' make.log || { cat make.log; bad "the second make did not run t
 printf "\tLDA #9\n\tEND\n" >prog.asm
 built "after mending the source"
 up_to_date || bad "make would rebuild after the mended build"
+
+# INCLUDE names with characters make reads specially. Those it takes escaped
+# (':' and the wildcards as \: \* \? \[, blanks and '#' with '\', '$' as $$)
+# build, match the real file (touching it rebuilds; br1.lib, which br[1].lib
+# would glob to, changes nothing) and leave make with nothing to do.
+for inc in 'a:b' 'w*' 'q?' 'br[1]' 'sp ace' 'h#sh' 'd$ll'; do
+  d=$work/name-$(printf '%s' "$inc" | od -An -tx1 | tr -d ' \n') && mkdir -p "$d" && cd "$d" || exit 1
+  printf "\tINCLUDE '%s'\n\tLDA #VALUE\n\tEND\n" "$inc" >prog.asm
+  printf 'VALUE\tEQU\t7\n' >"$inc.lib"
+  printf 'VALUE\tEQU\t8\n' >br1.lib
+  printf 'prog.hex: prog.asm\n\t%s/tvx6502 prog -q -ns -d\n\n-include prog.d\n' "$bin" >Makefile
+  built "INCLUDE '$inc'"
+  age 0 prog.asm "$inc.lib" br1.lib; age 1 prog.hex prog.d
+  up_to_date || { cat -A prog.d; bad "INCLUDE '$inc': make would rebuild although nothing changed"; }
+  age 2 br1.lib
+  up_to_date || { cat -A prog.d; bad "INCLUDE '$inc': touching br1.lib rebuilds"; }
+  age 2 "$inc.lib"
+  up_to_date && { cat -A prog.d; bad "INCLUDE '$inc': make does not see the touched INCLUDE file"; }
+done
+
+# Names make cannot express at all: no rule, the reason on standard error, and
+# status 255; the other outputs are written as usual.
+cd "$work" || exit 1
+printf 'VALUE\tEQU\t7\n' >defs.lib
+for name in 'semi;colon.lib' 'pc%.lib' 'pipe|.lib' '~home.lib' 'x.a(m)' 'x.amp&' 'eq=x.lib'; do
+  rm -f prog.d
+  printf "\tINCLUDE '%s'\n\tLDA #VALUE\n\tEND\n" "$name" >prog.asm
+  cp defs.lib "$name"
+  "$bin/tvx6502" prog -q -ns -d >out.txt 2>err.txt
+  status=$?
+  [ $status = 255 ] || bad "INCLUDE of $(printf %q "$name"): status $status"
+  [ -f prog.d ] && { cat -A prog.d; bad "INCLUDE of $(printf %q "$name"): a rule was written"; }
+  grep -q "^Cannot open:  prog.d -- make " err.txt || { cat err.txt; bad "INCLUDE of $(printf %q "$name"): no reason"; }
+  rm -f -- "$name"
+done
+for source in 'a=b' $'nl\nx'; do
+  printf "\tNOP\n\tEND\n" >"$source.asm"
+  "$bin/tvx6502" "$source" -q -ns -d 2>err.txt && bad "a source $(printf %q "$source").asm: status 0"
+  [ -f "$source.d" ] && bad "a source $(printf %q "$source").asm: a rule was written"
+  grep -q "^Cannot open:  .* -- make cannot take" err.txt || { cat err.txt; bad "$(printf %q "$source").asm: no reason"; }
+done
+
+# Only outputs really written are targets: a HEX file whose write failed (a
+# link to /dev/full, written directly as a device is) is not.
+printf "\tNOP\n\tEND\n" >full.asm
+ln -s /dev/full full.hex
+"$bin/tvx6502" full -q -d 2>err.txt && bad "full.hex on /dev/full: status 0"
+[ "$(tr -d '\r' <full.d | head -1)" = "full.sym: full.asm .tvx6502-failed" ] || { cat -A full.d; bad "full.d is not the rule of full.sym"; }
 exit $fail
