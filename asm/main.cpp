@@ -1,5 +1,5 @@
 // The tvx6502 executable.
-#include "asm/context.h"
+#include "asm/assembler.h"
 #include "host/process_setup.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // The assembler as the fuzz targets run it: in-process, with a small heap budget.
 #pragma once
 
-#include "asm/context.h"
+#include "asm/assembler.h"
 #include "fuzz/bundle.h"
 
 namespace fuzz {

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "asm/context.h"
+#include "asm/assembler.h"
 #include "host/console.h"
 
 namespace fuzz {

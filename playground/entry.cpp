@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "asm/context.h"
+#include "asm/assembler.h"
 #include "host/console.h"
 #include "librarian/librarian.h"
 #include "link/linker.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "asm/context.h"
+#include "asm/assembler.h"
 
 #include "tests/unit/counting_heap.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "asm/context.h"
+#include "asm/assembler.h"
 #include "host/fatal.h"
 #include "host/fault_hook.h"
 #include "tests/unit/asm/asm_harness.h"
