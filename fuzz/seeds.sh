@@ -45,6 +45,7 @@ for case_dir in "$root"/tests/cases/*/*/; do
       tvx6502) targets=(fuzz_tvx6502 fuzz_tvx6502_args) ;;
       tvk) targets=(fuzz_tvk fuzz_tvk_args) ;;
       tvr) targets=(fuzz_tvr fuzz_tvr_args) ;;
+      tvsim) targets=(fuzz_tvsim fuzz_tvsim_args) ;;
       *) targets=() ;;
     esac
     for t in "${targets[@]}"; do bundle "$corpus/$t/case-$name" "$args" "${files[@]}"; done
@@ -95,5 +96,5 @@ mkdir -p "$corpus/fuzz_tvx6502_walk"
 cp "$corpus/fuzz_tvx6502"/* "$corpus/fuzz_tvx6502_walk/" 2>/dev/null || true
 cp "$root"/fuzz/regressions/tvx6502/fuzz_tvx6502-* "$corpus/fuzz_tvx6502_walk/" 2>/dev/null || true
 # Every target has a corpus folder, even when empty.
-for t in fuzz_tvx6502 fuzz_tvx6502_args fuzz_tvx6502_walk fuzz_tvk fuzz_tvk_args fuzz_tvr fuzz_tvr_args fuzz_tvdump; do mkdir -p "$corpus/$t"; done
+for t in fuzz_tvx6502 fuzz_tvx6502_args fuzz_tvx6502_walk fuzz_tvk fuzz_tvk_args fuzz_tvr fuzz_tvr_args fuzz_tvdump fuzz_tvsim fuzz_tvsim_args; do mkdir -p "$corpus/$t"; done
 echo "seeds: $n"
