@@ -1,16 +1,20 @@
 #!/bin/sh
-# build.sh - builds the example program with the kit and runs it on sim65.
+# build.sh - builds the example program with the kit and runs it on tvsim (or sim65).
 #
 #   examples/build.sh <bin-dir> [<out-dir>] [--run] [--expect <status>] [--sim65 <program>]
 #
-#   <bin-dir>   the folder that holds tvx6502, tvk, tvr and hex2sim65, and
-#               tvdump for the label file (<build>/bin after a CMake build)
+#   <bin-dir>   the folder that holds tvx6502, tvk, tvr and hex2sim65, tvdump
+#               for the label file and tvsim to run the program (<build>/bin
+#               after a CMake build)
 #   <out-dir>   the work and output folder, made when missing;
 #               default: <bin-dir>/../example
-#   --run       run the linked program on sim65 and show its exit status
-#               (skipped with a note when sim65 is not installed)
-#   --expect N  with --run: succeed only when sim65 ran and the exit status is N
-#   --sim65 P   the simulator to run (default: sim65 from PATH)
+#   --run       run the linked program on tvsim, the kit's simulator, and show
+#               its exit status
+#   --expect N  with --run: succeed only when the program ran and the exit
+#               status is N
+#   --sim65 P   with --run: run the program on sim65 instead, the simulator of
+#               cc65, as P (a path, or sim65 to take it from PATH; skipped
+#               with a note when it is not installed)
 #
 # The sources are copied into <out-dir> and every step runs there, so the
 # programs' messages show plain file names.  Afterwards <out-dir> holds:
@@ -38,7 +42,7 @@ shift
 out=""
 run=no
 expect=""
-sim65=sim65
+sim65=""
 while [ $# -gt 0 ]; do
   case $1 in
     --run) run=yes ;;
@@ -115,6 +119,31 @@ echo "  main.sim (sim65 program), main.prn (listing), mathlib.rel (library)"
 
 [ $run = yes ] || exit 0
 
+# Shows a simulator's exit status; with --expect, fails unless it is the one expected.
+finish() {
+  echo "$1 exit status: $2"
+  if [ -n "$expect" ] && [ "$2" -ne "$expect" ]; then
+    echo "build.sh: expected exit status $expect" >&2
+    exit 1
+  fi
+  exit 0
+}
+
+if [ -z "$sim65" ]; then
+  [ -x "$bin/tvsim" ] || { echo "build.sh: $bin/tvsim not found; build the kit first" >&2; exit 1; }
+  echo
+  echo "\$ tvsim main.sim --labels main.lbl"
+  # The same sim65 program file runs on the kit's simulator, with sim65's hooks;
+  # the labels name the places in its messages. The cycle limit stops a program
+  # that would never end.
+  if [ -f main.lbl ]; then
+    "$bin/tvsim" main.sim --labels main.lbl --max-cycles 10000000
+  else
+    "$bin/tvsim" main.sim --max-cycles 10000000
+  fi
+  finish tvsim $?
+fi
+
 if ! command -v "$sim65" >/dev/null 2>&1; then
   echo
   echo "build.sh: $sim65 not found; install the cc65 package to run the program"
@@ -126,10 +155,4 @@ echo
 echo "\$ sim65 main.sim"
 # The cycle limit stops a program that would never end.
 "$sim65" -x 10000000 main.sim
-status=$?
-echo "sim65 exit status: $status"
-if [ -n "$expect" ] && [ "$status" -ne "$expect" ]; then
-  echo "build.sh: expected exit status $expect" >&2
-  exit 1
-fi
-exit 0
+finish sim65 $?

@@ -28,21 +28,31 @@ for f in README.md docs/programs.md docs/assembler.md docs/errors.md docs/exampl
   [ -f "$doc/$f" ] || bad "share/doc/tvkit/$f is not installed"
 done
 [ -x "$doc/examples/build.sh" ] || bad "share/doc/tvkit/examples/build.sh is not installed as a program"
+[ -x "$doc/examples/test.sh" ] || bad "share/doc/tvkit/examples/test.sh is not installed as a program"
 # Nothing but the programs goes to bin/: no test, benchmark or fuzz program.
 extra=$(cd "$prefix/bin" && ls | grep -vxF -f <(printf '%s\n' "${programs[@]}"))
 [ -z "$extra" ] || bad "unexpected programs in bin/: $extra"
 
 # The example, from the installed docs folder with the installed programs;
-# its exit status on sim65 is 239 (worked out by hand in main.asm).
+# its exit status is 239 (worked out by hand in main.asm) on tvsim, and on
+# sim65 when it is installed.
+runs=("--run --expect 239")
 if [ -n "$sim65" ]; then
-  run=(--run --expect 239 --sim65 "$sim65")
+  runs+=("--run --expect 239 --sim65 $sim65")
 else
-  echo "sim65 not found: the example is built but not run"
-  run=()
+  echo "sim65 not found: the example runs on tvsim only"
 fi
-if ! "$doc/examples/build.sh" "$prefix/bin" "$work/example" "${run[@]}" >"$work/example.log" 2>&1; then
-  cat "$work/example.log"
-  bad "the example failed with the installed programs"
+for run in "${runs[@]}"; do
+  # shellcheck disable=SC2086
+  if ! "$doc/examples/build.sh" "$prefix/bin" "$work/example" $run >"$work/example.log" 2>&1; then
+    cat "$work/example.log"
+    bad "the example failed with the installed programs ($run)"
+  fi
+done
+# The routine test of the example, with the installed programs.
+if ! "$doc/examples/test.sh" "$prefix/bin" "$work/routine-test" >"$work/routine-test.log" 2>&1; then
+  cat "$work/routine-test.log"
+  bad "the example's routine test failed with the installed programs"
 fi
 for f in main.hex main.map main.sym mathlib.rel; do
   [ -s "$work/example/$f" ] || bad "the example did not write $f"
