@@ -9,7 +9,7 @@ cases=${1:-$(cd "$(dirname "$0")" && pwd)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0
-for generator in "$cases"/*/make_cases.py; do
+for generator in "$cases"/*/make_*cases.py; do
   program=$(basename "$(dirname "$generator")")
   if ! (cd "$work" && python3 "$generator" "$work/$program" >/dev/null); then
     echo "$generator failed"
@@ -22,7 +22,7 @@ for generator in "$cases"/*/make_cases.py; do
       echo "$program/$name is generated but not checked in"
       fail=1
     elif ! diff -r --no-dereference "$made" "$cases/$program/$name" >/dev/null; then
-      echo "$program/$name differs from what $program/make_cases.py writes:"
+      echo "$program/$name differs from what $program/$(basename "$generator") writes:"
       diff -r --no-dereference "$made" "$cases/$program/$name" | head -n 20
       fail=1
     fi

@@ -6,13 +6,18 @@ with -nw, the second run writing its outputs under other names. The expected
 outputs of both runs are the same bytes, worked out here from the rules of the
 formats: listing lines and pages, Intel HEX records with their checksums, the
 symbol file, and REL bits through the linker cases' encoder. The warnings are
-the only difference, on standard error. Run it from this folder.
+the only difference, on standard error. It writes beside itself, or into the
+folder given as its argument (as tests/cases/check_generated.sh does).
 """
 import os
 import runpy
+import sys
 
+OUT = sys.argv[1] if __name__ == "__main__" and len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
 _tvk = runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tvk", "make_cases.py"))
 Rel, hex_record, end_record, case = _tvk["Rel"], _tvk["hex_record"], _tvk["end_record"], _tvk["case"]
+# The borrowed writer writes below the folder its own module names: this one.
+case.__globals__["OUT"] = OUT
 ABS, CODE = 0, 1
 
 BANNER = "\nTalvane Macro Assembler\nRelocatable 65C02 cross assembler for PC-DOS 2.0  (TVX6502 v1.85L)\n"
