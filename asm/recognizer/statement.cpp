@@ -68,6 +68,20 @@ std::vector<uint8_t> ComputeShortcuts() {
 
 }  // namespace
 
+// The nodes that take the walk's two checked short ways.
+ShortWays CountShortWays() {
+    const auto net = SyntaxNetwork();
+    const std::vector<uint8_t> shortcuts = ComputeShortcuts();
+    ShortWays ways;
+    for (size_t i = 0; i < net.size(); ++i) {
+        if (shortcuts[i] == kExpressionEnd) ++ways.expression_ends;
+        if (shortcuts[i] != kValueCall) continue;
+        ++ways.value_calls;
+        if (net[i].successor == State::OperandExpressionNet) ++ways.operand_value_calls;
+    }
+    return ways;
+}
+
 // One step of the engine for one token.
 void Recognize(Statement& s, SymbolRecord* token) {
     Recognizer& eng = s.engine;

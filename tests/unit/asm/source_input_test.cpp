@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "asm/input/source_input.h"
+#include "asm/symbols/reserved_words.h"
 #include "asm_harness.h"
 
 namespace tvx::testing {
@@ -172,6 +173,79 @@ TEST(SourceInput, TheLineScanner) {
     }
     r.source.SetLine(std::string(200, 'x'));  // cut to the buffer; the scan stops at its end
     EXPECT_EQ(r.source.WordAhead(0, false).size(), kLineBufferSize - 1);
+}
+
+// The same program assembled from the stored copy and from the files read
+// again when the store had to be given up.
+TEST(SourceStore, ReplayAndRereadGiveTheSameModule) {
+    AsmFolder folder;
+    std::string source = "\tCSEG\n\tINCLUDE '" + folder.path("defs") + "'\nSTART:\tLDA #VALUE\n";
+    for (int i = 0; i < 600; ++i) source += "\tNOP\t; a comment that makes the stored copy grow\n";
+    source += "\tEND START";  // no newline at the end
+    folder.Write("p.asm", source);
+    folder.Write("defs.lib", "VALUE\tEQU 7\r\n\tDB 1\x1a garbage");
+
+    RunResult stored = folder.run("p.asm");
+    ASSERT_EQ(stored.status, 0) << stored.out;
+    std::vector<uint8_t> rel_stored = folder.Read("p.rel");
+    EXPECT_EQ(stored.out.find("Unable to store"), std::string::npos);
+    size_t first = stored.out.find("Reading " + folder.path("defs.lib"));
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(stored.out.find("Reading " + folder.path("defs.lib"), first + 1), std::string::npos);
+
+    // Budget for the reserved records and a little more: the store cannot grow.
+    // Each record is charged with an eighth more for its block of records and
+    // its name's text beyond 15 characters; the name index, of 16-byte slots,
+    // starts at 1024 slots and doubles before it would be more than half full.
+    uint64_t reserved = 0, records = 0;
+    auto charge = [&](std::string_view name) {
+        reserved += sizeof(SymbolRecord) + sizeof(SymbolRecord) / 8 + host::StringHeapCost(name.size());
+        ++records;
+    };
+    for (const ReservedWord& w : ReservedWords()) charge(w.name);
+    for (const Mnemonic& m : Mnemonics()) charge(m.name);
+    charge("$");
+    uint64_t slots = 1024;
+    while (2 * records > slots) slots *= 2;
+    reserved += 16 * slots;
+    reserved += 2 * kReadBufferSize;  // the source and the INCLUDE file are open together
+    RunResult reread = folder.run("p.asm", {}, reserved + 1500);
+    ASSERT_EQ(reread.status, 0) << reread.out << reread.err;
+    EXPECT_NE(reread.out.find("\r\nUnable to store input file in memory\r\nReopening " + folder.path("p.asm") +
+                              " for second pass\r\n\r\nStarting Pass Two\r\n"),
+              std::string::npos)
+        << reread.out;
+    first = reread.out.find("Reading " + folder.path("defs.lib"));
+    EXPECT_NE(reread.out.find("Reading " + folder.path("defs.lib"), first + 1), std::string::npos);
+    EXPECT_EQ(hex(folder.Read("p.rel")), hex(rel_stored));
+
+    RunResult starved = folder.run("p.asm", {}, 200);
+    EXPECT_EQ(starved.status, 255);
+    EXPECT_NE(starved.err.find("Error 1:  ** Out of Memory **\a\r\n"), std::string::npos);
+}
+
+TEST(SourceInput, CharacterRulesAndLongLines) {
+    // High bits cleared, NUL and CR dropped, a 200-character line cut to 130.
+    std::string line = "\tDB 1";
+    while (line.size() < 200) line += ",2";
+    std::string src = "\tDB \xB1\r\n" + std::string("\tD\0B 3\n", 7) + line + "\n";
+    std::string out;
+    std::vector<uint8_t> bytes = assemble_bytes(src, &out);
+    // 130 characters keep "\tDB 1" and 62 more items ",2" (a trailing "," is cut off: 4+1+2*62=129, then ",").
+    std::vector<uint8_t> expected{0x01, 0x03, 0x01};
+    for (int i = 0; i < 62; ++i) expected.push_back(2);
+    EXPECT_EQ(hex(bytes), hex(expected));
+    EXPECT_EQ(errors_of(out), std::vector<std::string>{"6"});
+}
+
+TEST(SourceInput, ErrorsInAnIncludeNameTheIncludedFile) {
+    AsmFolder folder;
+    folder.Write("m.asm", "\tNOP\n\tINCLUDE '" + folder.path("d.inc") + "'\n\tNOP 1\n");
+    folder.Write("d.inc", "\n\tNOP 2\n");
+    RunResult r = folder.run("m.asm", {"-nh", "-ns"});
+    EXPECT_NE(r.out.find(folder.path("d.inc") + ": Line 2: Error 4:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(folder.path("m.asm") + ": Line 3: Error 4:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("0001*EA         \tNOP 2\r\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "asm/recognizer/routines.h"
+#include "asm/recognizer/statement.h"
+#include "asm/recognizer/syntax_network.h"
 #include "asm_harness.h"
 #include "fuzz/assembler_run.h"
 #include "fuzz/assembler_walk.h"
@@ -46,6 +49,22 @@ std::vector<fs::path> Sorted(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
     return paths;
+}
+
+// The checked short ways are on: an edit of the rows they stand for turns them
+// off without changing any output, so only this test sees it.
+TEST(WalkEquivalence, CheckedShortWaysAreOn) {
+    const ShortWays ways = CountShortWays();
+    EXPECT_EQ(ways.expression_ends, 3u);  // ExprBinary, ExprClose and ExprEnd
+    size_t calls = 0, operand_calls = 0;  // every CallNet of ExpressionNet, and of OperandExpressionNet
+    for (const SyntaxNode& node : SyntaxNetwork()) {
+        if (node.routine != statement::CallNet) continue;
+        if (node.successor == State::ExpressionNet) ++calls;
+        if (node.successor == State::OperandExpressionNet) ++operand_calls;
+    }
+    EXPECT_GT(operand_calls, 0u);
+    EXPECT_EQ(ways.operand_value_calls, operand_calls);
+    EXPECT_EQ(ways.value_calls, calls + operand_calls);
 }
 
 TEST(WalkEquivalence, EndToEndCasesOfTheAssembler) {
