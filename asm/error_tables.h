@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/messages.h"
+
 namespace tvx {
 
 // The error numbers; the texts stand beside them in one table (error_tables.cpp).
@@ -40,6 +42,8 @@ enum ErrorNumber : uint16_t {
 
 // Message text of an error number; empty for numbers without text.
 std::string_view ErrorMessage(unsigned number);
+// The row of an error number (its text and where its argument goes); null for numbers without text.
+const host::NumberedMessage<ErrorNumber>* ErrorRow(unsigned number);
 
 // Warning numbers. A warning reports what the language did with a line that
 // may not be what was meant; it changes no output and no error count.
@@ -52,6 +56,8 @@ enum WarningNumber : uint16_t {
 
 // Message text of a warning number; empty for numbers without text.
 std::string_view WarningMessage(unsigned number);
+// The row of a warning number; null for numbers without text.
+const host::NumberedMessage<WarningNumber>* WarningRow(unsigned number);
 
 // Names of the error descriptors that the syntax network's error nodes carry.
 enum class Descriptor : uint8_t {

@@ -24,7 +24,7 @@ constexpr host::NumberedMessage<LibrarianError> kErrorMessages[] = {
     {LibrarianError::LibraryInUse, "Library in use by another run:  %s"},
 };
 
-static_assert(host::NumbersRise(kErrorMessages));
+static_assert(host::NumbersRise(kErrorMessages) && host::PlacesAgree(kErrorMessages));
 
 constexpr const char* kConfused = "TVR is confused";
 constexpr int kFailureStatus = 255;

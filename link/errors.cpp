@@ -8,7 +8,7 @@
 namespace tvk {
 namespace {
 
-// Every numbered message of the linker; "%s" are filled in order.
+// Every numbered message of the linker; its arguments fill the "%s" in order.
 constexpr host::NumberedMessage<LinkerError> kMessages[] = {
     {kOutOfMemory, "** Out of Memory **\a"},
     {kCannotOpen, "Cannot open:  %s"},
@@ -30,7 +30,7 @@ constexpr host::NumberedMessage<LinkerError> kMessages[] = {
     {kOutsideImage, "%s byte at 0x%s is outside the image range"},
 };
 
-static_assert(host::NumbersRise(kMessages));
+static_assert(host::NumbersRise(kMessages) && host::PlacesAgree(kMessages));
 
 constexpr const char* kConfused = "TVK is confused";
 

@@ -42,34 +42,32 @@ std::string LineErrors::CaretLine(unsigned column) const {
 
 // The message line of an error: file, line number, number, text and argument.
 std::string LineErrors::MessageLine(unsigned number, std::string_view argument) const {
-    std::string_view text = ErrorMessage(number);
+    const host::NumberedMessage<ErrorNumber>* row = ErrorRow(number);
+    return row ? NumberedLine("Error", number, row->text, row->argument, argument)
+               : NumberedLine("Error", number, {}, host::ArgumentPlace::After, argument);
+}
+
+// The message line of a warning.
+std::string LineErrors::WarningLine(unsigned number, std::string_view argument) const {
+    const host::NumberedMessage<WarningNumber>* row = WarningRow(number);
+    return row ? NumberedLine("Warning", number, row->text, row->argument, argument)
+               : NumberedLine("Warning", number, {}, host::ArgumentPlace::After, argument);
+}
+
+// "file: Line n: <kind> number:  message", then " - argument" when there is one
+// that the text does not take, and a newline.
+std::string LineErrors::NumberedLine(std::string_view kind, unsigned number, std::string_view text,
+                                     host::ArgumentPlace place, std::string_view argument) const {
     std::string message;
-    if (number == kErrMissingInserted || number == kErrOutsideMacro || number == kErrModuleNameClash ||
-        number == kErrNotOnThisCpu) {
+    if (place == host::ArgumentPlace::InText) {
         message = host::FillMessage(text, {argument});
         argument = {};
-    } else if (number == kErrTooManyOnLine) {
-        message = host::FillMessage(text, {"10"});
+    } else if (place == host::ArgumentPlace::Fixed) {
+        message = host::FillMessage(text, {std::to_string(kMaxPendingErrors - 1)});  // the limit of errors
     } else {
         message = std::string(text);
     }
     if (message.empty()) message = "TVX6502 is totally confused...";
-    return NumberedLine("Error", number, message, argument);
-}
-
-// The message line of a warning; a "%s" in its text takes the argument.
-std::string LineErrors::WarningLine(unsigned number, std::string_view argument) const {
-    std::string_view text = WarningMessage(number);
-    bool takes_argument = text.find("%s") != std::string_view::npos;
-    std::string message = takes_argument ? host::FillMessage(text, {argument}) : std::string(text);
-    if (takes_argument) argument = {};
-    if (message.empty()) message = "TVX6502 is totally confused...";
-    return NumberedLine("Warning", number, message, argument);
-}
-
-// "file: Line n: <kind> number:  message", then " - argument" when there is one, and a newline.
-std::string LineErrors::NumberedLine(std::string_view kind, unsigned number, std::string_view message,
-                                     std::string_view argument) const {
     std::string line = Concat({source_.FileName(), ": Line ", std::to_string(source_.LineNumber()), ": ", kind, " ",
                                std::to_string(number), ":  ", message});
     if (!argument.empty()) {

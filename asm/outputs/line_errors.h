@@ -13,6 +13,7 @@
 #include "asm/file_access.h"
 #include "asm/input/source_input.h"
 #include "host/console.h"
+#include "host/messages.h"
 
 namespace tvx {
 
@@ -64,7 +65,7 @@ public:
     void CloseStream(const std::string& name);
 
 private:
-    std::string NumberedLine(std::string_view kind, unsigned number, std::string_view message,
+    std::string NumberedLine(std::string_view kind, unsigned number, std::string_view text, host::ArgumentPlace place,
                              std::string_view argument) const;
 
     const SourceInput& source_;

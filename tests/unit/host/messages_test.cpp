@@ -16,6 +16,18 @@ static_assert(host::NumbersRise(kSample));
 constexpr host::NumberedMessage<Sample> kOutOfOrder[] = {{Sample::Third, "a"}, {Sample::First, "b"}};
 static_assert(!host::NumbersRise(kOutOfOrder));
 
+// A row says where its argument goes, and its text must have the places for it.
+constexpr auto kAfter = host::ArgumentPlace::After;
+constexpr auto kFixed = host::ArgumentPlace::Fixed;
+constexpr host::NumberedMessage<Sample> kPlaced[] = {{Sample::First, "Missing label", kAfter},
+                                                     {Sample::Third, "More than %u errors", kFixed}};
+static_assert(host::PlacesAgree(kPlaced) && host::PlacesAgree(kSample));
+constexpr host::NumberedMessage<Sample> kPlaceAfterAPlace[] = {{Sample::First, "Cannot open:  %s", kAfter}};
+static_assert(!host::PlacesAgree(kPlaceAfterAPlace));
+constexpr host::NumberedMessage<Sample> kFixedWithoutPlace[] = {{Sample::First, "More than ten", kFixed}};
+static_assert(!host::PlacesAgree(kFixedWithoutPlace));
+static_assert(host::MessagePlaces("%s at 0x%s, %c, 100%") == 3);
+
 TEST(Messages, EachPlaceTakesTheNextArgument) {
     struct Case {
         const char* text;
