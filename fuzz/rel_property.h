@@ -80,8 +80,9 @@ inline bool LinkerMayRefuse(const std::string& err) {
 // Checks one REL file of the current folder, written by the assembler; empty
 // when it has the property, else what is wrong. The linker and tvdump run
 // in-process within the limits; `defs` names the generated module's file.
-inline std::string CheckRel(const std::string& rel_name, const host::RunLimits& limits,
+inline std::string CheckRel(const std::string& rel_file, const host::RunLimits& limits,
                             const std::string& defs = "zzdefs") {
+    const std::string rel_name = "./" + rel_file;  // a name such as "-.rel" is no option then
     std::vector<uint8_t> rel;
     if (!host::ReadWholeFile(rel_name, rel)) return {};
     std::set<std::string> undefined;
@@ -97,13 +98,13 @@ inline std::string CheckRel(const std::string& rel_name, const host::RunLimits& 
 
     std::string module = DefiningModule(undefined);
     {
-        std::unique_ptr<host::File> f = host::CreateFile(dump_console, defs + ".rel");
+        std::unique_ptr<host::File> f = host::CreateFile(dump_console, "./" + defs + ".rel");
         if (!f || !f->Write(module) || !f->Commit()) return {};  // the scratch folder is full: no verdict
     }
     host::Console link_console = host::Console::captured();
     tvk::RunSettings link_settings;
     static_cast<host::RunLimits&>(link_settings) = limits;
-    if (tvk::Run(link_console, {rel_name, defs}, link_settings) != 0 && !LinkerMayRefuse(link_console.ErrText()))
+    if (tvk::Run(link_console, {rel_name, "./" + defs}, link_settings) != 0 && !LinkerMayRefuse(link_console.ErrText()))
         return "tvk: " + link_console.OutText() + link_console.ErrText();
     return {};
 }
