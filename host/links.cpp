@@ -29,6 +29,23 @@ bool WriteAll(int fd, const uint8_t* data, size_t n) {
     return true;
 }
 
+// Opens a regular file under exactly this name for reading (never through a
+// link, never waiting on a pipe or device), with its size; -1 when it is no
+// such file or cannot be opened.
+int OpenRegularNoFollow(std::string_view name, off_t& size) {
+    if (DeviceOf(name) != Device::None) return -1;
+    std::string path = HostPath(name);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    size = st.st_size;
+    return fd;
+}
+
 }  // namespace
 
 EntryStatus StatusOf(std::string_view name, bool follow_links) {
@@ -93,13 +110,10 @@ bool MayWrite(std::string_view name) {
 }
 
 bool FirstAndLastByte(std::string_view name, uint8_t& first, uint8_t& last) {
-    if (DeviceOf(name) != Device::None) return false;
-    std::string path = HostPath(name);
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    off_t size = 0;
+    int fd = OpenRegularNoFollow(name, size);
     if (fd < 0) return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-              ::pread(fd, &first, 1, 0) == 1 && ::pread(fd, &last, 1, st.st_size - 1) == 1;
+    bool ok = size > 0 && ::pread(fd, &first, 1, 0) == 1 && ::pread(fd, &last, 1, size - 1) == 1;
     ::close(fd);
     return ok;
 }
@@ -167,12 +181,10 @@ bool WriteNewFile(std::string_view name, std::span<const uint8_t> bytes) {
 }
 
 bool ReadRegularFile(std::string_view name, const std::function<void(const uint8_t*, size_t)>& take) {
-    if (DeviceOf(name) != Device::None) return false;
-    std::string path = HostPath(name);
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    off_t size = 0;
+    int fd = OpenRegularNoFollow(name, size);
     if (fd < 0) return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = true;
     uint8_t buf[65536];
     while (ok) {
         ssize_t n = ::read(fd, buf, sizeof buf);
