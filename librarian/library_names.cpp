@@ -31,10 +31,6 @@ bool LooksLikeRelFile(const std::string& path) {
            ((first & 0xFE) == kProgramNameStart || first == objfmt::kEndFileByte);
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // Another library in the library's folder whose name has the same stem (the
 // text up to the first "."), and so the same temporary and backup names; the
 // first such name in byte order, or empty. A temporary or backup name is none.
@@ -47,7 +43,7 @@ std::string LibraryOfTheSameStem(const LibraryNames& n) {
     if (dot == std::string::npos) return {};
     std::string other;
     host::ForEachNameStartingWith(folder, base.substr(0, dot + 1), [&](std::string_view name) {
-        if (name == base || EndsWith(name, kTemporaryExtension) || EndsWith(name, kBackupExtension)) return;
+        if (name == base || name.ends_with(kTemporaryExtension) || name.ends_with(kBackupExtension)) return;
         if (!other.empty() && name >= other) return;
         if (LooksLikeRelFile(folder + std::string(name))) other = std::string(name);
     });
