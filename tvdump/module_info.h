@@ -34,6 +34,18 @@ struct ExpressionWord {
     bool name = false;
 };
 
+// The words of an expression with one blank between them, each name as
+// `shown(name)` gives it (the text output escapes names, JSON keeps them raw).
+template <class Shown>
+std::string ExpressionText(const std::vector<ExpressionWord>& words, Shown shown) {
+    std::string text;
+    for (const ExpressionWord& w : words) {
+        if (&w != &words.front()) text += ' ';
+        text += w.name ? shown(w.text) : w.text;
+    }
+    return text;
+}
+
 // One item as read, for --items.
 struct DecodedItem {
     uint64_t bit = 0;   // bit offset of its first bit in the file

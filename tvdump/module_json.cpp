@@ -168,11 +168,7 @@ void JsonOutput::Module(const ModuleInfo& m) {
             std::string row = "{" + Field("bit", Number(d.bit)) + ", " + Field("bits", Number(d.bits)) + ", " +
                               ItemJson(d.item);
             if (!d.expression.empty()) {
-                std::string words;
-                for (const ExpressionWord& w : d.expression) {
-                    if (&w != &d.expression.front()) words += ' ';
-                    words += w.text;
-                }
+                const std::string words = ExpressionText(d.expression, [](const std::string& name) { return name; });
                 row += ", " + Field("expression", JsonString(words));
             }
             if (ctx_.options.hex) {

@@ -144,11 +144,7 @@ void TextOutput::Items(const ModuleInfo& m) {
     for (const DecodedItem& d : m.items) {
         ctx_.Out("    " + ItemLine(d.bit, d.bits, ItemFields(d.item)) + "\n");
         if (d.expression.empty()) continue;
-        std::string words;
-        for (const ExpressionWord& w : d.expression) {
-            if (&w != &d.expression.front()) words += ' ';
-            words += w.name ? NameText(w.text) : w.text;
-        }
+        const std::string words = ExpressionText(d.expression, [](const std::string& name) { return NameText(name); });
         ctx_.Out("    " + std::string(12 + kCodeWidth, ' ') + "expression   " + words + "\n");
     }
 }
