@@ -22,18 +22,13 @@ bool HoldsACompleteLibrary(Librarian& lib, const std::string& name) {
     // A run holds every module it writes in memory, so a file larger than a run
     // may hold is no library a run wrote: it is removed, not read.
     if (left.kind != host::EntryKind::Regular || left.size >= lib.heap.limit() - lib.heap.used()) return false;
-    const uint64_t used_before = lib.heap.used();
-    bool complete = false;
-    {
-        ByteBuffer bytes{host::BudgetAllocator<uint8_t>(lib.heap)};
-        bytes.reserve(static_cast<size_t>(left.size));
-        auto take = [&bytes](const uint8_t* data, size_t n) { bytes.insert(bytes.end(), data, data + n); };
-        complete = host::ReadRegularFile(name, take) &&
-                   objfmt::ScanModulesEach(bytes, [](objfmt::ModuleBounds&) {}) == objfmt::ScanStatus::Ok;
-    }
-    // The bytes are gone again: the run may use the budget for the library.
-    lib.heap.Give(lib.heap.used() - used_before);
-    return complete;
+    // The buffer's allocator charges its blocks and gives them back when it goes,
+    // so the run may use the budget for the library again.
+    ByteBuffer bytes{host::BudgetAllocator<uint8_t>(lib.heap)};
+    bytes.reserve(static_cast<size_t>(left.size));
+    auto take = [&bytes](const uint8_t* data, size_t n) { bytes.insert(bytes.end(), data, data + n); };
+    return host::ReadRegularFile(name, take) &&
+           objfmt::ScanModulesEach(bytes, [](objfmt::ModuleBounds&) {}) == objfmt::ScanStatus::Ok;
 }
 
 // Holds the temporary file: created now, or left by a run that ended.
