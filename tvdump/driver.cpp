@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "host/devices.h"
 #include "host/files.h"
 #include "host/run_shell.h"
 #include "tvdump/context.h"
@@ -26,9 +27,11 @@ void Context::Message(std::string_view text) {
 // once the bytes have moved.
 bool ReadInputFile(Context& ctx, const std::string& name, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    // A device or a pipe could feed bytes without end (/dev/zero): regular files only.
-    if (!host::IsRegularFile(name)) return false;
-    std::unique_ptr<host::File> f = host::OpenRead(name);
+    // A device or a pipe could feed bytes without end (/dev/zero): regular files
+    // only, looked at once they are open, so that a pipe put under the name
+    // meanwhile is never waited on. The kit's devices (NUL) are no input either.
+    if (host::DeviceOf(name) != host::Device::None) return false;
+    std::unique_ptr<host::File> f = host::OpenRegularFile(name);
     if (!f) return false;
     uint8_t block[65536];
     for (;;) {
