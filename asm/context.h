@@ -101,6 +101,8 @@ public:
     void EmitWord(uint16_t value, uint16_t flags, SymbolRecord* symbol);
     void EmitLocationCounter();
     void AppendCode(uint8_t b);
+    // Charges the statement's code bytes to the budget when they may grow past what was charged.
+    void ReserveCode(size_t more);
     void RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition);
 
     // ---- directives.cpp
@@ -125,6 +127,7 @@ public:
     std::string module_name_;
     std::string main_source_name_;
     bool symbol_list_charged_ = false;
+    uint64_t code_charged_ = 0;  // the most code bytes of one statement charged to the budget
 
     FileAccess files_;
     IncludeSearch includes_{*this, files_};  // where the first pass found each INCLUDE file
@@ -146,6 +149,15 @@ public:
     std::string include_name_;
     std::string include_loop_;  // the names of an INCLUDE loop, the argument of its error
     ModuleNames module_names_;  // cut PUBLIC and EXTRN names of this pass and their records
+    // The operands of the dotted directives read so far on their line.
+    struct DotOperands {
+        uint32_t align = 0;  // the boundary of .ALIGN; 0 after an error in it
+        enum class Assertion : uint8_t { Holds, Fails, LinkTime } assertion = Assertion::Holds;
+        std::string message;  // the message of .ASSERT, which lives until the line is listed
+        uint32_t offset = 0, length = 0;  // of .INCBIN
+        std::string file;                 // the .INCBIN file of an error, which lives until the line is listed
+        bool bad = false;                 // an .INCBIN operand was in error
+    } dot_;
 
     // the instruction being encoded, and the CPU profile
     InstructionEncoder encoder_;

@@ -43,6 +43,10 @@ constexpr host::NumberedMessage<ErrorNumber> kErrorMessages[] = {
     {kErrModuleNameClash, "Name is the same as \"%s\" in its first 6 characters", kInText},
     {kErrIncludeLoop, "File included within itself - INCLUDE ignored", kAfter},
     {kErrNotOnThisCpu, "\"%s\" is not an instruction of this CPU", kInText},
+    {kErrAlignRelocatable, ".ALIGN needs an absolute segment (ASEG)", kAfter},
+    {kErrAssertFailed, "Assertion failed", kAfter},
+    {kErrAssertLinkTime, ".ASSERT needs a value known when assembling, not one the linker works out", kAfter},
+    {kErrIncbinOpen, "Cannot read the .INCBIN file", kAfter},
 };
 
 static_assert(host::NumbersRise(kErrorMessages) && host::PlacesAgree(kErrorMessages));

@@ -38,6 +38,10 @@ enum ErrorNumber : uint16_t {
     kErrModuleNameClash = 28,
     kErrIncludeLoop = 29,
     kErrNotOnThisCpu = 30,
+    kErrAlignRelocatable = 31,
+    kErrAssertFailed = 32,
+    kErrAssertLinkTime = 33,
+    kErrIncbinOpen = 34,
 };
 
 // Message text of an error number; empty for numbers without text.

@@ -1,5 +1,6 @@
 // The lexer: turns the characters of the current line into tokens, each a
 // reference to a SymbolRecord.
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 
 #include "asm/input/char_class.h"
 #include "asm/error_tables.h"
+#include "asm/symbols/short_name.h"
 
 namespace tvx {
 namespace {
@@ -144,8 +146,27 @@ SymbolRecord* Lexer::ScanOperator(const LexerInput& in, int first) {
             return r;
         }
     }
+    if (first == '.' && IsNameStart(next)) {
+        if (SymbolRecord* r = ScanDottedDirective(in)) return r;
+    }
     char one = static_cast<char>(first);
     return in.symbols.FindExact(std::string_view(&one, 1));
+}
+
+// A "." with a name after it is a dotted directive (.ALIGN, .INCBIN, ...) when
+// the two make one, in any case; otherwise null and nothing is read. A "." is
+// punctuation that no statement takes, so these words give meaning only to
+// lines that fail without them, and no user name can be one of them.
+SymbolRecord* Lexer::ScanDottedDirective(const LexerInput& in) {
+    std::string_view word = in.source.WordAhead(0, false);
+    if (word.size() + 1 > kShortNameMax) return nullptr;
+    char text[kShortNameMax];
+    text[0] = '.';
+    std::copy(word.begin(), word.end(), text + 1);
+    SymbolRecord* r = in.symbols.LookupName(std::string_view(text, word.size() + 1));
+    if (!r || !(r->flags & SymReserved)) return nullptr;
+    in.source.SkipClass(kNameStart | kDigit);
+    return r;
 }
 
 // The unary-or-binary and location-counter rule, applied to every token returned.

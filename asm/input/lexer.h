@@ -99,6 +99,7 @@ private:
     SymbolRecord* ScanName(const LexerInput& in);
     SymbolRecord* ScanNumber(const LexerInput& in, int first);
     SymbolRecord* ScanOperator(const LexerInput& in, int first);
+    SymbolRecord* ScanDottedDirective(const LexerInput& in);
     SymbolRecord* ApplyContext(const LexerInput& in, SymbolRecord* t);
 
     LexerState state_;

@@ -7,6 +7,16 @@ namespace tvx {
 // Appends a byte to the statement's code bytes.
 void Assembler::AppendCode(uint8_t b) { engine_.code.push_back(b); }
 
+// The statement's bytes are kept until its end: a directive that places many
+// (.INCBIN, .ALIGN with a fill) charges the most a statement has held.
+void Assembler::ReserveCode(size_t more) {
+    uint64_t need = engine_.code.size() + uint64_t{more};
+    if (need <= code_charged_) return;
+    ChargeHeap(need - code_charged_, true);
+    code_charged_ = need;
+    engine_.code.reserve(need);
+}
+
 // Writes a SetLocationCounter item for the current location counter and segment.
 void Assembler::EmitLocationCounter() { rel_.SetLocation(*location_); }
 

@@ -1,9 +1,13 @@
 // The directives' routines: segments, origin and space, symbol values,
 // data, declarations, start address, listing controls, radix, PRINTX and INCLUDE.
+#include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "asm/context.h"
 #include "asm/recognizer/routines.h"
+#include "host/files.h"
 
 namespace tvx {
 
@@ -51,6 +55,24 @@ Outcome SetPageSize(Statement& s, void (Listing::*set)(uint16_t)) {
     (s.run.listing_.*set)(static_cast<uint16_t>(e.value));
     return Outcome::Accept;
 }
+
+// The value of an operand that must be a non-negative number known now; an
+// error (and false) for a relocatable, external or negative value.
+bool AbsoluteCount(Statement& s, const StackEntry& e, uint32_t& count) {
+    if (e.flags & (SymRelocatable | SymExternal)) {
+        s.run.ReportError(kErrRelocatable);
+        return false;
+    }
+    if (e.value < 0) {
+        s.run.ReportError(kErrOutOfRange);
+        return false;
+    }
+    count = static_cast<uint32_t>(e.value);
+    return true;
+}
+
+// The most bytes one .INCBIN places: the 64K of the address space.
+constexpr uint32_t kMostIncludedBytes = 0x10000;
 
 }  // namespace
 
@@ -262,6 +284,150 @@ Outcome OpenInclude(Statement& s, int32_t) {
     Assembler& run = s.run;
     run.PushInclude(BuildFileName(run.include_name_, ".lib", false, run.source_.FileName()));
     return Outcome::Decline;
+}
+
+// .ALIGN: takes the boundary, a power of two from 1 to 65536. Alignment is
+// only meaningful where the addresses are final, so in CSEG or DSEG, which the
+// linker places, it is an error.
+Outcome AlignBoundary(Statement& s, int32_t) {
+    Assembler& run = s.run;
+    const StackEntry& e = s.engine.stack[s.engine.token_index];
+    if (!IsValue(e)) return Outcome::Decline;
+    run.dot_.align = 0;
+    uint32_t n = 0;
+    if (!AbsoluteCount(s, e, n)) return Outcome::Accept;
+    if (n == 0 || n > 0x10000 || (n & (n - 1)) != 0) {
+        run.ReportError(kErrOutOfRange);
+        return Outcome::Accept;
+    }
+    if (run.CurrentSegment() != Segment::ASEG) {
+        run.ReportError(kErrAlignRelocatable);
+        return Outcome::Accept;
+    }
+    run.dot_.align = n;
+    return Outcome::Accept;
+}
+
+// .ALIGN: moves the location counter up to the boundary; without a fill byte
+// (argument 0, at the line's end) the gap is reserved as DS reserves it, with
+// one (argument 1) the gap is filled with it.
+Outcome AlignGap(Statement& s, int32_t with_fill) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const StackEntry& e = eng.stack[eng.token_index];
+    if (with_fill ? !IsValue(e) : !IsToken(eng.current_token, ReservedId::Newline)) return Outcome::Decline;
+    uint32_t n = run.dot_.align;
+    if (n == 0) return Outcome::Accept;
+    uint32_t gap = (n - (static_cast<uint32_t>(run.location_->value) & (n - 1))) & (n - 1);
+    if (!with_fill) {
+        if (run.pass_two_ && !run.rel_.LocationWritten()) run.EmitLocationCounter();
+        run.location_->value = static_cast<int32_t>(static_cast<uint32_t>(run.location_->value) + gap);
+        if (run.pass_two_) run.EmitLocationCounter();
+        return Outcome::Accept;
+    }
+    if (e.flags & (SymRelocatable | SymExternal)) {
+        run.ReportError(kErrRelocatable);
+        return Outcome::Accept;
+    }
+    if (e.value < -128 || e.value > 255) {
+        run.ReportError(kErrOutOfRange);
+        return Outcome::Accept;
+    }
+    run.ReserveCode(gap);
+    for (uint32_t i = 0; i < gap; ++i) run.EmitByte(static_cast<uint16_t>(e.value & 0xFF), SymFixed, nullptr);
+    return Outcome::Accept;
+}
+
+// .ASSERT: judges the expression in the second pass. The REL module has no
+// item that would let the linker check a value, so a relocatable or external
+// expression is an error here.
+Outcome AssertValue(Statement& s, int32_t) {
+    Assembler& run = s.run;
+    const StackEntry& e = s.engine.stack[s.engine.token_index];
+    if (!IsValue(e)) return Outcome::Decline;
+    using A = Assembler::DotOperands::Assertion;
+    run.dot_.message.clear();
+    if (e.flags & (SymRelocatable | SymExternal))
+        run.dot_.assertion = A::LinkTime;
+    else
+        run.dot_.assertion = e.value == 0 && !(e.flags & SymUndefined) ? A::Fails : A::Holds;
+    return Outcome::Accept;
+}
+
+// .ASSERT at the line's end: the error of a false or unknown assertion, with the message.
+Outcome AssertCheck(Statement& s, int32_t) {
+    Assembler& run = s.run;
+    if (!IsToken(s.engine.current_token, ReservedId::Newline)) return Outcome::Decline;
+    using A = Assembler::DotOperands::Assertion;
+    if (run.dot_.assertion == A::LinkTime) run.ReportError(kErrAssertLinkTime);
+    if (run.dot_.assertion == A::Fails)
+        run.ReportError(kErrAssertFailed, run.dot_.message);
+    return Outcome::Accept;
+}
+
+// .INCBIN: the offset into the file.
+Outcome IncbinOffsetValue(Statement& s, int32_t) {
+    Assembler& run = s.run;
+    const StackEntry& e = s.engine.stack[s.engine.token_index];
+    if (!IsValue(e)) return Outcome::Decline;
+    run.dot_.bad = !AbsoluteCount(s, e, run.dot_.offset);
+    return Outcome::Accept;
+}
+
+// .INCBIN: the number of bytes to take.
+Outcome IncbinLengthValue(Statement& s, int32_t) {
+    Assembler& run = s.run;
+    const StackEntry& e = s.engine.stack[s.engine.token_index];
+    if (!IsValue(e)) return Outcome::Decline;
+    if (!AbsoluteCount(s, e, run.dot_.length)) run.dot_.bad = true;
+    return Outcome::Accept;
+}
+
+// .INCBIN at the line's end (argument: how many of offset and length were
+// given): the file's bytes from the offset, as data bytes of the current
+// segment. The file is found as an INCLUDE file is found and read in both
+// passes; it must be a regular file, and the bytes asked for must be in it.
+Outcome IncludeBinary(Statement& s, int32_t operands) {
+    Assembler& run = s.run;
+    if (!IsToken(s.engine.current_token, ReservedId::Newline)) return Outcome::Decline;
+    if (operands == 0) run.dot_.offset = 0;
+    if (operands > 0 && run.dot_.bad) return Outcome::Accept;
+    if (operands == 2 && run.dot_.length > kMostIncludedBytes) {
+        run.ReportError(kErrOutOfRange);
+        return Outcome::Accept;
+    }
+    std::string name = BuildFileName(run.include_name_, "", false, run.source_.FileName());
+    std::unique_ptr<host::File> file = run.includes_.Open(name, run.source_.FileName(), run.opts_.include_folders);
+    if (!file || (run.dot_.offset > 0 && !file->Seek(int64_t{run.dot_.offset} - 1))) {
+        run.dot_.file = name;  // the error's argument lives until the line is listed
+        run.ReportError(kErrIncbinOpen, run.dot_.file);
+        return Outcome::Accept;
+    }
+    if (run.opts_.d && !run.pass_two_) run.dependencies_.NoteInclude(name);
+    std::array<uint8_t, 1> probe;
+    if (run.dot_.offset > 0 && file->Read(probe.data(), 1) != 1) {  // the offset lies past the end
+        run.ReportError(kErrOutOfRange);
+        return Outcome::Accept;
+    }
+    // Without a length, the rest of the file, which must fit: one byte more is
+    // asked for to see that it does. The bytes are placed only when all are there.
+    size_t wanted = operands == 2 ? run.dot_.length : kMostIncludedBytes + 1;
+    run.ChargeHeap(wanted, true);
+    std::vector<uint8_t> bytes(wanted);
+    size_t got = 0;
+    for (size_t n = 1; got < wanted && n > 0; got += n) n = file->Read(bytes.data() + got, wanted - got);
+    run.GiveBack(wanted);
+    if (file->failed()) {
+        run.dot_.file = name;
+        run.ReportError(kErrIncbinOpen, run.dot_.file);
+    } else if (operands == 2 ? got < wanted : got > kMostIncludedBytes) {
+        run.ReportError(kErrOutOfRange);  // the length runs past the end, or the rest is more than 64K
+    } else {
+        run.ReserveCode(got);
+        for (size_t i = 0; i < got; ++i) run.EmitByte(bytes[i], SymFixed, nullptr);
+    }
+    file->Close();
+    return Outcome::Accept;
 }
 
 }  // namespace directives

@@ -10,6 +10,9 @@
 // X(identity, text), in the order the records enter the hash chains.
 #define TVX_DIRECTIVE_WORDS(X) \
     X(Set, "=")                \
+    X(DotALIGN, ".ALIGN")      \
+    X(DotASSERT, ".ASSERT")    \
+    X(DotINCBIN, ".INCBIN")    \
     X(ASEG, "ASEG")            \
     X(CSEG, "CSEG")            \
     X(DB, "DB")                \
@@ -53,7 +56,11 @@
     X(IfOperand) X(IfdefOperand) X(IfndefOperand)                                        \
     X(PrintxFirst) X(PrintxString) X(PrintxNext) X(PrintxItem)                           \
     X(IncludeOperand) X(IncludeChars) X(IncludeMore) X(IncludeOpen)                      \
-    X(RepeatCountOperand)
+    X(RepeatCountOperand)                                                                \
+    X(AlignOperand) X(AlignNext) X(AlignFill)                                            \
+    X(AssertOperand) X(AssertNext) X(AssertMessage) X(AssertChars) X(AssertMore) X(AssertEnd) \
+    X(IncbinOperand) X(IncbinChars) X(IncbinMore) X(IncbinNext) X(IncbinOffset)          \
+    X(IncbinAfterOffset) X(IncbinLength) X(IncbinEnd)
 
 // The node routines of directives.cpp, X(routine): each is a function
 // Outcome routine(Statement&, int32_t argument) of namespace directives,
@@ -62,4 +69,6 @@
     X(SelectSegment) X(SetOrigin) X(ReserveSpace) X(SetSymbolValue)               \
     X(EmitDataByte) X(EmitDataWord) X(DeclarePublic) X(DeclareExternal)           \
     X(SetStartAddress) X(SetRadix) X(PageBreak) X(SetPageLength) X(SetPageWidth)  \
-    X(ListingSwitch) X(PrintValue) X(PrintChar) X(OpenInclude)
+    X(ListingSwitch) X(PrintValue) X(PrintChar) X(OpenInclude)                    \
+    X(AlignBoundary) X(AlignGap) X(AssertValue) X(AssertCheck)                    \
+    X(IncbinOffsetValue) X(IncbinLengthValue) X(IncludeBinary)

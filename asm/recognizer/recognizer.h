@@ -15,7 +15,7 @@ inline constexpr size_t kTokenStackSize = 132;
 inline constexpr size_t kCodeBufferSize = 132;
 
 // Buffers that CollectString fills.
-enum class TextBuffer : int32_t { None = 0, Title, Subtitle, Module, Include };
+enum class TextBuffer : int32_t { None = 0, Title, Subtitle, Module, Include, Message };
 
 // One TokenStack entry: a token (null for a call marker) with copies of its
 // flags and value taken when it arrived.

@@ -412,6 +412,7 @@ Outcome CollectString(Statement& s, int32_t buffer) {
         case TextBuffer::Title: eng.collect_target = &run.listing_.Title(); break;
         case TextBuffer::Subtitle: eng.collect_target = &run.listing_.Subtitle(); break;
         case TextBuffer::Module: eng.collect_target = &run.module_name_; break;
+        case TextBuffer::Message: eng.collect_target = &run.dot_.message; break;
         default: eng.collect_target = &run.include_name_; break;
         }
         eng.collect_target->clear();

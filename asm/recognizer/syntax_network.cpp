@@ -60,6 +60,9 @@ constexpr SyntaxNode kNetwork[] = {
     {S::Body, st::MatchToken, T(R::TITLE), S::TitleFirst},             // 20
     {S::Body, st::MatchToken, T(R::INCLUDE), S::IncludeOperand},       // 21
     {S::Body, st::MatchToken, T(R::PRINTX), S::PrintxFirst},           // 22
+    {S::Body, st::MatchToken, T(R::DotALIGN), S::AlignOperand},        // 22a
+    {S::Body, st::MatchToken, T(R::DotASSERT), S::AssertOperand},      // 22b
+    {S::Body, st::MatchToken, T(R::DotINCBIN), S::IncbinOperand},      // 22c
     {S::Body, di::ListingSwitch, kNull, S::LineEnd},                   // 23
     {S::Body, ma::CallMacro, kNull, S::LineEnd},                       // 24
     {S::Body, ma::CallRepeat, kNull, S::RepeatCountOperand},           // 25
@@ -199,6 +202,51 @@ constexpr SyntaxNode kNetwork[] = {
     {S::IncludeMore, st::StringDelimiter, kStringClose, S::IncludeOpen},
     {S::IncludeOpen, di::OpenInclude, kNull, S::None},
     {S::IncludeOpen, st::Skip, kNull, S::LineEnd},
+
+    // .ALIGN n[,fill]: the gap is reserved at the line's end, or filled
+    {S::AlignOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::AlignOperand, di::AlignBoundary, kNull, S::AlignNext},
+    {S::AlignOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::AlignNext, di::AlignGap, 0, S::Start},
+    {S::AlignNext, st::ExpectToken, T(R::Comma), S::AlignFill},
+    {S::AlignFill, st::CallNet, kNull, S::ExpressionNet},
+    {S::AlignFill, di::AlignGap, 1, S::LineEnd},
+    {S::AlignFill, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+
+    // .ASSERT expression[,'message']: checked at the line's end
+    {S::AssertOperand, st::CallNet, kNull, S::ExpressionNet},
+    {S::AssertOperand, di::AssertValue, kNull, S::AssertNext},
+    {S::AssertOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::AssertNext, di::AssertCheck, kNull, S::Start},
+    {S::AssertNext, st::ExpectToken, T(R::Comma), S::AssertMessage},
+    {S::AssertMessage, st::StringDelimiter, kStringOpen, S::AssertChars},
+    {S::AssertMessage, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::AssertChars, st::CollectString, B(TextBuffer::Message), S::AssertMore},
+    {S::AssertChars, st::StringDelimiter, kStringClose, S::AssertEnd},
+    {S::AssertMore, st::CollectString, B(TextBuffer::None), S::AssertMore},
+    {S::AssertMore, st::StringDelimiter, kStringClose, S::AssertEnd},
+    {S::AssertEnd, di::AssertCheck, kNull, S::Start},
+    {S::AssertEnd, st::ErrorNode, E(D::ExtraText), S::SkipRest},
+
+    // .INCBIN 'file'[,offset[,length]]: the bytes are read at the line's end
+    {S::IncbinOperand, st::StringDelimiter, kStringOpen, S::IncbinChars},
+    {S::IncbinOperand, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::IncbinChars, st::CollectString, B(TextBuffer::Include), S::IncbinMore},
+    {S::IncbinChars, st::StringDelimiter, kStringClose, S::LineEnd},
+    {S::IncbinMore, st::CollectString, B(TextBuffer::None), S::IncbinMore},
+    {S::IncbinMore, st::StringDelimiter, kStringClose, S::IncbinNext},
+    {S::IncbinNext, di::IncludeBinary, 0, S::Start},
+    {S::IncbinNext, st::ExpectToken, T(R::Comma), S::IncbinOffset},
+    {S::IncbinOffset, st::CallNet, kNull, S::ExpressionNet},
+    {S::IncbinOffset, di::IncbinOffsetValue, kNull, S::IncbinAfterOffset},
+    {S::IncbinOffset, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::IncbinAfterOffset, di::IncludeBinary, 1, S::Start},
+    {S::IncbinAfterOffset, st::ExpectToken, T(R::Comma), S::IncbinLength},
+    {S::IncbinLength, st::CallNet, kNull, S::ExpressionNet},
+    {S::IncbinLength, di::IncbinLengthValue, kNull, S::IncbinEnd},
+    {S::IncbinLength, st::ErrorNode, E(D::BadOperand), S::SkipRest},
+    {S::IncbinEnd, di::IncludeBinary, 2, S::Start},
+    {S::IncbinEnd, st::ErrorNode, E(D::ExtraText), S::SkipRest},
 
     {S::RepeatCountOperand, st::MatchToken, T(R::Newline), S::Start},
     {S::RepeatCountOperand, ma::RepeatCount, kNull, S::LineEnd},
