@@ -20,6 +20,7 @@
 #include "asm/symbols/module_names.h"
 #include "asm/heap_charge.h"
 #include "asm/outputs/hex_writer.h"
+#include "asm/outputs/image_writer.h"
 #include "asm/input/include_search.h"
 #include "asm/recognizer/instruction_encoder.h"
 #include "asm/input/lexer.h"
@@ -177,6 +178,7 @@ public:
     // the outputs of the second pass besides the listing
     RelWriter rel_;
     HexWriter hex_;
+    ImageWriter image_{*this, files_};  // -b
     XrefWriter xref_;
 };
 

@@ -124,6 +124,7 @@ void SecondPass(Assembler& a) {
     if (opts.x && !a.xref_.Open(opts.xref_name, a.module_name_, a.layout_.CodeSize(), a.layout_.DataSize()))
         a.opts_.x = false;
     a.hex_.Start(opts.h, opts.hex_name);
+    a.image_.Start(opts.b, opts.image_name);
     a.listing_.OpenOutputs();
     a.TokenLoop();
 }
@@ -138,6 +139,7 @@ void FinishOutputs(Assembler& a) {
     if (opts.e && a.errors_.Total() == 0 && !a.errors_.StreamTried() && opts.error_name == opts.derived_error_name)
         a.files_.RemoveStaleFile(opts.error_name);
     if (a.hex_.On()) a.hex_.Finish(a.layout_.StartValue(), opts.w && !a.layout_.Absolute());
+    a.image_.Finish(opts.w && !a.layout_.Absolute());
     if (opts.s) WriteSymbolFile(a);
     // Last: its targets are the outputs written before it.
     if (opts.d)

@@ -20,6 +20,7 @@ constexpr OptionRow kOptions[] = {
     {'w', &O::w, nullptr, {}},
     {'q', &O::q, nullptr, {}},
     {'d', &O::d, &O::dependency_name, ".d"},
+    {'b', &O::b, &O::image_name, ".bin"},
 };
 
 // The letter of -i folder, which has a folder instead of a switch and may repeat.

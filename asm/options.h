@@ -15,7 +15,8 @@ struct OptionSwitches {
     bool c = false, l = false, w = true;
     bool q = false;  // quiet: no banner, no progress lines; error lines on standard error
     bool d = false;  // a make rule of the run's outputs and the files it read
-    std::string error_name, hex_name, symbol_name, listing_name, object_name, xref_name, dependency_name;
+    bool b = false;  // a binary (or PRG) image of the HEX file's bytes
+    std::string error_name, hex_name, symbol_name, listing_name, object_name, xref_name, dependency_name, image_name;
     // The error file's name as the run derives it from the source's: a file of
     // that name left by an earlier run is removed by a run without errors.
     std::string derived_error_name;

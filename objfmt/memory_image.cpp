@@ -4,12 +4,12 @@ namespace objfmt {
 
 MemoryImage::MemoryImage(Range range) : range_(range), bytes_(0x10000), origin_(0x10000) {}
 
-// Stores the byte unless its address is beyond memory, outside the range or taken.
-MemoryImage::Placed MemoryImage::Place(uint32_t address, uint8_t byte, uint8_t origin) {
+// Stores the byte unless its address is beyond memory, outside the range or taken (unless replaced).
+MemoryImage::Placed MemoryImage::Place(uint32_t address, uint8_t byte, uint8_t origin, bool replace) {
     if (address > 0xFFFF) return Placed::BeyondMemory;
     if ((range_.first && address < *range_.first) || (range_.last && address > *range_.last))
         return Placed::Outside;
-    if (origin_[address] != 0) return Placed::Overlap;
+    if (origin_[address] != 0 && !replace) return Placed::Overlap;
     bytes_[address] = byte;
     origin_[address] = origin;
     if (address < low_) low_ = address;

@@ -30,7 +30,9 @@ public:
     explicit MemoryImage(Range range = {});
 
     // Places one byte; origin (1 to 255) says where it comes from, for messages.
-    Placed Place(uint32_t address, uint8_t byte, uint8_t origin);
+    // With `replace` a byte at a taken address replaces the one there (the
+    // assembler's ORG back, as a HEX loader takes the later record).
+    Placed Place(uint32_t address, uint8_t byte, uint8_t origin, bool replace = false);
     // The origin of the byte at an address; 0 when none is placed there.
     uint8_t OriginAt(uint16_t address) const { return origin_[address]; }
 

@@ -230,6 +230,7 @@ void EndStatement(Statement& s) {
     if (run.pass_two_) {
         run.listing_.ListLine(run.ListedStatement());
         run.hex_.Collect(static_cast<uint16_t>(run.location_->value), eng.code);
+        run.image_.Collect(static_cast<uint16_t>(run.location_->value), eng.code);
     }
     run.conditions_.EndStatement();
     run.listing_.EndStatement();

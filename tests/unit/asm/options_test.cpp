@@ -68,6 +68,7 @@ TEST(Options, TableOfLetters) {
     EXPECT_EQ(o.symbol_name, "b:src\\prog.sym");
     EXPECT_EQ(o.xref_name, "b:src\\prog.xrf");
     EXPECT_EQ(o.dependency_name, "b:src\\prog.d");
+    EXPECT_EQ(o.image_name, "b:src\\prog.bin");
 }
 
 }  // namespace
