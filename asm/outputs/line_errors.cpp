@@ -87,12 +87,12 @@ void LineErrors::Fatal(unsigned number, size_t column) const {
     throw host::FatalExit(255);
 }
 
-void LineErrors::OpenStream(bool& wanted, const std::string& name, bool quiet) {
+bool LineErrors::OpenStream(bool wanted, const std::string& name, bool quiet) {
     stream_tried_ = true;
     quiet_ = quiet;
-    if (!wanted) return;
+    if (!wanted) return true;
     file_ = files_.OpenFile(name, true, false);
-    if (!file_) wanted = false;
+    return file_ != nullptr;
 }
 
 void LineErrors::WriteStream(char c) {

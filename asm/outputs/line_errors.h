@@ -58,9 +58,9 @@ public:
 
     // ---- the error stream: the error file of -e, else standard output (standard error under -q)
     bool StreamTried() const { return stream_tried_; }
-    // Opens the error file before the first error text when it is wanted; a file
-    // that cannot be created turns `wanted` off.
-    void OpenStream(bool& wanted, const std::string& name, bool quiet);
+    // Opens the error file before the first error text when it is wanted;
+    // false when it was wanted and cannot be created.
+    bool OpenStream(bool wanted, const std::string& name, bool quiet);
     void WriteStream(char c);
     void CloseStream(const std::string& name);
 

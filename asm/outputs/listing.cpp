@@ -105,8 +105,9 @@ void Listing::WriteDestinations(char c) {
 
 void Listing::ListChar(char c, bool error_flag) {
     // With the console listing the errors stand in it, unless -q sends them to standard error too.
-    bool copy = error_flag && (opts_.e || !opts_.c || opts_.q);
-    if (copy && !errors_.StreamTried()) errors_.OpenStream(opts_.e, opts_.error_name, opts_.q);
+    const bool error_file = opts_.e && !error_file_lost_;
+    bool copy = error_flag && (error_file || !opts_.c || opts_.q);
+    if (copy && !errors_.StreamTried()) error_file_lost_ = !errors_.OpenStream(error_file, opts_.error_name, opts_.q);
     if (line_start_pending_) {
         if (static_cast<int>(line_on_page_) > static_cast<int>(page_length_) - 9 && !writing_header_) NewPage();
         line_start_pending_ = false;
@@ -305,12 +306,10 @@ void Listing::NewPage() {
 void Listing::OpenOutputs() {
     if (opts_.p) {
         file_ = files_.OpenFile(opts_.listing_name, true, false);
-        if (!file_) opts_.p = false;
         if (file_ && file_->kind() == host::File::Kind::Disk) block_.resize(kListingBlockSize);
     }
     if (opts_.l) {
         printer_ = files_.OpenFile("PRN", true, false, true);
-        if (!printer_) opts_.l = false;
     }
 }
 

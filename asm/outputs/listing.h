@@ -38,7 +38,7 @@ public:
     // The options give the destinations (-c, -l, -p with its name) and the
     // error stream's (-e, -q); a destination that cannot be opened is turned
     // off there. The module name stands in every page header.
-    Listing(host::Console& console, FileAccess& files, LineErrors& errors, OptionSwitches& opts,
+    Listing(host::Console& console, FileAccess& files, LineErrors& errors, const OptionSwitches& opts,
             const std::string& module_name)
         : console_(console), files_(files), errors_(errors), opts_(opts), module_name_(module_name) {}
 
@@ -104,7 +104,8 @@ private:
     host::Console& console_;
     FileAccess& files_;
     LineErrors& errors_;
-    OptionSwitches& opts_;
+    const OptionSwitches& opts_;  // read, never written
+    bool error_file_lost_ = false;  // -e's file could not be created: the errors go where they would without -e
     const std::string& module_name_;
 
     std::unique_ptr<host::File> file_, printer_;
