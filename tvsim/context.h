@@ -42,6 +42,7 @@ struct Options {
     bool trace = false;
     std::string trace_file;           // empty: standard error
     std::optional<std::string> trace_from;
+    std::string memory_file;          // --memory: the memory at the end goes here
     bool cycles = false;
     bool json = false;
     bool run_brk = false;
@@ -84,6 +85,7 @@ struct Context {
 
     std::unique_ptr<host::File> trace_file;
     bool tracing = false;
+    std::unique_ptr<host::File> memory_file;  // --memory's file
 
     Outcome outcome;
     std::vector<std::string> failures;  // the failed assertions' lines

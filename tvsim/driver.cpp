@@ -152,9 +152,9 @@ int Run(host::Console& console, const std::vector<std::string>& args, const RunS
         LoadProgram(ctx);
         ReadAddresses(ctx);
         PrepareMachine(ctx);
-        OpenTrace(ctx);
+        OpenOutputs(ctx);
         Simulate(ctx);
-        FinishOutputs(ctx);  // the program's files and the trace, before the verdict
+        FinishOutputs(ctx);  // the program's files, the trace and the memory, before the verdict
         CheckExpectations(ctx);
         ReportOutcome(ctx);
     } catch (const host::FatalExit& e) {

@@ -9,7 +9,7 @@ namespace {
 
 enum class OptionId : uint8_t {
     Cpu, Format, Load, Sim65, Labels, Start, Until, MaxCycles, Putc, Getc, Expect, Trace, TraceFrom,
-    Cycles, Json, RunBrk, Help, Version,
+    Cycles, Json, Memory, RunBrk, Help, Version,
 };
 
 // Whether an option takes a value: never, always (--name value or --name=value),
@@ -63,6 +63,7 @@ constexpr OptionRow kOptions[] = {
      "trace from the time the PC reaches ADDR"},
     {"--cycles", Value::None, OptionId::Cycles, "", "print the cycle and instruction counts at the end"},
     {"--json", Value::None, OptionId::Json, "", "print the final state as JSON on standard output"},
+    {"--memory", Value::Required, OptionId::Memory, "FILE", "write the 64 KiB of memory at the end of the run to FILE"},
     {"--run-brk", Value::None, OptionId::RunBrk, "", "BRK takes its vector instead of stopping the run"},
     {"--help", Value::None, OptionId::Help, "", "this text"},
     {"--version", Value::None, OptionId::Version, "", "the version"},
@@ -123,6 +124,10 @@ void SetOption(Context& ctx, const OptionRow& row, std::string_view word, std::s
         break;
     case OptionId::Cycles: o.cycles = true; break;
     case OptionId::Json: o.json = true; break;
+    case OptionId::Memory:
+        if (value.empty()) Fatal(ctx, kMissingValue, {word});
+        o.memory_file = v;
+        break;
     case OptionId::RunBrk: o.run_brk = true; break;
     case OptionId::Help: o.help = true; break;
     case OptionId::Version: o.version = true; break;

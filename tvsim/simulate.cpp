@@ -68,13 +68,31 @@ void PrepareMachine(Context& ctx) {
     ctx.tracing = ctx.options.trace && (!ctx.trace_from || *ctx.trace_from == ctx.start);
 }
 
-void OpenTrace(Context& ctx) {
-    const std::string& name = ctx.options.trace_file;
-    if (!ctx.options.trace || name.empty()) return;
+namespace {
+
+// Creates one output file of the run; one that cannot be created ends the run.
+std::unique_ptr<host::File> CreateOutput(Context& ctx, const std::string& name) {
     std::string reason;
-    ctx.trace_file = host::CreateFile(ctx.console, name, &ctx.run_files, &reason);
-    if (!ctx.trace_file) Fatal(ctx, kCannotCreate, {name, reason.empty() ? "" : ": " + reason});
+    std::unique_ptr<host::File> file = host::CreateFile(ctx.console, name, &ctx.run_files, &reason);
+    if (!file) Fatal(ctx, kCannotCreate, {name, reason.empty() ? "" : ": " + reason});
     ctx.run_files.AddOutput(name);
+    return file;
+}
+
+// Completes one output file; false (with its message) when it could not be written.
+bool CommitOutput(Context& ctx, host::File& file, const std::string& name) {
+    const std::string reason = file.error();
+    if (file.Commit()) return true;
+    Report(ctx, kCannotWrite, {name, reason.empty() ? "" : ": " + reason});
+    return false;
+}
+
+}  // namespace
+
+void OpenOutputs(Context& ctx) {
+    if (ctx.options.trace && !ctx.options.trace_file.empty())
+        ctx.trace_file = CreateOutput(ctx, ctx.options.trace_file);
+    if (!ctx.options.memory_file.empty()) ctx.memory_file = CreateOutput(ctx, ctx.options.memory_file);
 }
 
 void Simulate(Context& ctx) {
@@ -125,12 +143,10 @@ void FinishOutputs(Context& ctx) {
         Report(ctx, kCannotWrite, {name, ""});
         ctx.status = kStatusFailed;
     }
-    if (ctx.trace_file) {
-        const std::string reason = ctx.trace_file->error();
-        if (!ctx.trace_file->Commit()) {
-            Report(ctx, kCannotWrite, {ctx.options.trace_file, reason.empty() ? "" : ": " + reason});
-            ctx.status = kStatusFailed;
-        }
+    if (ctx.trace_file && !CommitOutput(ctx, *ctx.trace_file, ctx.options.trace_file)) ctx.status = kStatusFailed;
+    if (ctx.memory_file) {
+        ctx.memory_file->Write(ctx.machine->mem.data(), ctx.machine->mem.size());
+        if (!CommitOutput(ctx, *ctx.memory_file, ctx.options.memory_file)) ctx.status = kStatusFailed;
     }
 }
 

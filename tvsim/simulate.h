@@ -8,11 +8,12 @@ namespace tvsim {
 
 // The start, the watched addresses, the character devices and BRK's rule.
 void PrepareMachine(Context& ctx);
-// Creates --trace's file when it names one.
-void OpenTrace(Context& ctx);
+// Creates --trace's file when it names one, and --memory's.
+void OpenOutputs(Context& ctx);
 // Runs until a stop; ctx.outcome says which.
 void Simulate(Context& ctx);
-// Completes the program's open files and the trace; a file that could not be written is a failure.
+// Completes the program's open files, the trace and the memory file; a file that
+// could not be written is a failure.
 void FinishOutputs(Context& ctx);
 
 }  // namespace tvsim

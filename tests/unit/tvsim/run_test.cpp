@@ -197,4 +197,21 @@ TEST_F(Run, TheTraceFileAndItsFailures) {
     EXPECT_EQ(ReadBytes("p.bin"), (tvkit_test::Bytes{0xEA, 0xDB}));
 }
 
+// --memory writes all 64 KiB as they are when the run stops; it may not replace an input.
+TEST_F(Run, TheMemoryFile) {
+    // 0200 LDA #$42; STA $0300; STP
+    Program("p.bin", {0xA9, 0x42, 0x8D, 0x00, 0x03, 0xDB});
+    RunResult r = Sim({"p.bin", "--load", "$200", "--start", "$200", "--memory", "m.bin"});
+    EXPECT_EQ(r.status, 1);
+    tvkit_test::Bytes m = ReadBytes("m.bin");
+    ASSERT_EQ(m.size(), 0x10000u);
+    EXPECT_EQ(tvkit_test::Bytes(m.begin() + 0x200, m.begin() + 0x206),
+              (tvkit_test::Bytes{0xA9, 0x42, 0x8D, 0x00, 0x03, 0xDB}));
+    EXPECT_EQ(m[0x300], 0x42);
+    r = Sim({"p.bin", "--load", "$200", "--memory=p.bin"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("tvsim: cannot create p.bin", 0), 0u);
+    EXPECT_EQ(ReadBytes("p.bin").size(), 6u);
+}
+
 }  // namespace
