@@ -12,6 +12,7 @@
 #include "librarian/librarian.h"
 #include "link/linker.h"
 #include "tvdump/dump.h"
+#include "tvsim/tvsim.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ struct LastRun {
     std::string err;
 };
 LastRun last_run;
+
+// The standard input of a run in the page: empty.
+const std::string kNoInput;
 
 // Runs one program of the kit on a captured console; 127 for a name that is none of them.
 int RunProgram(std::string_view program, host::Console& console, const std::vector<std::string>& args,
@@ -44,6 +48,12 @@ int RunProgram(std::string_view program, host::Console& console, const std::vect
         tvdump::RunSettings settings;
         settings.heap_limit = heap_limit;
         return tvdump::Run(console, args, settings);
+    }
+    if (program == "tvsim") {
+        tvsim::RunSettings settings;
+        settings.heap_limit = heap_limit;
+        settings.input = &kNoInput;  // the page has no keyboard stream: --getc reads $00
+        return tvsim::Run(console, args, settings);
     }
     console.Err(std::string(program) + ": not a program of the kit\n");
     return 127;

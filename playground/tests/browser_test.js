@@ -114,6 +114,11 @@ function nativeExample() {
       check(/^\$[0-9A-F]{4}$/.test(regs.PC || '') && /^\$[0-9A-F]{2}$/.test(regs.A || ''), `the registers are shown (PC ${regs.PC}, A ${regs.A})`);
       const out = await page.textContent('#program-output');
       check(out.includes('status EF'), 'the program\'s output is shown');
+      await page.fill('#memory-at', 'RESULT');
+      const memory = await page.textContent('#memory');
+      // The result record worked out by hand in main.asm: CC 50 64 F2 6C 02 34 00 30 32 36 43.
+      check(/ CC 50 64 F2 6C 02 34 00 30 32 36 43 /.test(memory), 'the memory view at RESULT shows the result record');
+      await page.screenshot({ path: path.join(artefacts, 'playground-machine.png') });
     } else {
       console.log('skipped: this build has no tvsim, so the run is not checked');
     }

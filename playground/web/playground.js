@@ -165,16 +165,25 @@
     const line = state.run.trim();
     if (!line) return null;
     const { program, args } = parseCommand(line);
+    // tvsim's options come before the image; the page adds its own in front:
+    // the final state as JSON, a trace, the memory, and the labels of the link.
     const extra = [];
     if (program === 'tvsim') {
-      if (!args.some((a) => a === '--json' || a.startsWith('--json='))) extra.push('--json=tvsim.json');
+      extra.push('--json');
       if (!args.some((a) => a.startsWith('--trace'))) extra.push('--trace=tvsim.trace');
+      extra.push('--memory=tvsim.mem');
       if (!args.some((a) => a.startsWith('--labels')) && folder['main.lbl']) extra.push('--labels', 'main.lbl');
     }
     consoleAppend(`$ ${line}\n`, 'console-command');
     const started = performance.now();
-    const result = await window.tvkit.run(program, [...args, ...extra], folder);
+    const result = await window.tvkit.run(program, [...extra, ...args], folder);
     folder = result.files;
+    // The JSON line is the last line of standard output; the rest is the program's.
+    const at = result.stdout.lastIndexOf('{"stop": ');
+    if (at >= 0 && (at === 0 || result.stdout[at - 1] === '\n')) {
+      result.json = result.stdout.slice(at).trim();
+      result.stdout = result.stdout.slice(0, at);
+    }
     consoleAppend(result.stdout);
     consoleAppend(result.stderr, 'console-err');
     consoleAppend(`(exit status ${result.status})\n`, result.status === 0 ? '' : 'console-err');
@@ -301,16 +310,17 @@
   let machine = null;
   function showMachine(result) {
     let json = null;
-    try { json = folder['tvsim.json'] ? JSON.parse(text(folder['tvsim.json'])) : null; } catch (e) { json = null; }
-    if (!json) { try { json = JSON.parse(result.stdout); } catch (e) { json = null; } }
+    try { json = result.json ? JSON.parse(result.json) : null; } catch (e) { json = null; }
     machine = json;
+    if (machine && folder['tvsim.mem']) machine.memory = Array.from(folder['tvsim.mem']);
     const summary = $('machine-summary');
-    summary.className = result.status === 0 || (json && json.exit_status === result.status) ? '' : 'stopped-bad';
-    summary.textContent = json && json.stop ? `Stopped: ${json.stop.reason || ''} ${json.stop.message || ''} (exit status ${result.status})`
-      : `Exit status ${result.status}`;
+    const stopText = result.stderr.trim().split(/\r?\n/).filter((l) => l.startsWith('tvsim:')).join(' ');
+    summary.className = json && (json.stop === 'until' || json.stop === 'exit') && !(json.failures || []).length ? '' : 'stopped-bad';
+    summary.textContent = json ? `Stopped: ${json.stop}${json.label ? ' at ' + json.label : ''} (exit status ${result.status}) ${stopText}`
+      : `Exit status ${result.status} ${stopText}`;
     const regs = $('registers');
     regs.textContent = '';
-    const r = (json && (json.registers || json)) || {};
+    const r = json || {};
     const hex = (v, w) => (typeof v === 'number' ? '$' + v.toString(16).toUpperCase().padStart(w, '0') : (v === undefined ? '' : String(v)));
     const rows = [['PC', hex(r.pc, 4)], ['A', hex(r.a, 2)], ['X', hex(r.x, 2)], ['Y', hex(r.y, 2)], ['S', hex(r.s, 2)],
       ['P', hex(r.p, 2)], ['cycles', json ? String(json.cycles ?? '') : ''], ['instructions', json ? String(json.instructions ?? '') : '']];
@@ -324,7 +334,7 @@
     const flags = $('flags');
     flags.textContent = '';
     const p = typeof r.p === 'number' ? r.p : null;
-    'NV-BDIZC'.split('').forEach((f, i) => {
+    'NV1BDIZC'.split('').forEach((f, i) => {
       const s = document.createElement('span');
       s.textContent = f;
       if (p !== null && (p & (0x80 >> i))) s.className = 'on';
