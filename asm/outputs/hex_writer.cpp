@@ -50,11 +50,20 @@ void HexWriter::Flush() {
         if (!file_) on_ = false;
     }
     if (on_) {
-        auto write = [this](const Record& r) {
-            if (r.count > 0) file_->WriteText(objfmt::HexDataRecord(r.address, {r.data.data(), r.count}));
+        // The record lines are formatted straight into one block, written whenever it fills.
+        char block[8192];
+        size_t used = 0;
+        auto write = [&](const Record& r) {
+            if (r.count == 0) return;
+            if (used + objfmt::kHexRecordLineMax > sizeof block) {
+                file_->Write(block, used);
+                used = 0;
+            }
+            used += objfmt::FormatHexDataRecord(block + used, r.address, {r.data.data(), r.count});
         };
         write(first_);
         for (const auto& r : records_) write(*r);
+        if (used > 0) file_->Write(block, used);
     }
     heap_.GiveBack(RecordCost() * records_.size());
     records_.clear();

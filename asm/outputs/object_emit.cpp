@@ -25,7 +25,7 @@ void Assembler::EmitByte(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
     if ((flags & SymExternal) && symbol)
         RecordXref(symbol, static_cast<uint32_t>(location_->value) + engine_.code.size(), location_->flags, false);
     AppendCode(static_cast<uint8_t>((flags & SymHigh) ? value >> 8 : value & 0xFF));
-    if (pass_two_) rel_.Byte(value, flags, symbol, *location_);
+    if (pass_two_ && rel_.IsOpen()) rel_.Byte(value, flags, symbol, *location_);
 }
 
 // One 16-bit word of object code, low byte first, with its relocation or
@@ -35,7 +35,7 @@ void Assembler::EmitWord(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
         RecordXref(symbol, static_cast<uint32_t>(location_->value) + engine_.code.size(), location_->flags, false);
     AppendCode(static_cast<uint8_t>((flags & SymHigh) ? value >> 8 : value & 0xFF));
     AppendCode(static_cast<uint8_t>((flags & (SymHigh | SymLow)) ? 0 : value >> 8));
-    if (pass_two_)
+    if (pass_two_ && rel_.IsOpen())
         rel_.Word(value, flags, symbol, *location_, static_cast<uint32_t>(location_->value) + engine_.code.size() - 2);
 }
 

@@ -26,12 +26,10 @@ bool XrefWriter::Open(const std::string& name, std::string_view module_name, int
 }
 
 // l/g for a local or public (or external) symbol, upper case for a definition.
-void XrefWriter::Record(const SymbolRecord* symbol, const SymbolRecord* location, uint32_t address,
-                        uint16_t segment_flags, bool definition) {
-    if (!file_ || !symbol || symbol == location) return;
-    char letter = (symbol->flags & (SymPublic | SymExternal)) ? 'g' : 'l';
+void XrefWriter::WriteRecord(const SymbolRecord& symbol, uint32_t address, uint16_t segment_flags, bool definition) {
+    char letter = (symbol.flags & (SymPublic | SymExternal)) ? 'g' : 'l';
     if (definition) letter = static_cast<char>(letter - 'a' + 'A');
-    std::string_view name = std::string_view(symbol->name).substr(0, 6);
+    std::string_view name = std::string_view(symbol.name).substr(0, 6);
     file_->WriteText(Concat({std::string_view(&letter, 1), " ", name, "\t", FormatNumber(address, 16, 4),
                              SegmentMark(segment_flags), "\n"}));
 }

@@ -22,11 +22,16 @@ public:
     // Records a use or the definition of a symbol at an address of a segment
     // ("$" and a missing symbol are never recorded).
     void Record(const SymbolRecord* symbol, const SymbolRecord* location, uint32_t address, uint16_t segment_flags,
-                bool definition);
+                bool definition) {
+        if (file_ && symbol && symbol != location) WriteRecord(*symbol, address, segment_flags, definition);
+    }
     // Closes the file; it has no trailer.
     void Close();
 
 private:
+    // One line of the file: the symbol's use or definition at an address.
+    void WriteRecord(const SymbolRecord& symbol, uint32_t address, uint16_t segment_flags, bool definition);
+
     FileAccess& files_;
     std::string name_;
     std::unique_ptr<host::File> file_;
