@@ -1,7 +1,6 @@
 // The lexer: turns the characters of the current line into tokens, each a
 // reference to a SymbolRecord.
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "asm/input/lexer.h"
@@ -13,9 +12,12 @@
 namespace tvx {
 namespace {
 
+// An ASCII letter in lower case, every other character as it is.
+constexpr int AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
 // Value of a digit character in lower case (0-9, a-z as 10-35).
 unsigned DigitValue(char c) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
     if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
     return static_cast<unsigned>(c - 'a' + 10);
 }
@@ -48,7 +50,7 @@ SymbolRecord* Lexer::NextToken(const LexerInput& in) {
             break;
         }
         if (IsBlank(c)) {  // the blanks run on to the next character
-            in.source.SkipClass(kBlank);
+            in.source.SkipBlankRun();
             c = NextChar(in);
         }
         if (c == ';') {  // a comment runs on to the newline
@@ -57,10 +59,9 @@ SymbolRecord* Lexer::NextToken(const LexerInput& in) {
         }
         if (c < 0) c = '\n';
         state_.token_start = in.source.ScanPos() > 0 ? in.source.ScanPos() - 1 : 0;
-        bool prefix = !state_.previous_token || (state_.previous_token->flags & SymReserved);
         if (IsNameStart(c) || (state_.collecting_macro && !IsBlank(c) && c != '\n')) {
             t = ScanName(in);
-        } else if (IsDigit(c) || c == '$' || (c == '%' && prefix)) {
+        } else if (IsDigit(c) || c == '$' || (c == '%' && PrefixPlace())) {
             t = ScanNumber(in, c);
         } else {
             t = ScanOperator(in, c);
@@ -82,8 +83,7 @@ SymbolRecord* Lexer::ScanName(const LexerInput& in) {
     } else {
         in.source.SkipClass(kNameStart | kDigit);
     }
-    int c = NextChar(in);  // the character after the name goes back
-    if (c >= 0) in.source.UngetChar(c);
+    in.source.EndRun();  // the character after the name stays
     std::string_view text = in.source.TextFrom(state_.token_start);
     if (SymbolRecord* r = in.symbols.LookupName(text)) return r;
     return in.host.CreateSymbol(text);
@@ -92,8 +92,7 @@ SymbolRecord* Lexer::ScanName(const LexerInput& in) {
 // Scans a numeric constant in its radix (prefix $ or %, suffix b d h o q, or the default).
 SymbolRecord* Lexer::ScanNumber(const LexerInput& in, int first) {
     in.source.SkipClass(kLetter | kDigit);
-    int c = NextChar(in);  // the character after the number goes back
-    if (c >= 0) in.source.UngetChar(c);
+    in.source.EndRun();  // the character after the number stays
     std::string_view text = in.source.TextFrom(state_.token_start);
     std::string_view digits = text;
     unsigned radix = state_.default_radix;
@@ -105,7 +104,7 @@ SymbolRecord* Lexer::ScanNumber(const LexerInput& in, int first) {
         digits = text.substr(1);
         radix = 2;
     } else {
-        switch (std::tolower(static_cast<unsigned char>(text.back()))) {
+        switch (AsciiLower(static_cast<unsigned char>(text.back()))) {
         case 'b': radix = 2; break;
         case 'd': radix = 10; break;
         case 'h': radix = 16; break;
@@ -171,15 +170,14 @@ SymbolRecord* Lexer::ScanDottedDirective(const LexerInput& in) {
 
 // The unary-or-binary and location-counter rule, applied to every token returned.
 SymbolRecord* Lexer::ApplyContext(const LexerInput& in, SymbolRecord* t) {
-    bool prefix = !state_.previous_token || (state_.previous_token->flags & SymReserved);
     auto rec = [&](ReservedId id) { return in.symbols.Reserved(id); };
     switch (t->id) {
     case ReservedId::Plus:
-    case ReservedId::UnaryPlus: t = prefix ? rec(ReservedId::UnaryPlus) : rec(ReservedId::Plus); break;
+    case ReservedId::UnaryPlus: t = PrefixPlace() ? rec(ReservedId::UnaryPlus) : rec(ReservedId::Plus); break;
     case ReservedId::Minus:
-    case ReservedId::UnaryMinus: t = prefix ? rec(ReservedId::UnaryMinus) : rec(ReservedId::Minus); break;
+    case ReservedId::UnaryMinus: t = PrefixPlace() ? rec(ReservedId::UnaryMinus) : rec(ReservedId::Minus); break;
     case ReservedId::Multiply:
-        if (prefix) t = location_;
+        if (PrefixPlace()) t = location_;
         break;
     default: break;
     }

@@ -96,6 +96,8 @@ private:
         if (in.source.AtLineEnd() && in.host.ReadLine() < 0) return -1;
         return in.source.TakeChar();
     }
+    // Whether a token here stands where an operand starts (no token before it, or a reserved word or operator).
+    bool PrefixPlace() const { return !state_.previous_token || (state_.previous_token->flags & SymReserved); }
     SymbolRecord* ScanName(const LexerInput& in);
     SymbolRecord* ScanNumber(const LexerInput& in, int first);
     SymbolRecord* ScanOperator(const LexerInput& in, int first);

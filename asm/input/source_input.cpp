@@ -43,11 +43,21 @@ struct CutScan {
     }
 };
 
+// Whether any byte of a word of eight is zero (exact as a yes or no).
+constexpr uint64_t HasZeroByte(uint64_t w) { return (w - 0x0101010101010101u) & ~w & 0x8080808080808080u; }
+
 // Whether bytes go into a line as they are: none with the high bit, none of
-// NUL, CR and 0x1A (checked all at once, without a branch per byte).
+// NUL, CR and 0x1A (checked all at once, eight bytes a step, without a branch per byte).
 bool PlainText(const uint8_t* bytes, size_t size) {
-    unsigned odd = 0;
-    for (size_t i = 0; i < size; ++i) {
+    uint64_t odd = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        odd |= (w & 0x8080808080808080u) | HasZeroByte(w) | HasZeroByte(w ^ 0x0D0D0D0D0D0D0D0Du) |
+               HasZeroByte(w ^ 0x1A1A1A1A1A1A1A1Au);
+    }
+    for (; i < size; ++i) {
         uint8_t b = bytes[i];
         odd |= (b & 0x80u) | (b == 0) | (b == '\r') | (b == 0x1A);
     }

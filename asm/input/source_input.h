@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -95,6 +96,24 @@ public:
         while (scan_pos_ < kLineBufferSize && (kCharClass[static_cast<unsigned char>(line_[scan_pos_])] & mask) != 0)
             ++scan_pos_;
     }
+    // Moves the scan over a run of blanks: the spaces eight at a time (the
+    // leading spaces of each word of eight counted at once), then as SkipClass(kBlank).
+    void SkipBlankRun() {
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint64_t kSpaces = 0x2020202020202020u;
+            while (scan_pos_ + 8 <= kLineBufferSize) {
+                uint64_t w;
+                std::memcpy(&w, line_.data() + scan_pos_, 8);
+                uint64_t other = w ^ kSpaces;  // nonzero bytes: not a space
+                if (other != 0) {
+                    scan_pos_ += static_cast<size_t>(std::countr_zero(other)) / 8;
+                    break;
+                }
+                scan_pos_ += 8;
+            }
+        }
+        SkipClass(kBlank);
+    }
     // Moves the scan over the run of characters that pass the test; a NUL or the
     // end of the buffer ends every run.
     template <class Test> void SkipRun(Test test) {
@@ -102,6 +121,16 @@ public:
             ++scan_pos_;
     }
     void UngetChar(int c);
+    // The character after a run the lexer scanned is looked at and left in
+    // place, as TakeChar and UngetChar would: a line without a new-line of its
+    // own takes the new-line TakeChar gives in place of its last character.
+    void EndRun() {
+        if (scan_pos_ < kLineBufferSize && line_[scan_pos_] != 0) {
+            last_char_ = -2;
+        } else {
+            UngetChar('\n');
+        }
+    }
     void SkipLine();
     void ResetLine();
     // The text of the line from a position to the scan position.
