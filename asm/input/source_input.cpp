@@ -51,11 +51,16 @@ constexpr uint64_t HasZeroByte(uint64_t w) { return (w - 0x0101010101010101u) & 
 bool PlainText(const uint8_t* bytes, size_t size) {
     uint64_t odd = 0;
     size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
+    auto test = [&odd](const uint8_t* at) {
         uint64_t w;
-        std::memcpy(&w, bytes + i, 8);
+        std::memcpy(&w, at, 8);
         odd |= (w & 0x8080808080808080u) | HasZeroByte(w) | HasZeroByte(w ^ 0x0D0D0D0D0D0D0D0Du) |
                HasZeroByte(w ^ 0x1A1A1A1A1A1A1A1Au);
+    };
+    for (; i + 8 <= size; i += 8) test(bytes + i);
+    if (i < size && size >= 8) {  // the last bytes: the last eight, overlapping the ones tested
+        test(bytes + size - 8);
+        i = size;
     }
     for (; i < size; ++i) {
         uint8_t b = bytes[i];
