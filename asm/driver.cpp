@@ -95,6 +95,7 @@ void OpenSource(Assembler& a) {
 // The first pass: defines symbols and sizes and keeps a copy of the source.
 void FirstPass(Assembler& a) {
     a.pass_two_ = false;
+    a.encoder_.profile = a.opts_.profile;
     a.TokenLoop();
 }
 
@@ -104,6 +105,7 @@ void BetweenPasses(Assembler& a) {
     a.layout_.StartSecondPass(a.CurrentSegment(), a.location_->value);
     if (!a.layout_.Absolute()) DefaultRelocatableOutputs(a.opts_);
     a.StartRecognizerAgain();
+    a.encoder_.profile = a.opts_.profile;  // the second pass meets the .CPU lines again
     a.listing_.StartSecondPass();
     a.lexer_.StartSecondPass();
     a.pass_two_ = true;

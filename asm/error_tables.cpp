@@ -42,7 +42,7 @@ constexpr host::NumberedMessage<ErrorNumber> kErrorMessages[] = {
     {kErrOneLocal, "Only one LOCAL is allowed per macro", kAfter},
     {kErrModuleNameClash, "Name is the same as \"%s\" in its first 6 characters", kInText},
     {kErrIncludeLoop, "File included within itself - INCLUDE ignored", kAfter},
-    {kErrNotOnThisCpu, "\"%s\" is not an instruction of this CPU", kInText},
+    {kErrNotOnThisCpu, "\"%s\" is not an instruction of the %s", kInText},
     {kErrAlignRelocatable, ".ALIGN needs an absolute segment (ASEG)", kAfter},
     {kErrAssertFailed, "Assertion failed", kAfter},
     {kErrAssertLinkTime, ".ASSERT needs a value known when assembling, not one the linker works out", kAfter},

@@ -27,6 +27,8 @@ std::string_view HelpText() {
            "                 folder and the including file's folder (repeatable, in order)\n"
            "  -[n]d [file]   make rule: the outputs depend on the source and every\n"
            "                 INCLUDE file read (.d)                                 (-nd)\n"
+           "  -m name        CPU: 6502, 65C02, R65C02 or W65C02S; an opcode the CPU lacks\n"
+           "                 is an error (.CPU name in the source changes it)  (-m W65C02S)\n"
            "  -[n]b [file]   binary image of the HEX file's bytes (.bin), gaps $FF; a\n"
            "                 name ending .prg gives a PRG (load address first)      (-nb)\n"
            "  --help         this text (as the only argument)\n"

@@ -2,6 +2,7 @@
 #include "asm/options.h"
 
 #include <cctype>
+#include <optional>
 
 namespace tvx {
 namespace {
@@ -25,6 +26,8 @@ constexpr OptionRow kOptions[] = {
 
 // The letter of -i folder, which has a folder instead of a switch and may repeat.
 constexpr char kIncludeFolder = 'i';
+// The letter of -m name, which has a CPU profile's name instead of a switch.
+constexpr char kCpuProfile = 'm';
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -34,6 +37,14 @@ void AddIncludeFolder(std::string_view word, OptionSwitches& options) {
     for (char c : word)
         if (c != '"') folder.push_back(c);
     if (!folder.empty()) options.include_folders.push_back(std::move(folder));
+}
+
+// The profile of -m; false for a name the kit does not know (a usage error).
+bool SetProfile(std::string_view name, OptionSwitches& options) {
+    std::optional<cpu::Profile> profile = cpu::ParseProfile(name);
+    if (!profile) return false;
+    options.profile = *profile;
+    return true;
 }
 
 }  // namespace
@@ -58,6 +69,7 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
     size_t i = 0;
     const OptionRow* pending = nullptr;  // file option waiting for its name in the next word
     bool folder_pending = false;         // -i waiting for its folder in the next word
+    bool profile_pending = false;        // -m waiting for its name in the next word
     while (true) {
         while (i < text.size() && IsBlank(text[i])) ++i;
         if (i >= text.size()) break;
@@ -66,6 +78,11 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
         std::string_view word = text.substr(i, end - i);
         i = end;
 
+        if (profile_pending) {
+            if (!SetProfile(word, options)) return false;
+            profile_pending = false;
+            continue;
+        }
         if (folder_pending) {
             if (word[0] == '-') return false;
             AddIncludeFolder(word, options);
@@ -97,6 +114,15 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
                 }
                 break;
             }
+            if (letter == kCpuProfile) {
+                if (off) return false;  // -nm has no meaning
+                if (k + 1 < word.size()) {
+                    if (!SetProfile(word.substr(k + 1), options)) return false;
+                } else {
+                    profile_pending = true;
+                }
+                break;
+            }
             const OptionRow* row = FindOption(letter);
             if (!row) return false;
             options.*row->on = !off;
@@ -110,7 +136,7 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
             pending = row;
         }
     }
-    return !folder_pending;  // -i needs its folder
+    return !folder_pending && !profile_pending;  // -i needs its folder, -m its name
 }
 
 void DefaultRelocatableOutputs(OptionSwitches& options) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cpu/opcode_table.h"
+
 namespace tvx {
 
 // Every option after the command line has been read.
@@ -16,6 +18,7 @@ struct OptionSwitches {
     bool q = false;  // quiet: no banner, no progress lines; error lines on standard error
     bool d = false;  // a make rule of the run's outputs and the files it read
     bool b = false;  // a binary (or PRG) image of the HEX file's bytes
+    cpu::Profile profile = cpu::kDefaultProfile;  // -m: the CPU whose opcodes the program may use
     std::string error_name, hex_name, symbol_name, listing_name, object_name, xref_name, dependency_name, image_name;
     // The error file's name as the run derives it from the source's: a file of
     // that name left by an earlier run is removed by a run without errors.

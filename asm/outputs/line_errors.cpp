@@ -60,7 +60,11 @@ std::string LineErrors::NumberedLine(std::string_view kind, unsigned number, std
                                      host::ArgumentPlace place, std::string_view argument) const {
     std::string message;
     if (place == host::ArgumentPlace::InText) {
-        message = host::FillMessage(text, {argument});
+        // An argument of two parts, a NUL between them, fills two places ("STZ zero page", "6502").
+        const size_t split = argument.find('\0');
+        message = split == std::string_view::npos
+                      ? host::FillMessage(text, {argument})
+                      : host::FillMessage(text, {argument.substr(0, split), argument.substr(split + 1)});
         argument = {};
     } else if (place == host::ArgumentPlace::Fixed) {
         message = host::FillMessage(text, {std::to_string(kMaxPendingErrors - 1)});  // the limit of errors

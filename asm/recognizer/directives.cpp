@@ -2,10 +2,12 @@
 // data, declarations, start address, listing controls, radix, PRINTX and INCLUDE.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "asm/context.h"
+#include "asm/input/char_class.h"
 #include "asm/recognizer/routines.h"
 #include "host/files.h"
 
@@ -427,6 +429,25 @@ Outcome IncludeBinary(Statement& s, int32_t operands) {
         for (size_t i = 0; i < got; ++i) run.EmitByte(bytes[i], SymFixed, nullptr);
     }
     file->Close();
+    return Outcome::Accept;
+}
+
+// .CPU name: the CPU profile whose opcodes the lines after it may use (6502,
+// 65C02, R65C02, W65C02S, in any case), until the next .CPU; each pass starts
+// with the profile of -m. The name is read as it stands in the line, since
+// 65C02 is no number the lexer reads; an unknown name is error 6.
+Outcome SelectCpu(Statement& s, int32_t) {
+    Assembler& run = s.run;
+    if (!IsToken(s.engine.current_token, ReservedId::DotCPU)) return Outcome::Decline;
+    run.source_.SkipBlanks();
+    const size_t column = run.source_.ScanPos();
+    std::optional<cpu::Profile> profile = cpu::ParseProfile(run.source_.WordAhead(0, false));
+    run.source_.SkipClass(kNameStart | kDigit);
+    if (!profile) {
+        run.ReportErrorAt(kErrBadOperand, column);
+        return Outcome::Accept;
+    }
+    run.encoder_.profile = *profile;
     return Outcome::Accept;
 }
 

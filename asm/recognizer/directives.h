@@ -12,6 +12,7 @@
     X(Set, "=")                \
     X(DotALIGN, ".ALIGN")      \
     X(DotASSERT, ".ASSERT")    \
+    X(DotCPU, ".CPU")          \
     X(DotINCBIN, ".INCBIN")    \
     X(ASEG, "ASEG")            \
     X(CSEG, "CSEG")            \
@@ -71,4 +72,4 @@
     X(SetStartAddress) X(SetRadix) X(PageBreak) X(SetPageLength) X(SetPageWidth)  \
     X(ListingSwitch) X(PrintValue) X(PrintChar) X(OpenInclude)                    \
     X(AlignBoundary) X(AlignGap) X(AssertValue) X(AssertCheck)                    \
-    X(IncbinOffsetValue) X(IncbinLengthValue) X(IncludeBinary)
+    X(IncbinOffsetValue) X(IncbinLengthValue) X(IncludeBinary) X(SelectCpu)

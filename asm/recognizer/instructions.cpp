@@ -35,7 +35,8 @@ void EmitOpcode(Statement& s, uint8_t opcode, cpu::Mode mode) {
     InstructionEncoder& enc = run.encoder_;
     if (!enc.Allows(opcode, mode)) [[unlikely]] {
         enc.refused = enc.mnemonic ? enc.mnemonic->name : std::string(cpu::kOpcodes[opcode].mnemonic);
-        enc.refused.append(" ").append(cpu::ModeName(mode));
+        enc.refused.append(" ").append(cpu::ModeName(mode)).push_back('\0');
+        enc.refused.append(cpu::ProfileName(enc.profile));
         run.ReportError(kErrNotOnThisCpu, enc.refused);
     }
     run.EmitByte(opcode, 0, nullptr);

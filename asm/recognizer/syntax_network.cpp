@@ -63,6 +63,7 @@ constexpr SyntaxNode kNetwork[] = {
     {S::Body, st::MatchToken, T(R::DotALIGN), S::AlignOperand},        // 22a
     {S::Body, st::MatchToken, T(R::DotASSERT), S::AssertOperand},      // 22b
     {S::Body, st::MatchToken, T(R::DotINCBIN), S::IncbinOperand},      // 22c
+    {S::Body, di::SelectCpu, kNull, S::LineEnd},                       // 22d
     {S::Body, di::ListingSwitch, kNull, S::LineEnd},                   // 23
     {S::Body, ma::CallMacro, kNull, S::LineEnd},                       // 24
     {S::Body, ma::CallRepeat, kNull, S::RepeatCountOperand},           // 25
@@ -527,6 +528,7 @@ constexpr RoutineGuard kRoutineGuards[] = {
     {in::Accumulator, Guard::Listed, {R::RegisterA}},
     {di::ListingSwitch, Guard::Listed, {R::LIST, R::XLIST, R::LMAC, R::XMAC}},
     {di::SelectSegment, Guard::Listed, {R::ASEG, R::CSEG, R::DSEG}},
+    {di::SelectCpu, Guard::Listed, {R::DotCPU}},
     {ma::MacroNameLabel, Guard::MacroName},
     {ma::CallMacro, Guard::MacroName},
     {ma::CallRepeat, Guard::MacroName},

@@ -131,6 +131,40 @@ TEST(DottedDirectives, OldNamesStayNamesAndOtherDotsStayErrors) {
     for (const Case& c : cases) check(c);
 }
 
+// .CPU chooses the profile from its line on, -m for the whole run; each pass
+// starts with -m's profile (W65C02S without it). An opcode the profile lacks
+// is error 30 and keeps its bytes, so that the sizes stay those of the first pass.
+TEST(DottedDirectives, CpuAndMChooseTheProfile) {
+    const Case cases[] = {
+        {"\t.CPU 6502\n\tSTZ $12", "64 12", {"30"}},
+        {"\t.CPU 6502\n\tNOP\n\t.CPU W65C02S\n\tSTZ $12", "EA 64 12", {}},
+        {"\t.cpu r65c02\n\tRMB 1,$12\n\tWAI", "17 12 CB", {"30"}},
+        {"\t.CPU 65C02\n\tLDA ($12)\n\tBBR 0,$12,*", "B2 12 0F 12 FD", {"30"}},
+        {"\tSTZ $12\n\t.CPU 6502", "64 12", {}},
+        {"\t.CPU Z80\n\tWAI", "CB", {"6"}},
+        {"\t.CPU", "", {"6"}},
+        {"\t.CPU 6502 X", "", {"4"}},
+        {"CPU\tEQU 1\n\tDB CPU", "01", {}},
+        {"M\tMACRO\n\t\\.CPU 6502\n\tENDM\n\tM\n\tSTZ $12", "64 12", {"30"}},
+    };
+    for (const Case& c : cases) check(c);
+    check({"\tSTZ $12\n\tROR A", "64 12 6A", {"30"}}, {"-r", "-m", "6502"});
+    check({"\tWAI\n\t.CPU W65C02S\n\tSTP", "CB DB", {"30"}}, {"-r", "-mr65c02"});
+    check({"\tWAI", "CB", {}}, {"-r", "-m", "W65C02S"});
+}
+
+TEST(DottedDirectives, AnUnknownProfileOfMIsAUsageError) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-m", "Z80"}, {"-m"}, {"-nm", "6502"}, {"-mz80"}}) {
+        AsmFolder folder;
+        folder.Write("t.asm", std::string_view("\tNOP\n"));
+        RunResult r = folder.run("t.asm", options);
+        EXPECT_EQ(r.status, 255) << options[0];
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+        EXPECT_FALSE(folder.exists("t.hex"));
+    }
+}
+
 // .INCBIN finds its file as INCLUDE does: beside the including file, then in
 // the -i folders; the make rule of -d lists it.
 TEST(DottedDirectives, IncbinSearchesLikeIncludeAndIsInTheMakeRule) {
