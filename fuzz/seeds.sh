@@ -95,6 +95,9 @@ done
 mkdir -p "$corpus/fuzz_tvx6502_walk"
 cp "$corpus/fuzz_tvx6502"/* "$corpus/fuzz_tvx6502_walk/" 2>/dev/null || true
 cp "$root"/fuzz/regressions/tvx6502/fuzz_tvx6502-* "$corpus/fuzz_tvx6502_walk/" 2>/dev/null || true
+# So does the REL target, beside its own seeds.
+mkdir -p "$corpus/fuzz_tvx6502_rel"
+cp "$corpus/fuzz_tvx6502"/* "$corpus/fuzz_tvx6502_rel/" 2>/dev/null || true
 # Every target has a corpus folder, even when empty.
-for t in fuzz_tvx6502 fuzz_tvx6502_args fuzz_tvx6502_walk fuzz_tvk fuzz_tvk_args fuzz_tvr fuzz_tvr_args fuzz_tvdump fuzz_tvsim fuzz_tvsim_args; do mkdir -p "$corpus/$t"; done
+for t in fuzz_tvx6502 fuzz_tvx6502_args fuzz_tvx6502_walk fuzz_tvx6502_rel fuzz_tvk fuzz_tvk_args fuzz_tvr fuzz_tvr_args fuzz_tvdump fuzz_tvsim fuzz_tvsim_args; do mkdir -p "$corpus/$t"; done
 echo "seeds: $n"

@@ -20,7 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 runs=${FUZZ_RUNS:-2000}
 seed=${FUZZ_SEED:-1}   # a fixed seed keeps the bounded runs the same from one CI run to the next
-all_targets=(fuzz_tvx6502 fuzz_tvx6502_args fuzz_tvx6502_walk fuzz_tvk fuzz_tvk_args fuzz_tvr fuzz_tvr_args fuzz_tvdump fuzz_tvsim fuzz_tvsim_args)
+all_targets=(fuzz_tvx6502 fuzz_tvx6502_args fuzz_tvx6502_walk fuzz_tvx6502_rel fuzz_tvk fuzz_tvk_args fuzz_tvr fuzz_tvr_args fuzz_tvdump fuzz_tvsim fuzz_tvsim_args)
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTVKIT_FUZZ=ON -DTVKIT_TESTS=OFF >"$build.configure.log" 2>&1 ||

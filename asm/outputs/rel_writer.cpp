@@ -122,7 +122,7 @@ void RelWriter::BeforePlacing(unsigned n) {
         Link link = found->second;
         links_.erase(found);
         heap_.GiveBack(kLinkCost);
-        if (link.chain == chains_[link.external]) EndChain(*link.external);
+        if (link.chain == ChainOf(*link.external).number) EndChain(*link.external);
     }
 }
 
@@ -147,8 +147,14 @@ void RelWriter::PlaceWord(AddressType type, uint16_t value) {
     Placed(2);
 }
 
+RelWriter::Chain& RelWriter::ChainOf(const SymbolRecord& external) {
+    auto [it, added] = chains_.try_emplace(&external);
+    if (added) heap_.ChargeHeap(kLinkCost, true);
+    return it->second;
+}
+
 void RelWriter::NoteLink(SymbolRecord& external) {
-    uint32_t chain = chains_.try_emplace(&external, 0).first->second;
+    uint32_t chain = ChainOf(external).number;
     for (uint32_t i = 0; i < 2; ++i) {
         auto [it, added] = links_.insert_or_assign(PlaceKey(place_type_, place_ + i), Link{&external, chain});
         if (added) heap_.ChargeHeap(kLinkCost, true);
@@ -156,11 +162,12 @@ void RelWriter::NoteLink(SymbolRecord& external) {
 }
 
 void RelWriter::EndChain(SymbolRecord& external) {
-    uint32_t head = static_cast<uint32_t>(external.value);
+    Chain& chain = ChainOf(external);
+    uint32_t head = chain.head;
     items_->AddressNameItem(LinkItemCode::ChainExternal, TypeOf(static_cast<uint16_t>(head >> 16)),
                             static_cast<uint16_t>(head & 0xFFFF), external.name, 6);
-    external.value = 0;
-    ++chains_[&external];
+    chain.head = 0;
+    ++chain.number;
 }
 
 void RelWriter::Begin(const std::string& name, std::string_view module_name, const SymbolTable& symbols,
@@ -225,9 +232,9 @@ void RelWriter::Word(uint16_t value, uint16_t flags, SymbolRecord* symbol, const
     if ((flags & SymExternal) && symbol) {
         if (value != 0 || (flags & SymSegment))
             items_->AddressItem(LinkItemCode::ExternalPlusOffset, TypeOf(flags), value);
-        uint32_t head = static_cast<uint32_t>(symbol->value);
-        symbol->value =
-            static_cast<int32_t>((here & 0xFFFF) | (static_cast<uint32_t>(location.flags & SymSegment) << 16));
+        Chain& chain = ChainOf(*symbol);
+        uint32_t head = chain.head;
+        chain.head = (here & 0xFFFF) | (static_cast<uint32_t>(location.flags & SymSegment) << 16);
         value = static_cast<uint16_t>(head & 0xFFFF);
         flags = static_cast<uint16_t>(head >> 16);
         NoteLink(*symbol);
@@ -240,7 +247,8 @@ void RelWriter::End(const SymbolTable& symbols, uint16_t start_flags, uint16_t s
     if (!items_) return;
     symbols.ForEachSymbol([&](const SymbolRecord& r) {
         if (r.flags & SymExternal) {
-            uint32_t head = static_cast<uint32_t>(r.value);
+            auto chain = chains_.find(&r);
+            uint32_t head = chain == chains_.end() ? 0 : chain->second.head;
             ItemStart(location);
             items_->AddressNameItem(LinkItemCode::ChainExternal, TypeOf(static_cast<uint16_t>(head >> 16)),
                                     static_cast<uint16_t>(head & 0xFFFF), r.name, 6);
@@ -259,8 +267,9 @@ void RelWriter::End(const SymbolTable& symbols, uint16_t start_flags, uint16_t s
     items_.reset();
     bits_.reset();
     sink_.reset();
-    heap_.GiveBack(links_.size() * kLinkCost);
+    heap_.GiveBack((links_.size() + chains_.size()) * kLinkCost);
     links_.clear();
+    chains_.clear();
     if (proper) {
         files_.CloseFile(file_, name_, false);
     } else {

@@ -93,7 +93,16 @@ private:
         uint32_t chain;
     };
     std::unordered_map<uint64_t, Link> links_;
-    std::unordered_map<const SymbolRecord*, uint32_t> chains_;  // the current chain of an external
+    // The chain of each external referenced: its head (the address of its last
+    // link, with the segment flags above) and its number. The heads live here,
+    // not in the symbols' values, which a label or "=" on an external name
+    // may have changed; a chain starts at absolute 0.
+    struct Chain {
+        uint32_t head = 0;
+        uint32_t number = 0;
+    };
+    std::unordered_map<const SymbolRecord*, Chain> chains_;
+    Chain& ChainOf(const SymbolRecord& external);
     uint64_t sizes_bit_ = 0;  // where the header's DefineDataSize item starts
     uint16_t data_size_ = 0, code_size_ = 0;
 };

@@ -66,6 +66,10 @@ std::vector<uint8_t> ComputeShortcuts() {
     return shortcuts;
 }
 
+// Built once when the program starts, like the walk's rows (syntax_network.cpp),
+// so that a step of the walk makes no test of a function-local static.
+const std::vector<uint8_t> kShortcuts = ComputeShortcuts();
+
 }  // namespace
 
 // The nodes that take the walk's two checked short ways.
@@ -95,7 +99,7 @@ void Recognize(Statement& s, SymbolRecord* token) {
     const auto nexts = NextNodes();
     const auto firsts = FirstNodes();
     const bool shortcut = !run.walk_every_node_;
-    static const std::vector<uint8_t> shortcuts = ComputeShortcuts();
+    const std::vector<uint8_t>& shortcuts = kShortcuts;
     for (;;) {
         uint8_t short_way = kNoShortcut;
         if (eng.current_token && shortcut) {  // alternatives that cannot take the token are stepped over, in table order

@@ -247,6 +247,18 @@ TEST(RelOutput, EveryModuleCoversWhatItPlaces) {
              w.AddressNameItem(LinkItemCode::ChainExternal, kAbs, 0, "F", 6);
              trailer(w);
          }},
+        {"an EXTRN name that is also a label: its chain still starts at absolute 0",
+         "\tEXTRN T\n\tCSEG\n\tDW T\nT:\tNOP\n\tEND\n", 255,
+         [](ItemWriter& w) {
+             header(w, "t", 0, 3);
+             w.AddressItem(LinkItemCode::SetLocationCounter, kCode, 0);
+             w.AddressItem(LinkItemCode::ExternalPlusOffset, kCode, 0);
+             w.AbsoluteByte(0);
+             w.AbsoluteByte(0);
+             w.AbsoluteByte(0xEA);
+             w.AddressNameItem(LinkItemCode::ChainExternal, kCode, 0, "T", 6);
+             trailer(w);
+         }},
     };
     for (const ProperModuleCase& c : cases) {
         AsmFolder folder;
