@@ -109,6 +109,7 @@ void RelWriter::SetLocation(const SymbolRecord& location) {
 
 void RelWriter::WriteLocation(AddressType type, uint16_t value) {
     items_->AddressItem(LinkItemCode::SetLocationCounter, type, value);
+    if (type == AddressType::Absolute && value < aseg_low_) aseg_low_ = value;
     place_type_ = type;
     place_ = value;
 }
@@ -282,7 +283,10 @@ bool RelWriter::CoverPlacedBytes(std::string& reason) {
     const uint32_t data = reach_[static_cast<size_t>(AddressType::DataRelative)];
     if (code > kSegmentLimit) reason = "its CSEG passes 64K";
     if (data > kSegmentLimit) reason = "its DSEG passes 64K";
-    if (reach_[static_cast<size_t>(AddressType::Absolute)] > kAsegEnd) reason = "its ASEG passes 0xFFFF";
+    const uint32_t aseg = reach_[static_cast<size_t>(AddressType::Absolute)];
+    // The linker's ASEG range runs from the lowest ASEG location with a 16-bit size too.
+    if (aseg > aseg_low_ && aseg - aseg_low_ > kSegmentLimit) reason = "its ASEG passes 64K";
+    if (aseg > kAsegEnd) reason = "its ASEG passes 0xFFFF";
     if (!reason.empty()) return false;
     if (code <= code_size_ && data <= data_size_) return true;
     // A size field is the low byte, then the high byte, each most significant bit first.

@@ -86,6 +86,7 @@ private:
     objfmt::AddressType place_type_ = objfmt::AddressType::CodeRelative;
     uint32_t place_ = 0;
     std::array<uint32_t, 4> reach_{};  // by address type: one past the highest offset placed
+    uint32_t aseg_low_ = UINT32_MAX;    // the lowest ASEG location item: where the linker's ASEG range starts
     // The links of the external chains by place (type and offset): the external
     // and its chain's number; a link of an older chain of the external is spent.
     struct Link {

@@ -293,6 +293,7 @@ TEST(RelOutput, NoModuleBeyond64K) {
         {"\tCSEG\n\tORG $FFFE\n\tDB 1,2\n\tEND\n", "t.rel -- its CSEG passes 64K"},
         {"\tDSEG\n\tDS $FFFF\n\tDB 1\n\tEND\n", "t.rel -- its DSEG passes 64K"},
         {"\tCSEG\n\tASEG\n\tORG $FFFF\n\tDW 1\n\tEND\n", "t.rel -- its ASEG passes 0xFFFF"},
+        {"\tCSEG\n\tASEG\n\tDB 1\n\tORG $FFFF\n\tDB 2\n\tEND\n", "t.rel -- its ASEG passes 64K"},
     };
     for (const auto& [source, message] : cases) {
         AsmFolder folder;
