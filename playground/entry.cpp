@@ -26,34 +26,25 @@ LastRun last_run;
 // The standard input of a run in the page: empty.
 const std::string kNoInput;
 
+// Runs one program with its settings and the page's heap budget.
+template <typename Settings>
+int RunWith(int (*run)(host::Console&, const std::vector<std::string>&, const Settings&), host::Console& console,
+            const std::vector<std::string>& args, Settings settings, uint64_t heap_limit) {
+    settings.heap_limit = heap_limit;
+    return run(console, args, settings);
+}
+
 // Runs one program of the kit on a captured console; 127 for a name that is none of them.
 int RunProgram(std::string_view program, host::Console& console, const std::vector<std::string>& args,
                uint64_t heap_limit) {
-    if (program == "tvx6502") {
-        tvx::RunSettings settings;
-        settings.heap_limit = heap_limit;
-        return tvx::Run(console, args, settings);
-    }
-    if (program == "tvk") {
-        tvk::RunSettings settings;
-        settings.heap_limit = heap_limit;
-        return tvk::Run(console, args, settings);
-    }
-    if (program == "tvr") {
-        tvr::RunSettings settings;
-        settings.heap_limit = heap_limit;
-        return tvr::Run(console, args, settings);
-    }
-    if (program == "tvdump") {
-        tvdump::RunSettings settings;
-        settings.heap_limit = heap_limit;
-        return tvdump::Run(console, args, settings);
-    }
+    if (program == "tvx6502") return RunWith(tvx::Run, console, args, tvx::RunSettings{}, heap_limit);
+    if (program == "tvk") return RunWith(tvk::Run, console, args, tvk::RunSettings{}, heap_limit);
+    if (program == "tvr") return RunWith(tvr::Run, console, args, tvr::RunSettings{}, heap_limit);
+    if (program == "tvdump") return RunWith(tvdump::Run, console, args, tvdump::RunSettings{}, heap_limit);
     if (program == "tvsim") {
         tvsim::RunSettings settings;
-        settings.heap_limit = heap_limit;
         settings.input = &kNoInput;  // the page has no keyboard stream: --getc reads $00
-        return tvsim::Run(console, args, settings);
+        return RunWith(tvsim::Run, console, args, settings, heap_limit);
     }
     console.Err(std::string(program) + ": not a program of the kit\n");
     return 127;
