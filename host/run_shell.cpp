@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/fatal.h"
+#include "host/files.h"
 #include "host/version.h"
 
 namespace host {
@@ -32,10 +33,17 @@ int RunProgram(Console& console, const std::vector<std::string>& args, const Pro
     int status = 0;
     std::optional<std::string> text;
     if (texts) text = HelpOrVersion(args, texts->help_text, texts->executable, texts->program_version);
-    if (text)
+    if (text) {
         console.Out(*text);
-    else
+        // Help that never reached its reader is a failed run, not a success.
+        if (!console.Flush()) {
+            console.Err(std::string(texts->executable) + ": cannot write to standard output (" +
+                        ErrorText(console.out_error()) + ")\n");
+            status = 1;
+        }
+    } else {
         status = RunGuarded(phases);
+    }
     console.Flush();
     return phases.after_flush ? phases.after_flush(status) : status;
 }

@@ -38,7 +38,8 @@ struct RunPhases {
 };
 
 // Runs one program on the command line: help or version when `texts` is given
-// and the line asks for them (nothing else runs then), else the phases. The
+// and the line asks for them (nothing else runs then; a text that cannot be
+// written says so on standard error and gives status 1), else the phases. The
 // console is flushed at every end.
 int RunProgram(Console& console, const std::vector<std::string>& args, const ProgramTexts* texts,
                const RunPhases& phases);

@@ -140,12 +140,13 @@ int Run(host::Console& console, const std::vector<std::string>& args, const RunS
     Context ctx(console, settings);
     try {
         ReadCommandLine(ctx, args);
-        if (ctx.options.help) {
-            console.Out(HelpText());
-            return kStatusOk;
-        }
-        if (ctx.options.version) {
-            console.Out(VersionText());
+        if (ctx.options.help || ctx.options.version) {
+            console.Out(ctx.options.help ? HelpText() : VersionText());
+            // Help that never reached its reader is a failed run, not a success.
+            if (!console.Flush()) {
+                Report(ctx, kCannotWrite, {"standard output", ""});
+                return kStatusFailed;
+            }
             return kStatusOk;
         }
         ReadLabels(ctx);  // before the addresses, which may name labels

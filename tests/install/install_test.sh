@@ -2,9 +2,10 @@
 # Installs the built tree into a fresh prefix, as a packager would, checks that
 # every program, man page and document is in its place, and builds and runs the
 # example program with the installed programs only.
-#   install_test.sh <build folder> <work folder> <sim65 or ""> <program>...
+#   install_test.sh <build folder> <work folder> sim65=<sim65 or nothing> <program>...
+# (the sim65 argument carries its name, so that an empty one is not dropped)
 set -u
-build=$1 work=$2 sim65=$3
+build=$1 work=$2 sim65=${3#sim65=}
 shift 3
 programs=("$@")
 rm -rf "$work" && mkdir -p "$work" || exit 1

@@ -73,6 +73,15 @@ descriptors)
   [ $status -eq 255 ] || bad "tvr >&-: status $status, expected 255"
   grep -qF 'Error 3 -- Close error on:  standard output' err.txt || bad "tvr >&-: no error 3 for the console"
   cmp -s ref/lib.rel lib.rel || bad "tvr >&-: lib.rel changed"
+  # Help and version that cannot be written are a failed run, with the reason.
+  for p in tvx6502 tvk tvr tvdump tvsim; do
+    for a in --help --version; do
+      "$bin/$p" $a >&- 2>err.txt
+      status=$?
+      [ $status -ne 0 ] || bad "$p $a >&-: status 0, the text was lost"
+      [ -s err.txt ] || bad "$p $a >&-: nothing on standard error"
+    done
+  done
   no_temporaries "closed descriptors"
   ;;
 

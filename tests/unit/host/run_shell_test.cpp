@@ -2,11 +2,13 @@
 // conversion, the fatal exit's status, and the status after the last flush.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "host/console.h"
+#include "host/fault_hook.h"
 #include "host/fatal.h"
 #include "host/heap_budget.h"
 #include "host/run_shell.h"
@@ -53,6 +55,20 @@ TEST(RunShell, HelpAndVersionRunNoPhase) {
     EXPECT_EQ(host::RunProgram(console, {"--help"}, nullptr, calls.Phases([] { return 0; })), 0);
     EXPECT_EQ(calls.seen, "run flushed(0)");
     EXPECT_EQ(console.OutText(), "");
+}
+
+// Help or version that cannot reach standard output is a failed run with its reason.
+TEST(RunShell, LostHelpOrVersionFails) {
+    for (const char* arg : {"--help", "--version"}) {
+        SCOPED_TRACE(arg);
+        host::Console console = host::Console::captured();
+        host::FailNthWrite lost("CON", 1, EBADF);
+        console.set_fault_hook(&lost);
+        Calls calls;
+        EXPECT_EQ(host::RunProgram(console, {arg}, &kTexts, calls.Phases([] { return 0; })), 1);
+        EXPECT_EQ(calls.seen, "flushed(1)");
+        EXPECT_EQ(console.ErrText(), "tvx: cannot write to standard output (Bad file descriptor)\r\n");
+    }
 }
 
 // Each way a run ends, and the calls the shell makes on the way.
