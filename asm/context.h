@@ -123,7 +123,8 @@ public:
     host::HeapBudget budget_;
     bool walk_every_node_ = false;
     uint64_t lines_left_ = 0;  // lines the run may still read (RunSettings::line_limit)
-    OptionSwitches opts_;
+    OptionSwitches opts_;  // set once by the command line, read as const from then on
+    OutputPlan plan_;      // the files to write, planned between the passes
     bool pass_two_ = false;
     std::string module_name_;
     std::string main_source_name_;

@@ -22,7 +22,7 @@ Assembler::Assembler(host::Console& console, const RunSettings& settings)
       source_(*this, files_),
       conditions_(*this),
       errors_(source_, files_, console),
-      listing_(console, files_, errors_, opts_, module_name_),
+      listing_(console, files_, errors_),
       rel_(files_, *this),
       hex_(*this, files_),
       xref_(files_) {}
@@ -48,7 +48,7 @@ void PrintBanner(host::Console& console) {
 
 // Prints a progress line ("Reading", "Starting Pass Two") unless -q is on.
 void Progress(Assembler& a, std::string_view text) {
-    if (!a.opts_.q) a.console_.Out(text);
+    if (!a.opts_.quiet) a.console_.Out(text);
 }
 
 // Prints the usage text and ends the run with status 255.
@@ -78,6 +78,7 @@ bool ReadCommandLine(Assembler& a, const std::vector<std::string>& args) {
     a.main_source_name_ = BuildFileName(first, ".asm", false, "");
     DeriveFileNames(first, a.main_source_name_, a.opts_);
     a.module_name_ = ModuleNameOf(a.main_source_name_);
+    a.listing_.SetModuleName(a.module_name_);
     std::string joined;
     for (size_t i = 1; i < args.size(); ++i) {
         if (i > 1) joined.push_back(' ');
@@ -103,13 +104,13 @@ void FirstPass(Assembler& a) {
 // first: its sizes and relocatability choose the default outputs.
 void BetweenPasses(Assembler& a) {
     a.layout_.StartSecondPass(a.CurrentSegment(), a.location_->value);
-    if (!a.layout_.Absolute()) DefaultRelocatableOutputs(a.opts_);
+    a.plan_ = PlanOutputs(a.opts_, a.layout_.Absolute());
     a.StartRecognizerAgain();
     a.encoder_.profile = a.opts_.profile;  // the second pass meets the .CPU lines again
     a.listing_.StartSecondPass();
     a.lexer_.StartSecondPass();
     a.pass_two_ = true;
-    if (!a.source_.Replaying() && a.opts_.w) {
+    if (!a.source_.Replaying() && a.opts_.warnings) {
         a.console_.Out("\nUnable to store input file in memory\n");
         a.console_.Out(Concat({"Reopening ", a.main_source_name_, " for second pass\n\n"}));
     }
@@ -117,55 +118,101 @@ void BetweenPasses(Assembler& a) {
     Progress(a, "Starting Pass Two\n");
 }
 
-// The second pass: the outputs are started, then the source is assembled again.
-void SecondPass(Assembler& a) {
-    const OptionSwitches& opts = a.opts_;
-    if (opts.r)
-        a.rel_.Begin(opts.object_name, a.module_name_, a.symbols_, a.layout_.DataSize(), a.layout_.CodeSize(),
+// ---- the outputs of the second pass. Each is opened from the plan (or from
+// the options, for the listing and the error file) before the pass and
+// finished after it; a file that could not be created leaves its writer off,
+// and finishing it does nothing.
+
+void OpenRel(Assembler& a) {
+    if (a.plan_.rel)
+        a.rel_.Begin(a.opts_.object_name, a.module_name_, a.symbols_, a.layout_.DataSize(), a.layout_.CodeSize(),
                      *a.location_);
-    if (opts.x && !a.xref_.Open(opts.xref_name, a.module_name_, a.layout_.CodeSize(), a.layout_.DataSize()))
-        a.opts_.x = false;
-    a.hex_.Start(opts.h, opts.hex_name);
-    a.image_.Start(opts.b, opts.image_name);
-    a.listing_.OpenOutputs();
+}
+void FinishRel(Assembler& a) {
+    if (a.rel_.IsOpen()) a.rel_.End(a.symbols_, a.layout_.StartFlags(), a.layout_.StartValue(), *a.location_);
+}
+
+void OpenXref(Assembler& a) {
+    if (a.plan_.xref) a.xref_.Open(a.opts_.xref_name, a.module_name_, a.layout_.CodeSize(), a.layout_.DataSize());
+}
+void FinishXref(Assembler& a) {
+    if (a.xref_.IsOpen()) a.xref_.Close();
+}
+
+void OpenListing(Assembler& a) { a.listing_.OpenOutputs(ListingOptionsOf(a.opts_)); }
+void FinishListingAndErrors(Assembler& a) {
+    FinishListing(a);
+    // An error file of an earlier run must not pass for this run's; a name typed after -e may be any file.
+    const OptionSwitches& opts = a.opts_;
+    if (opts.error_file && a.errors_.Total() == 0 && !a.errors_.StreamTried() &&
+        opts.error_name == opts.derived_error_name)
+        a.files_.RemoveStaleFile(opts.error_name);
+}
+
+void OpenHex(Assembler& a) { a.hex_.Start(a.plan_.hex, a.opts_.hex_name); }
+void FinishHex(Assembler& a) {
+    if (a.hex_.On()) a.hex_.Finish(a.layout_.StartValue(), a.opts_.warnings && !a.layout_.Absolute());
+}
+
+void OpenImage(Assembler& a) { a.image_.Start(a.plan_.image, a.opts_.image_name); }
+void FinishImage(Assembler& a) { a.image_.Finish(a.opts_.warnings && !a.layout_.Absolute()); }
+
+void OpenNothing(Assembler&) {}  // written whole when finished
+void FinishSymbolFile(Assembler& a) {
+    if (a.plan_.symbol) WriteSymbolFile(a);
+}
+void FinishMakeRule(Assembler& a) {
+    if (a.plan_.make_rule)
+        a.dependencies_.Write(a.files_, a.opts_.dependency_name, a.main_source_name_,
+                              a.errors_.Total() != 0 || a.errors_.Unflushed() || a.files_.OutputLost());
+}
+
+struct OutputSteps {
+    void (*open)(Assembler&);
+    void (*finish)(Assembler&);
+};
+
+// The outputs in the order in which they are opened and finished. The HEX
+// file is written only when it is finished, so it may stand after the
+// listing. The make rule is last: its targets are the outputs written before it.
+constexpr OutputSteps kOutputs[] = {
+    {OpenRel, FinishRel},
+    {OpenXref, FinishXref},
+    {OpenListing, FinishListingAndErrors},
+    {OpenHex, FinishHex},
+    {OpenImage, FinishImage},
+    {OpenNothing, FinishSymbolFile},
+    {OpenNothing, FinishMakeRule},
+};
+
+// The second pass: the outputs are opened, then the source is assembled again.
+void SecondPass(Assembler& a) {
+    for (const OutputSteps& output : kOutputs) output.open(a);
     a.TokenLoop();
 }
 
 // Finishes the outputs in their order.
 void FinishOutputs(Assembler& a) {
-    const OptionSwitches& opts = a.opts_;
-    if (a.rel_.IsOpen()) a.rel_.End(a.symbols_, a.layout_.StartFlags(), a.layout_.StartValue(), *a.location_);
-    if (opts.x) a.xref_.Close();
-    FinishListing(a);
-    // An error file of an earlier run must not pass for this run's; a name typed after -e may be any file.
-    if (opts.e && a.errors_.Total() == 0 && !a.errors_.StreamTried() && opts.error_name == opts.derived_error_name)
-        a.files_.RemoveStaleFile(opts.error_name);
-    if (a.hex_.On()) a.hex_.Finish(a.layout_.StartValue(), opts.w && !a.layout_.Absolute());
-    a.image_.Finish(opts.w && !a.layout_.Absolute());
-    if (opts.s) WriteSymbolFile(a);
-    // Last: its targets are the outputs written before it.
-    if (opts.d)
-        a.dependencies_.Write(a.files_, opts.dependency_name, a.main_source_name_,
-                              a.errors_.Total() != 0 || a.errors_.Unflushed() || a.files_.OutputLost());
+    for (const OutputSteps& output : kOutputs) output.finish(a);
 }
 
 // Prints the error total and gives the exit status: 255 after an error or
 // when an output the run meant to write was not written.
 int Summary(Assembler& a) {
     // Quiet, a run without errors ends silently.
-    if (!a.opts_.q || a.errors_.Total() != 0) a.console_.Err(Concat({"\n", ErrorCount(a.errors_.Total()), "\n"}));
+    if (!a.opts_.quiet || a.errors_.Total() != 0) a.console_.Err(Concat({"\n", ErrorCount(a.errors_.Total()), "\n"}));
     a.console_.Flush();
     // A console listing that could not be written is an output lost too.
-    if (a.opts_.c && a.console_.out_failed()) a.files_.MarkOutputLost();
+    if (a.opts_.console_listing && a.console_.out_failed()) a.files_.MarkOutputLost();
     return a.errors_.Total() != 0 || a.errors_.Unflushed() || a.files_.OutputLost() ? 255 : 0;
 }
 
 // The whole run, one call per phase; a fatal error ends it with its status.
 int RunPhases(Assembler& a, const std::vector<std::string>& args) {
     bool usable = ReadCommandLine(a, args);
-    if (!a.opts_.q || !usable) PrintBanner(a.console_);  // -q holds the banner back; a usage error shows it
+    if (!a.opts_.quiet || !usable) PrintBanner(a.console_);  // -q holds the banner back; a usage error shows it
     if (!usable) Usage(a.console_);
-    a.files_.Configure(a.opts_.q, a.opts_.d);
+    a.files_.Configure(a.opts_.quiet, a.opts_.make_rule);
     a.CreateReservedRecords();  // every reserved word is known before the first line
     OpenSource(a);
     FirstPass(a);

@@ -30,7 +30,7 @@ void Assembler::ReportDescriptorError(Descriptor d) {
 // pass only, while -w is on). Nothing else of the run changes: no output
 // byte, no count, no status.
 void Assembler::ReportWarning(unsigned number, std::string_view argument) {
-    if (pass_two_ && opts_.w) console_.Err(errors_.WarningLine(number, argument));
+    if (pass_two_ && opts_.warnings) console_.Err(errors_.WarningLine(number, argument));
 }
 
 // Prints the fatal error on standard error and ends the run with status 255.

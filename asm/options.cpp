@@ -10,18 +10,18 @@ namespace {
 using O = OptionSwitches;
 
 constexpr OptionRow kOptions[] = {
-    {'e', &O::e, &O::error_name, ".err"},
-    {'h', &O::h, &O::hex_name, ".hex", &O::given_h},
-    {'p', &O::p, &O::listing_name, ".prn"},
-    {'r', &O::r, &O::object_name, ".rel", &O::given_r},
-    {'s', &O::s, &O::symbol_name, ".sym", &O::given_s},
-    {'x', &O::x, &O::xref_name, ".xrf"},
-    {'c', &O::c, nullptr, {}},
-    {'l', &O::l, nullptr, {}},
-    {'w', &O::w, nullptr, {}},
-    {'q', &O::q, nullptr, {}},
-    {'d', &O::d, &O::dependency_name, ".d"},
-    {'b', &O::b, &O::image_name, ".bin"},
+    {'e', &O::error_file, &O::error_name, ".err"},
+    {'h', &O::hex, &O::hex_name, ".hex", &O::hex_given},
+    {'p', &O::listing_file, &O::listing_name, ".prn"},
+    {'r', &O::rel, &O::object_name, ".rel", &O::rel_given},
+    {'s', &O::symbol, &O::symbol_name, ".sym", &O::symbol_given},
+    {'x', &O::xref, &O::xref_name, ".xrf"},
+    {'c', &O::console_listing, nullptr, {}},
+    {'l', &O::printer_listing, nullptr, {}},
+    {'w', &O::warnings, nullptr, {}},
+    {'q', &O::quiet, nullptr, {}},
+    {'d', &O::make_rule, &O::dependency_name, ".d"},
+    {'b', &O::image, &O::image_name, ".bin"},
 };
 
 // The letter of -i folder, which has a folder instead of a switch and may repeat.
@@ -139,10 +139,14 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
     return !folder_pending && !profile_pending;  // -i needs its folder, -m its name
 }
 
-void DefaultRelocatableOutputs(OptionSwitches& options) {
-    if (!options.given_h) options.h = false;
-    if (!options.given_r) options.r = true;
-    if (!options.given_s) options.s = false;
+OutputPlan PlanOutputs(const OptionSwitches& options, bool absolute) {
+    OutputPlan plan{.rel = options.rel, .xref = options.xref, .hex = options.hex, .image = options.image,
+                    .symbol = options.symbol, .make_rule = options.make_rule};
+    if (absolute) return plan;
+    if (!options.hex_given) plan.hex = false;
+    if (!options.rel_given) plan.rel = true;
+    if (!options.symbol_given) plan.symbol = false;
+    return plan;
 }
 
 }  // namespace tvx

@@ -11,13 +11,21 @@
 
 namespace tvx {
 
-// Every option after the command line has been read.
+// Every option after the command line has been read. The option table sets
+// it once; from then on the run reads it as const.
 struct OptionSwitches {
-    bool e = false, h = true, p = false, r = false, s = true, x = false;
-    bool c = false, l = false, w = true;
-    bool q = false;  // quiet: no banner, no progress lines; error lines on standard error
-    bool d = false;  // a make rule of the run's outputs and the files it read
-    bool b = false;  // a binary (or PRG) image of the HEX file's bytes
+    bool error_file = false;       // -e: error lines to the error file instead of the console
+    bool hex = true;               // -h: the Intel HEX file
+    bool listing_file = false;     // -p: the listing file
+    bool rel = false;              // -r: the REL object module
+    bool symbol = true;            // -s: the symbol file
+    bool xref = false;             // -x: the cross-reference file
+    bool console_listing = false;  // -c: the listing on the console
+    bool printer_listing = false;  // -l: the listing on the printer PRN
+    bool warnings = true;          // -w: warnings and progress messages
+    bool quiet = false;            // -q: no banner, no progress lines; error lines on standard error
+    bool make_rule = false;        // -d: a make rule of the run's outputs and the files it read
+    bool image = false;            // -b: a binary (or PRG) image of the HEX file's bytes
     cpu::Profile profile = cpu::kDefaultProfile;  // -m: the CPU whose opcodes the program may use
     std::string error_name, hex_name, symbol_name, listing_name, object_name, xref_name, dependency_name, image_name;
     // The error file's name as the run derives it from the source's: a file of
@@ -28,7 +36,7 @@ struct OptionSwitches {
     std::vector<std::string> include_folders;
     // Whether the command line named h, r or s: a relocatable program changes only
     // the defaults of those it did not name.
-    bool given_h = false, given_r = false, given_s = false;
+    bool hex_given = false, rel_given = false, symbol_given = false;
 };
 
 // One option letter. An option that names a file has the member of the name and
@@ -55,9 +63,15 @@ bool ParseOptions(std::string_view text, OptionSwitches& options, std::string_vi
 // Gives every file option the name derived from the first argument with the option's extension.
 void DeriveFileNames(std::string_view first_argument, std::string_view source_name, OptionSwitches& options);
 
-// A relocatable program writes a REL module and no HEX or symbol file, for
-// each of the three the command line left to the default.
-void DefaultRelocatableOutputs(OptionSwitches& options);
+// The files a run writes after its second pass, planned between the passes
+// (the listing and the error file follow the options themselves).
+struct OutputPlan {
+    bool rel = false, xref = false, hex = false, image = false, symbol = false, make_rule = false;
+};
+
+// The options' outputs; a relocatable program writes a REL module and no HEX
+// or symbol file, for each of the three the command line left to the default.
+OutputPlan PlanOutputs(const OptionSwitches& options, bool absolute);
 
 // Builds a kit file name: quotes dropped, devices kept, a bare drive filled
 // from the source name, the default extension added (or forced when derived).

@@ -103,8 +103,8 @@ void Assembler::PushInclude(const std::string& typed) {
         return;
     }
     if (!source_.Replaying()) {
-        if (opts_.w && !opts_.q) console_.Out(Concat({"Reading ", name, "\n"}));
-        if (opts_.d && !pass_two_) dependencies_.NoteInclude(name);
+        if (opts_.warnings && !opts_.quiet) console_.Out(Concat({"Reading ", name, "\n"}));
+        if (opts_.make_rule && !pass_two_) dependencies_.NoteInclude(name);
     }
     source_.PushInclude(name, identity, std::move(file), std::move(conditions_.Levels()));
     conditions_.Levels().clear();

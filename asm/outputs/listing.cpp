@@ -98,16 +98,16 @@ void Listing::Flush() {
 
 // Writes a character to the console, printer and listing file, in that order.
 void Listing::WriteDestinations(char c) {
-    if (opts_.c) console_.OutRaw(c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1));
+    if (options_.console) console_.OutRaw(c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1));
     if (printer_) WriteFileChar(*printer_, c);
     if (file_) WriteFileChar(*file_, c);
 }
 
 void Listing::ListChar(char c, bool error_flag) {
     // With the console listing the errors stand in it, unless -q sends them to standard error too.
-    const bool error_file = opts_.e && !error_file_lost_;
-    bool copy = error_flag && (error_file || !opts_.c || opts_.q);
-    if (copy && !errors_.StreamTried()) error_file_lost_ = !errors_.OpenStream(error_file, opts_.error_name, opts_.q);
+    bool copy = error_flag && (error_file_ || !options_.console || options_.quiet);
+    if (copy && !errors_.StreamTried() && !errors_.OpenStream(error_file_, options_.error_name, options_.quiet))
+        error_file_ = false;  // its file could not be created: the errors go where they would without -e
     if (line_start_pending_) {
         if (static_cast<int>(line_on_page_) > static_cast<int>(page_length_) - 9 && !writing_header_) NewPage();
         line_start_pending_ = false;
@@ -119,7 +119,7 @@ void Listing::ListChar(char c, bool error_flag) {
         if (to_listing && file_) WriteFileChar(*file_, '\t');
         do {
             if (to_listing) {
-                if (opts_.c) console_.OutRaw(" ");
+                if (options_.console) console_.OutRaw(" ");
                 if (printer_) WriteFileChar(*printer_, ' ');
             }
             ++column_;
@@ -156,7 +156,7 @@ void Listing::ListChar(char c, bool error_flag) {
 // page started, the column and the line on the page counted as ListChar
 // counts them. Everything else goes through ListChar one by one.
 void Listing::ListText(std::string_view text, bool error_flag) {
-    if (error_flag || opts_.c || printer_ || (file_ && block_.empty())) {
+    if (error_flag || options_.console || printer_ || (file_ && block_.empty())) {
         for (char c : text) ListChar(c, error_flag);
         return;
     }
@@ -303,14 +303,24 @@ void Listing::NewPage() {
     writing_header_ = false;
 }
 
-void Listing::OpenOutputs() {
-    if (opts_.p) {
-        file_ = files_.OpenFile(opts_.listing_name, true, false);
+ListingOptions ListingOptionsOf(const OptionSwitches& options) {
+    return ListingOptions{.console = options.console_listing,
+                          .printer = options.printer_listing,
+                          .file = options.listing_file,
+                          .error_file = options.error_file,
+                          .quiet = options.quiet,
+                          .listing_name = options.listing_name,
+                          .error_name = options.error_name};
+}
+
+void Listing::OpenOutputs(const ListingOptions& options) {
+    options_ = options;
+    error_file_ = options.error_file;
+    if (options_.file) {
+        file_ = files_.OpenFile(options_.listing_name, true, false);
         if (file_ && file_->kind() == host::File::Kind::Disk) block_.resize(kListingBlockSize);
     }
-    if (opts_.l) {
-        printer_ = files_.OpenFile("PRN", true, false, true);
-    }
+    if (options_.printer) printer_ = files_.OpenFile("PRN", true, false, true);
 }
 
 void Listing::ListErrorCount() {
@@ -330,8 +340,8 @@ void Listing::Close() {
         }
     }
     Flush();
-    if (file_) files_.CloseFile(file_, opts_.listing_name, false);
-    errors_.CloseStream(opts_.error_name);
+    if (file_) files_.CloseFile(file_, options_.listing_name, false);
+    errors_.CloseStream(options_.error_name);
     if (printer_) files_.CloseFile(printer_, "PRN", false);
 }
 

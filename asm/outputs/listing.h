@@ -33,14 +33,21 @@ struct ListedLine {
     bool eject = false;         // PAGE: the page ends after this line
 };
 
+// The options the listing reads: its destinations (-c, -l, -p with its name)
+// and the error stream's (-e with its name, -q).
+struct ListingOptions {
+    bool console = false, printer = false, file = false;
+    bool error_file = false, quiet = false;
+    std::string listing_name, error_name;
+};
+
+// The listing's part of the run's options.
+ListingOptions ListingOptionsOf(const OptionSwitches& options);
+
 class Listing {
 public:
-    // The options give the destinations (-c, -l, -p with its name) and the
-    // error stream's (-e, -q); a destination that cannot be opened is turned
-    // off there. The module name stands in every page header.
-    Listing(host::Console& console, FileAccess& files, LineErrors& errors, const OptionSwitches& opts,
-            const std::string& module_name)
-        : console_(console), files_(files), errors_(errors), opts_(opts), module_name_(module_name) {}
+    Listing(host::Console& console, FileAccess& files, LineErrors& errors)
+        : console_(console), files_(files), errors_(errors) {}
 
     // ---- the switches of LIST, XLIST, LMAC and XMAC and of macro expansions
     // Whether the current line is listed; the next line's switch takes over at each statement end.
@@ -55,6 +62,8 @@ public:
     // ---- the page: TITLE's texts and PAGE's sizes
     std::string& Title() { return title_; }
     std::string& Subtitle() { return subtitle_; }
+    // The module name of every page header from here on (the source's, then TITLE's).
+    void SetModuleName(std::string name) { module_name_ = std::move(name); }
     void SetPageLength(uint16_t lines) { page_length_ = lines; }
     void SetPageWidth(uint16_t characters) { page_width_ = characters; }
     uint16_t Column() const { return column_; }
@@ -63,10 +72,12 @@ public:
     // ---- the second pass
     // The subtitle of the first pass goes, the first listed line starts a page, and the listing is on.
     void StartSecondPass();
-    // Opens the listing file and the printer.
-    void OpenOutputs();
+    // Takes its options and opens the listing file and the printer; a
+    // destination that cannot be opened stays off, and so does an error file
+    // that cannot be created when the first error comes.
+    void OpenOutputs(const ListingOptions& options);
     // Whether any of the console, printer and listing file is on.
-    bool Wanted() const { return opts_.c || printer_ || file_; }
+    bool Wanted() const { return options_.console || printer_ || file_; }
     // Lists a statement (when the listing is on or it has errors), then its pending errors.
     void ListLine(const ListedLine& line);
     // Writes text to the listing; with the error flag it is error text and is
@@ -104,9 +115,9 @@ private:
     host::Console& console_;
     FileAccess& files_;
     LineErrors& errors_;
-    const OptionSwitches& opts_;  // read, never written
-    bool error_file_lost_ = false;  // -e's file could not be created: the errors go where they would without -e
-    const std::string& module_name_;
+    ListingOptions options_;
+    bool error_file_ = false;  // the error stream is wanted (off once its file could not be created)
+    std::string module_name_;
 
     std::unique_ptr<host::File> file_, printer_;
     // A disk listing file's bytes not yet written (empty: the listing is not a

@@ -9,15 +9,12 @@
 namespace tvx {
 
 void WriteSymbolFile(Assembler& a) {
-    OptionSwitches& opts = a.opts_;
+    const OptionSwitches& opts = a.opts_;
     FileAccess& files = a.files_;
     SymbolTable& symbols = a.symbols_;
-    std::string& module_name = a.module_name_;
+    std::string module_name = a.module_name_;  // its first letter gets bit 7 here only
     std::unique_ptr<host::File> file = files.OpenFile(opts.symbol_name, true, false);
-    if (!file) {
-        opts.s = false;
-        return;
-    }
+    if (!file) return;
     ChargeSymbolList(a);
     symbols.ExtractSymbols(0, *a.location_);
     symbols.SortSymbols(true);

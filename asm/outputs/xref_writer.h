@@ -25,6 +25,8 @@ public:
                 bool definition) {
         if (file_ && symbol && symbol != location) WriteRecord(*symbol, address, segment_flags, definition);
     }
+    // Whether the file is open (it was created and is not closed yet).
+    bool IsOpen() const { return file_ != nullptr; }
     // Closes the file; it has no trailer.
     void Close();
 

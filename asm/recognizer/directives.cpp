@@ -405,7 +405,7 @@ Outcome IncludeBinary(Statement& s, int32_t operands) {
         run.ReportError(kErrIncbinOpen, run.dot_.file);
         return Outcome::Accept;
     }
-    if (run.opts_.d && !run.pass_two_) run.dependencies_.NoteInclude(name);
+    if (run.opts_.make_rule && !run.pass_two_) run.dependencies_.NoteInclude(name);
     std::array<uint8_t, 1> probe;
     if (run.dot_.offset > 0 && file->Read(probe.data(), 1) != 1) {  // the offset lies past the end
         run.ReportError(kErrOutOfRange);

@@ -417,11 +417,15 @@ Outcome CollectString(Statement& s, int32_t buffer) {
         default: eng.collect_target = &run.include_name_; break;
         }
         eng.collect_target->clear();
+        // The listing keeps its own copy of the module name for its page headers.
+        if (eng.collect_target == &run.module_name_) run.listing_.SetModuleName({});
         eng.collect_limit = static_cast<TextBuffer>(buffer) == TextBuffer::Module ? 16 : 131;
     }
     if (eng.current_token != &run.lexer_.NumberToken()) return Outcome::Decline;
-    if (eng.collect_target && eng.collect_target->size() < eng.collect_limit)
+    if (eng.collect_target && eng.collect_target->size() < eng.collect_limit) {
         eng.collect_target->push_back(static_cast<char>(eng.Entry(eng.token_index).value));
+        if (eng.collect_target == &run.module_name_) run.listing_.SetModuleName(run.module_name_);
+    }
     return Outcome::Accept;
 }
 

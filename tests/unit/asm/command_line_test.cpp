@@ -38,8 +38,8 @@ TEST(CommandLine, QuietIncludeFolderAndDependencyOptions) {
         OptionSwitches o;
         EXPECT_EQ(ParseOptions(c.text, o, "p.asm"), c.ok) << c.text;
         if (!c.ok) continue;
-        EXPECT_EQ(o.q, c.q) << c.text;
-        EXPECT_EQ(o.d, c.d) << c.text;
+        EXPECT_EQ(o.quiet, c.q) << c.text;
+        EXPECT_EQ(o.make_rule, c.d) << c.text;
         EXPECT_EQ(o.dependency_name, c.dependency_name) << c.text;
         EXPECT_EQ(o.include_folders, c.folders) << c.text;
     }

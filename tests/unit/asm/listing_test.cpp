@@ -235,9 +235,11 @@ TEST(Listing, MacroTableThenSymbolsUnderTheirCaption) {
     a.symbols_.InsertRecord("MOVE", ReservedId::None, 0, SymReserved | SymMacro, true);
     a.symbols_.InsertRecord("ADD2", ReservedId::None, 0, SymReserved | SymMacro, true);
     a.symbols_.InsertRecord("ALPHA", ReservedId::None, 5, SymFixed, true);
-    a.opts_.c = true;
     a.pass_two_ = true;
     a.listing_.StartSecondPass();
+    ListingOptions console_only;
+    console_only.console = true;
+    a.listing_.OpenOutputs(console_only);
     FinishListing(a);
     // Page 1: the header (no module name, no title) and the count line, then
     // blank lines to the end of the page.
@@ -285,17 +287,15 @@ struct ListingParts {
     FileAccess files{console};
     SourceInput source{heap, files};
     LineErrors errors{source, files, console};
-    OptionSwitches opts;
-    std::string module;
-    Listing listing{console, files, errors, opts, module};
+    Listing listing{console, files, errors};
 
     // Turns on the console listing and the listing file, and starts the second pass.
     void Start() {
-        opts.c = true;
-        opts.p = true;
-        opts.listing_name = folder.path("l.prn");
         listing.StartSecondPass();
-        listing.OpenOutputs();
+        ListingOptions options;
+        options.console = options.file = true;
+        options.listing_name = folder.path("l.prn");
+        listing.OpenOutputs(options);
         console_from = console.OutText().size();  // after "Writing l.prn"
     }
     std::string Console() const { return console.OutText().substr(console_from); }
@@ -368,7 +368,7 @@ TEST(ListingComponent, LinesBreakAtThePageWidth) {
 
 TEST(ListingComponent, HeaderOnANarrowPage) {
     ListingParts p;
-    p.module = "MOD";
+    p.listing.SetModuleName("MOD");
     p.listing.Title() = "T";
     p.listing.Subtitle() = "of the first pass";
     p.listing.SetPageWidth(40);

@@ -12,30 +12,30 @@ namespace {
 TEST(Options, SwitchesAndFileNames) {
     OptionSwitches o;
     ASSERT_TRUE(ParseOptions("-nhx", o, "p.asm"));
-    EXPECT_FALSE(o.h);
-    EXPECT_TRUE(o.x);
-    EXPECT_TRUE(o.given_h);
+    EXPECT_FALSE(o.hex);
+    EXPECT_TRUE(o.xref);
+    EXPECT_TRUE(o.hex_given);
 
     OptionSwitches a;
     ASSERT_TRUE(ParseOptions("-xh", a, "p.asm"));  // h is the name of the cross-reference file
     EXPECT_EQ(a.xref_name, "h.xrf");
-    EXPECT_TRUE(a.h);
-    EXPECT_FALSE(a.given_h);
+    EXPECT_TRUE(a.hex);
+    EXPECT_FALSE(a.hex_given);
 
     OptionSwitches b;
     ASSERT_TRUE(ParseOptions("-e file -p\tlist.txt -nnh -r", b, "p.asm"));
     EXPECT_EQ(b.error_name, "file.err");
     EXPECT_EQ(b.listing_name, "list.txt");
-    EXPECT_TRUE(b.h && b.given_h && b.r && b.given_r && b.e && b.p);
+    EXPECT_TRUE(b.hex && b.hex_given && b.rel && b.rel_given && b.error_file && b.listing_file);
 
     OptionSwitches c;
     ASSERT_TRUE(ParseOptions("-e-x -C -nw -s -l", c, "p.asm"));
     EXPECT_EQ(c.error_name, "-x.err");
-    EXPECT_TRUE(c.c && !c.w && c.l && c.s && c.given_s);
+    EXPECT_TRUE(c.console_listing && !c.warnings && c.printer_listing && c.symbol && c.symbol_given);
 
     OptionSwitches d;
     ASSERT_TRUE(ParseOptions("-e -x", d, "p.asm"));  // a minus sign keeps the default name
-    EXPECT_TRUE(d.e && d.x);
+    EXPECT_TRUE(d.error_file && d.xref);
     EXPECT_EQ(d.error_name, "");
 
     OptionSwitches e;
@@ -45,7 +45,7 @@ TEST(Options, SwitchesAndFileNames) {
 
     OptionSwitches r;  // the next word is the file name of a pending file option
     ASSERT_TRUE(ParseOptions("-r x", r, "p.asm"));
-    EXPECT_TRUE(r.r && r.given_r);
+    EXPECT_TRUE(r.rel && r.rel_given);
     EXPECT_EQ(r.object_name, "x.rel");
 }
 
@@ -58,6 +58,24 @@ TEST(Options, TableOfLetters) {
         letters.push_back(row.letter);
     }
     EXPECT_EQ(FindOption('n'), nullptr);  // "n" turns an option off and is no option itself
+
+    // --help has one line for each row, in the table's order: "[file]" and the
+    // default extension for an option that names a file, neither for a switch.
+    const std::string_view help = HelpText();
+    size_t after = 0;
+    for (const OptionRow& row : OptionTable()) {
+        const std::string head = std::string("\n  -[n]") + row.letter + " ";
+        const size_t at = help.find(head);
+        ASSERT_NE(at, std::string_view::npos) << row.letter;
+        EXPECT_GT(at, after) << row.letter;
+        after = at;
+        // The option's text, up to the next option (it may go on over lines).
+        const std::string_view text = help.substr(at + 1, help.find("\n  -", at + 1) - at - 1);
+        EXPECT_EQ(text.substr(head.size() - 1, 6) == "[file]", row.file_name != nullptr) << text;
+        if (row.file_name) {
+            EXPECT_NE(text.find("(" + std::string(row.extension) + ")"), std::string_view::npos) << text;
+        }
+    }
 
     OptionSwitches o;
     DeriveFileNames("b:\"src\"\\prog.x", "b:src\\prog.x", o);
