@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         const uint16_t after = static_cast<uint16_t>(stack + 4);
         mem[sp] = static_cast<uint8_t>(after);
         mem[(sp + 1) & 0xFF] = static_cast<uint8_t>(after >> 8);
-        const unsigned count = machine->a | (machine->x << 8);
+        const unsigned count = static_cast<unsigned>(machine->a | (machine->x << 8));
         for (unsigned i = 0; i < count; ++i) std::putchar(mem[static_cast<uint16_t>(buffer + i)]);
         const uint8_t low = mem[0x100 | ++machine->s];
         const uint8_t high = mem[0x100 | ++machine->s];

@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
     main_file.macros = macros;
     WriteHeader(main_file);
     const long header = main_file.tvx_lines + 2;  // END and a trailing comment
-    long units = static_cast<long>((want - header) / (kLinesPerUnit + 1.0 / kUnitsPerPart));
+    long units = static_cast<long>(static_cast<double>(want - header) / (kLinesPerUnit + 1.0 / kUnitsPerPart));
     if (units < 2) units = 2;
     const long parts = (units + kUnitsPerPart - 1) / kUnitsPerPart;
     long lines = 0, bytes = 0;

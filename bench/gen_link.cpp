@@ -39,7 +39,7 @@ std::string NameOf(char letter, long id) {
     static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::string s(5, letter);
     for (int k = 4; k >= 1; --k) {
-        s[k] = digits[id % 36];
+        s[static_cast<size_t>(k)] = digits[id % 36];
         id /= 36;
     }
     return s;
@@ -167,11 +167,11 @@ Module ordinary(long i, long n) {
     m.name = numbered("M", i);
     auto code_label = [](long module, int j) { return NameOf('P', module * 100 + j); };
     std::array<std::string, 4> ext;
-    for (int k = 0; k < 4; ++k) ext[k] = code_label((i * 31 + k * 17 + 1) % n, static_cast<int>((i + k) % kCodeLabels));
+    for (int k = 0; k < 4; ++k) ext[static_cast<size_t>(k)] = code_label((i * 31 + k * 17 + 1) % n, static_cast<int>((i + k) % kCodeLabels));
     const std::string lib = NameOf('Q', ((2 * i) % n) / 2 * 2 * kLibraryLabels);
     const std::string d0 = NameOf('P', i * 100 + kCodeLabels), d1 = NameOf('P', i * 100 + kCodeLabels + 4);
     m.code.push_back(bytes({0xA9, static_cast<uint8_t>(i)}, "lda #"s + bench::HexByte(i)));
-    for (int k = 0; k < 4; ++k) m.code.push_back(external(0x20, "jsr", ext[k]));
+    for (const std::string& e : ext) m.code.push_back(external(0x20, "jsr", e));
     m.code.push_back(external(0x20, "jsr", lib));
     m.code.push_back(Op{Op::DataWord, {0xAD}, "", 0, "lda "s + d0});
     m.code.push_back(Op{Op::DataWord, {0x8D}, "", 4, "sta "s + d1});
@@ -182,7 +182,7 @@ Module ordinary(long i, long n) {
     m.code.push_back(Op{Op::CodeWord, {}, "", static_cast<uint16_t>(at[9 % at.size()]), ".word "s + c9});
     m.code.push_back(Op{Op::CodeWord, {0x4C}, "", 0, "jmp "s + code_label(i, 0)});
     for (int j = 0; j < kCodeLabels; ++j)
-        m.labels.push_back({code_label(i, j), AddressType::CodeRelative, static_cast<uint16_t>(at[j % at.size()])});
+        m.labels.push_back({code_label(i, j), AddressType::CodeRelative, static_cast<uint16_t>(at[static_cast<size_t>(j) % at.size()])});
     for (int k = 0; k < 8; ++k) m.data.push_back(static_cast<uint8_t>(i + k));
     for (int j = 0; j < kDataLabels; ++j)
         m.labels.push_back({NameOf('P', i * 100 + kCodeLabels + j), AddressType::DataRelative,
@@ -208,7 +208,7 @@ Module library(long k, long n) {
     m.code.push_back(bytes({0xEA}, "nop"));
     std::vector<int> at = boundaries(m);
     for (int j = 0; j < kLibraryLabels; ++j)
-        m.labels.push_back({lib_label(k, j), AddressType::CodeRelative, static_cast<uint16_t>(at[j])});
+        m.labels.push_back({lib_label(k, j), AddressType::CodeRelative, static_cast<uint16_t>(at[static_cast<size_t>(j)])});
     return m;
 }
 

@@ -43,7 +43,7 @@ std::string HexEndRecord(uint16_t start) {
     std::string line = ":00";
     AppendHex(line, start, 4);
     line += "01";
-    unsigned sum = (start >> 8) + (start & 0xFF) + 1;
+    unsigned sum = static_cast<unsigned>((start >> 8) + (start & 0xFF) + 1);
     AppendHex(line, (0x100 - (sum & 0xFF)) & 0xFF, 2);
     line += '\n';
     return line;

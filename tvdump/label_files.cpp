@@ -284,7 +284,7 @@ ProgramLabels PlaceLabels(Context& ctx, PlacedModules& placed, bool have_map, co
     program.modules.reserve(kept.size());
     program.labels.reserve(label_count);
     for (const Kept& k : kept) {
-        const uint32_t index = static_cast<uint32_t>(program.modules.size());
+        const uint32_t module_number = static_cast<uint32_t>(program.modules.size());
         program.modules.push_back(&k.source->module);
         const bool relocatable = IsRelocatable(*k.source);
         bool reported = false;
@@ -292,7 +292,7 @@ ProgramLabels PlaceLabels(Context& ctx, PlacedModules& placed, bool have_map, co
             FinalLabel f;
             f.label = &l;
             f.address = l.value;
-            f.module = index;
+            f.module = module_number;
             f.constant = relocatable && l.segment == 'A';
             if (l.segment != 'A') {
                 const PlacedModule* m = k.module;

@@ -193,7 +193,7 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
             if constexpr (kCmos) ++cycles;
             return;
         }
-        const unsigned sum = a + v + fc;
+        const unsigned sum = static_cast<unsigned>(a + v + fc);
         fv = ((~(a ^ v) & (a ^ sum)) & 0x80) ? 1 : 0;
         fc = sum > 0xFF;
         nz(a = static_cast<uint8_t>(sum));
@@ -205,7 +205,7 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
             if constexpr (kCmos) ++cycles;
             return;
         }
-        const unsigned difference = a + static_cast<uint8_t>(~v) + fc;
+        const unsigned difference = static_cast<unsigned>(a + static_cast<uint8_t>(~v) + fc);
         fv = (((a ^ v) & (a ^ difference)) & 0x80) ? 1 : 0;
         fc = difference > 0xFF;
         nz(a = static_cast<uint8_t>(difference));
@@ -540,7 +540,7 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
             push(static_cast<uint8_t>(next));
             push(status());
             machine.p |= 0x04;
-            if constexpr (kCmos) machine.p &= ~0x08;
+            if constexpr (kCmos) machine.p &= static_cast<uint8_t>(~0x08);
             const uint8_t low = rd(0xFFFE);
             pc = static_cast<uint16_t>(low | (rd(0xFFFF) << 8));
             break;
@@ -569,10 +569,10 @@ static StopReason Execute(Machine& machine, uint64_t limit) {
             break;
         case 0x18: fc = 0; break;
         case 0x38: fc = 1; break;
-        case 0x58: machine.p &= ~0x04; break;
+        case 0x58: machine.p &= static_cast<uint8_t>(~0x04); break;
         case 0x78: machine.p |= 0x04; break;
         case 0xB8: fv = 0; break;
-        case 0xD8: machine.p &= ~0x08; break;
+        case 0xD8: machine.p &= static_cast<uint8_t>(~0x08); break;
         case 0xF8: machine.p |= 0x08; break;
         case 0xAA: nz(x = a); break;
         case 0xA8: nz(y = a); break;

@@ -19,7 +19,7 @@ inline constexpr std::array<uint8_t, 256> kCharClass = [] {
     for (int c = '0'; c <= '9'; ++c) t[static_cast<size_t>(c)] = kDigit | kInComment;
     for (int c = 'a'; c <= 'z'; ++c) t[static_cast<size_t>(c)] = kLetter | kNameStart | kInComment;
     for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<size_t>(c)] = kLetter | kNameStart | kInComment;
-    for (unsigned char c : std::string_view("_@?{}~")) t[c] = kNameStart | kInComment;
+    for (char c : std::string_view("_@?{}~")) t[static_cast<unsigned char>(c)] = kNameStart | kInComment;
     return t;
 }();
 

@@ -229,9 +229,9 @@ int SourceInput::ReadFileLine() {
             std::memcpy(line_.data() + n, text + store_index_, part);
             n += part;
             if (end < kStoreBlockSize) {
-                bool newline = text[end] == '\n';
+                const bool line_ends = text[end] == '\n';
                 store_index_ = end;
-                if (newline) step();
+                if (line_ends) step();
                 break;
             }
             store_index_ = kStoreBlockSize - 1;

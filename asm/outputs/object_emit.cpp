@@ -23,7 +23,7 @@ void Assembler::EmitLocationCounter() { rel_.SetLocation(*location_); }
 // One byte of object code with its relocation.
 void Assembler::EmitByte(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
     if ((flags & SymExternal) && symbol)
-        RecordXref(symbol, static_cast<uint32_t>(location_->value) + engine_.code.size(), location_->flags, false);
+        RecordXref(symbol, static_cast<uint32_t>(static_cast<uint32_t>(location_->value) + engine_.code.size()), location_->flags, false);
     AppendCode(static_cast<uint8_t>((flags & SymHigh) ? value >> 8 : value & 0xFF));
     if (pass_two_ && rel_.IsOpen()) rel_.Byte(value, flags, symbol, *location_);
 }
@@ -32,11 +32,11 @@ void Assembler::EmitByte(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
 // its link in an external chain.
 void Assembler::EmitWord(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
     if ((flags & SymExternal) && symbol)
-        RecordXref(symbol, static_cast<uint32_t>(location_->value) + engine_.code.size(), location_->flags, false);
+        RecordXref(symbol, static_cast<uint32_t>(static_cast<uint32_t>(location_->value) + engine_.code.size()), location_->flags, false);
     AppendCode(static_cast<uint8_t>((flags & SymHigh) ? value >> 8 : value & 0xFF));
     AppendCode(static_cast<uint8_t>((flags & (SymHigh | SymLow)) ? 0 : value >> 8));
     if (pass_two_ && rel_.IsOpen())
-        rel_.Word(value, flags, symbol, *location_, static_cast<uint32_t>(location_->value) + engine_.code.size() - 2);
+        rel_.Word(value, flags, symbol, *location_, static_cast<uint32_t>(static_cast<uint32_t>(location_->value) + engine_.code.size() - 2));
 }
 
 // Records a use or the definition of a symbol in the cross-reference file.

@@ -103,7 +103,7 @@ TEST(HexFile, ShortageFlushesEarlyWithTheSameFile) {
     EXPECT_FALSE(early);
     ASSERT_EQ(plenty.substr(0, 15), ":0A100000010203");
     EXPECT_EQ(plenty.substr(plenty.size() - 13), ":00100001EF\r\n");
-    for (uint64_t room : {0, 1, 3}) {
+    for (uint64_t room : {0u, 1u, 3u}) {
         EXPECT_EQ(HexWithRoomFor(folder, room, &early), plenty) << room;
         EXPECT_TRUE(early) << room;
     }

@@ -206,12 +206,12 @@ TEST(OpcodeTable, ReservedWordsInAnyCase) {
 // absolute form the address chose), and the encoder lets an opcode leave
 // only when the profile has it in that mode.
 TEST(InstructionEncoder, EachEditGivesTheModeOfTheByteItForms) {
-    struct Case {
+    struct EditCase {
         const char* mnemonic;
         bool absolute;  // the address chose the absolute form before the edits
         std::vector<OpcodeEdit> edits;
     };
-    const Case cases[] = {
+    const EditCase cases[] = {
         {"LDA", false, {kToIndirectX}},                         // (zp,X)
         {"LDA", false, {kToIndirectX, kToIndirect}},            // (zp)
         {"LDA", false, {kToIndirectX, kToIndirect, kToIndirectY}},  // (zp),Y
@@ -221,7 +221,7 @@ TEST(InstructionEncoder, EachEditGivesTheModeOfTheByteItForms) {
         {"JMP", true, {kToJumpIndirect}}, {"JMP", true, {kToJumpIndirect, kToJumpIndirectX}},
         {"STZ", true, {kToStzAbsoluteX}},
     };
-    for (const Case& c : cases) {
+    for (const EditCase& c : cases) {
         const Mnemonic* m = nullptr;
         for (const Mnemonic& k : Mnemonics())
             if (k.name == c.mnemonic) m = &k;

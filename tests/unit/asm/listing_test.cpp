@@ -133,7 +133,7 @@ TEST(Listing, PagesHoldFiftyEightLinesThenEightBlankOnes) {
     EXPECT_EQ(lines[0] + "\r\n", kHeader1);
     EXPECT_EQ(lines[3], "0000 EA         \tNOP");
     EXPECT_EQ(lines[57], "0036 EA         \tNOP");  // the 55th body line ends the 58
-    for (int i = 58; i < 66; ++i) EXPECT_EQ(lines[i], "") << i;
+    for (size_t i = 58; i < 66; ++i) EXPECT_EQ(lines[i], "") << i;
     EXPECT_EQ(lines[66] + "\r\n", kHeader2);
     EXPECT_EQ(lines[69], "0037 EA         \tNOP");
     EXPECT_EQ(lines[74], "");
@@ -152,10 +152,10 @@ TEST(Listing, ALongListingKeepsEveryLineInPlace) {
     for (int i = 0; i < count; ++i) {
         char expected[32];
         std::snprintf(expected, sizeof expected, "%04X EA         \tNOP", i);
-        ASSERT_EQ(lines[66 * (i / 55) + 3 + i % 55], expected) << i;
+        ASSERT_EQ(lines[static_cast<size_t>(66 * (i / 55) + 3 + i % 55)], expected) << i;
     }
     for (int p = 0; p < pages; ++p)
-        EXPECT_EQ(lines[66 * p] + "\r\n", kHeader1.substr(0, kHeader1.size() - 3) + std::to_string(p + 1) + "\r\n");
+        EXPECT_EQ(lines[static_cast<size_t>(66 * p)] + "\r\n", kHeader1.substr(0, kHeader1.size() - 3) + std::to_string(p + 1) + "\r\n");
 }
 
 TEST(Listing, PageDirectiveEjectsAfterItsLine) {
@@ -163,7 +163,7 @@ TEST(Listing, PageDirectiveEjectsAfterItsLine) {
     std::vector<std::string> lines = lines_of(listing_of(folder, "\tNOP\n\tPAGE\n\tINX\n"));
     ASSERT_EQ(lines.size(), 132u);
     EXPECT_EQ(lines[4], "0001            \tPAGE");
-    for (int i = 5; i < 66; ++i) EXPECT_EQ(lines[i], "") << i;
+    for (size_t i = 5; i < 66; ++i) EXPECT_EQ(lines[i], "") << i;
     EXPECT_EQ(lines[66] + "\r\n", kHeader2);
     EXPECT_EQ(lines[69], "0001 E8         \tINX");
 }

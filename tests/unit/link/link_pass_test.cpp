@@ -11,7 +11,7 @@ namespace {
 // An extension item written field by field, so that malformed counts and types can be made.
 void RawExtension(RelBuilder& r, unsigned count, std::initializer_list<uint8_t> chars) {
     r.w.Special(LinkItemCode::ExtensionItem);
-    r.w.bits().Put(3, count);
+    r.w.bits().Put(3, static_cast<uint16_t>(count));
     for (uint8_t c : chars) r.w.bits().Put(8, c);
 }
 
@@ -267,7 +267,7 @@ TEST_F(LinkPassTest, HexRecordsFollowLoadedRuns) {
     r.End(AddressType::CodeRelative, 0);
     WriteFile("m.rel", r.File());
     std::vector<uint8_t> first(32), second(32), third(6);
-    for (int i = 0; i < 70; ++i) (i < 32 ? first[i] : i < 64 ? second[i - 32] : third[i - 64]) = uint8_t(i);
+    for (size_t i = 0; i < 70; ++i) (i < 32 ? first[i] : i < 64 ? second[i - 32] : third[i - 64]) = uint8_t(i);
     // ASEG 0000-0000, CSEG 0100 (-c), DSEG at 0150, COMMON at 0153: A 0153-0156, B 0157-015C.
     const std::string aseg = HexRecord(0x0000, {0x01});
     const std::string cseg = HexRecord(0x0100, first) + HexRecord(0x0120, second) + HexRecord(0x0140, third) +
