@@ -28,26 +28,8 @@ SymbolRecord* SymbolTable::FindExact(std::string_view text, uint64_t packed) con
     return index_.Find(text, ShortNameHash(packed, text.size()));
 }
 
-// Finds a name: exactly as written, else a reserved word in upper case. A
-// reserved word is answered by the word hash: the record its index holds is
-// the one the index would give for the word, and while no record was ever
-// indexed under the word in another case, the index holds nothing under this
-// spelling either.
-SymbolRecord* SymbolTable::LookupName(std::string_view text) {
-    auto reserved_word = [](SymbolRecord* r) { return r && (r->flags & SymReserved) && !(r->flags & SymMacro) ? r : nullptr; };
-    if (!text.empty() && text.size() <= kShortNameMax) {
-        uint64_t packed = PackShortName(text);
-        uint64_t upper = UpperCaseLetters(packed);
-        if (WordHash::Word* w = words_.Find(upper, text.size())) {
-            if (packed == upper) return w->record;
-            if (!w->case_variant_indexed) return reserved_word(w->record);
-        }
-        if (SymbolRecord* r = FindExact(text, packed)) return r;
-        if (packed == upper) return nullptr;
-        char upper_text[kShortNameMax];
-        for (size_t i = 0; i < text.size(); ++i) upper_text[i] = static_cast<char>(upper >> (8 * i));
-        return reserved_word(FindExact(std::string_view(upper_text, text.size()), upper));
-    }
+// A name longer than a packed word: exactly as written, else a reserved word in upper case.
+SymbolRecord* SymbolTable::LookupLongName(std::string_view text) {
     if (SymbolRecord* r = FindExact(text)) return r;
     upper_case_name_.assign(text);
     bool changed = false;
@@ -57,7 +39,7 @@ SymbolRecord* SymbolTable::LookupName(std::string_view text) {
             changed = true;
         }
     }
-    return changed ? reserved_word(FindExact(upper_case_name_)) : nullptr;
+    return changed ? ReservedWord(FindExact(upper_case_name_)) : nullptr;
 }
 
 // Makes a record and links it into its chain behind the leading reserved records.

@@ -90,6 +90,11 @@ private:
         return static_cast<unsigned char>(text[0]) | static_cast<size_t>(static_cast<unsigned char>(text[1])) << 8;
     }
     SymbolRecord* FindExact(std::string_view text, uint64_t packed) const;
+    // LookupName for a name longer than a packed word holds.
+    SymbolRecord* LookupLongName(std::string_view text);
+    static SymbolRecord* ReservedWord(SymbolRecord* r) {
+        return r && (r->flags & SymReserved) && !(r->flags & SymMacro) ? r : nullptr;
+    }
     // Keep the one-byte table, the two-byte filter and the words in step with the index.
     void NoteIndexed(SymbolRecord& record);
     void NoteErased(const SymbolRecord& record);
@@ -107,5 +112,28 @@ private:
     int last_extracted_kind_ = -1;
     std::array<SymbolRecord*, static_cast<size_t>(ReservedId::Count)> reserved_records_{};
 };
+
+// Finds a name: exactly as written, else a reserved word in upper case. A
+// reserved word is answered by the word hash: the record its index holds is
+// the one the index would give for the word, and while no record was ever
+// indexed under the word in another case, the index holds nothing under this
+// spelling either. Inline: the lexer calls it for every name, and as an
+// out-of-line call from its two places it costs about 20 instructions a name.
+inline SymbolRecord* SymbolTable::LookupName(std::string_view text) {
+    if (!text.empty() && text.size() <= kShortNameMax) {
+        uint64_t packed = PackShortName(text);
+        uint64_t upper = UpperCaseLetters(packed);
+        if (WordHash::Word* w = words_.Find(upper, text.size())) {
+            if (packed == upper) return w->record;
+            if (!w->case_variant_indexed) return ReservedWord(w->record);
+        }
+        if (SymbolRecord* r = FindExact(text, packed)) return r;
+        if (packed == upper) return nullptr;
+        char upper_text[kShortNameMax];
+        for (size_t i = 0; i < text.size(); ++i) upper_text[i] = static_cast<char>(upper >> (8 * i));
+        return ReservedWord(FindExact(std::string_view(upper_text, text.size()), upper));
+    }
+    return LookupLongName(text);
+}
 
 }  // namespace tvx
