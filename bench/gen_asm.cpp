@@ -1,15 +1,19 @@
 // Writes one generated 65C02 program twice: as tvx6502 source and, with the same
 // opcodes, labels and data, in 64tass syntax, for the assembler benchmark.
 //
-//   bench_gen_asm <folder> <lines> [--no-macros]
+//   bench_gen_asm <folder> <lines> [--no-macros | --macro-heavy | --include-heavy]
 //
 // --no-macros writes every macro call out as the lines it expands to (for assemblers
-// without macros yet; the program's bytes are the same).
+// without macros yet; the program's bytes are the same). --macro-heavy makes every
+// unit one that calls a macro (ADDW or the repeat block RINC, DELAY as before), so
+// that about half of the assembled lines come from expansions; --include-heavy puts
+// 20 units into each INCLUDE file instead of 2000 (500 files at 10^5 lines).
 //
 // tvx6502 files: prog.asm, which INCLUDEs part000.lib, part001.lib, ...
 // 64tass files:  prog64.s, which .includes p64_000.s, p64_001.s, ...
-// The program is absolute: each part starts again at $1000, so every part fits
-// in the 64 KiB address space. Prints "lines bytes symbols" of the tvx6502 files.
+// The program is absolute: each part starts again at $1000 (a part of
+// --include-heavy at one of 56 places from $1000), so every part fits in the 64 KiB
+// address space. Prints "lines bytes symbols" of the tvx6502 files.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +35,7 @@ using namespace std::string_literals;
 constexpr long kLinesPerUnit = 10;
 constexpr size_t label_room = 6;  // the label L00000 in front of an indented line
 constexpr long kUnitsPerPart = 2000;  // about 40 KiB of code per part
+constexpr long kUnitsPerSmallPart = 20;  // --include-heavy
 constexpr int kZeroPageWords = 16;
 
 // The same program text in both syntaxes, one file pair at a time.
@@ -39,6 +44,7 @@ struct Writer {
     long tvx_lines = 0;
     // Appends one line in each syntax.
     bool macros = true;  // false: macro calls are written out as their expansions
+    bool macro_heavy = false;  // every unit calls a macro
     std::string label;   // put in front of the next line, then cleared
     void line(const std::string& a, const std::string& b) {
         if (!label.empty()) {
@@ -130,6 +136,7 @@ void WriteUnit(Writer& w, long i, long units, bool last_in_part) {
     w.label = L;
     int kind = static_cast<int>(i % 8);
     if (kind == 4 && (i / 8) % 5 != 0) kind = 0;  // the LOCAL macro only every 40th unit
+    if (w.macro_heavy && kind != 4) kind = i % 2 ? 1 : 3;  // ADDW or RINC
     switch (kind) {
     case 0:
     case 6:
@@ -240,29 +247,39 @@ void WriteUnit(Writer& w, long i, long units, bool last_in_part) {
 
 // Writes the program of about the given number of tvx6502 lines into the folder.
 int main(int argc, char** argv) {
-    const bool macros = !(argc == 4 && std::string(argv[3]) == "--no-macros");
-    if (argc != 3 && macros) {
-        std::cerr << "usage: bench_gen_asm <folder> <lines> [--no-macros]\n";
+    const std::string shape = argc == 4 ? argv[3] : "";
+    if ((argc != 3 && argc != 4) ||
+        (argc == 4 && shape != "--no-macros" && shape != "--macro-heavy" && shape != "--include-heavy")) {
+        std::cerr << "usage: bench_gen_asm <folder> <lines> [--no-macros | --macro-heavy | --include-heavy]\n";
         return 2;
     }
+    const bool macros = shape != "--no-macros";
+    const bool macro_heavy = shape == "--macro-heavy";
+    const long units_per_part = shape == "--include-heavy" ? kUnitsPerSmallPart : kUnitsPerPart;
     const std::string dir = argv[1];
     const long want = std::atol(argv[2]);
     Writer main_file;
     main_file.macros = macros;
     WriteHeader(main_file);
     const long header = main_file.tvx_lines + 2;  // END and a trailing comment
-    long units = static_cast<long>(static_cast<double>(want - header) / (kLinesPerUnit + 1.0 / kUnitsPerPart));
+    long units = static_cast<long>(static_cast<double>(want - header) /
+                                   (kLinesPerUnit + 1.0 / static_cast<double>(units_per_part)));
     if (units < 2) units = 2;
-    const long parts = (units + kUnitsPerPart - 1) / kUnitsPerPart;
+    const long parts = (units + units_per_part - 1) / units_per_part;
     long lines = 0, bytes = 0;
     for (long p = 0; p < parts; ++p) {
         const std::string tvx_name = numbered("part", p, 3), tass_name = numbered("p64_", p, 3) + ".s";
         main_file.line(ins("INCLUDE", "'" + tvx_name + "'"), ins(".include", "\"" + tass_name + "\""));
         Writer part;
         part.macros = macros;
-        part.line(ins("ORG", "$1000"), "        *=      $1000");
-        const long first = p * kUnitsPerPart;
-        const long end = std::min(units, first + kUnitsPerPart);
+        part.macro_heavy = macro_heavy;
+        // A small part (at most about 600 bytes) starts at one of 56 places 768 bytes
+        // apart, so that the image holds more than the last part's bytes.
+        const long origin = units_per_part == kUnitsPerPart ? 0x1000 : 0x1000 + (p % 56) * 0x300;
+        const std::string org = "$"s + hex(origin >> 8).substr(1) + "00";
+        part.line(ins("ORG", org), "        *=      "s + org);
+        const long first = p * units_per_part;
+        const long end = std::min(units, first + units_per_part);
         for (long i = first; i < end; ++i) WriteUnit(part, i, units, i + 1 == end);
         save(dir + "/"s + tvx_name + ".lib", part.tvx);
         save(dir + "/"s + tass_name, part.tass);

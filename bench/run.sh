@@ -8,7 +8,8 @@
 #
 # Environment: BENCH_BUILD (build folder, default build-bench at the top of the
 # tree), BENCH_REPS (runs per case, default 5; 3 with --quick), BENCH_CASES (which
-# groups to run, default "asm link library"), BENCH_NO_MACROS=1 (assembler sources
+# groups to run, default "asm shapes link library"; shapes: the assembler on a
+# macro-heavy and an INCLUDE-heavy program), BENCH_NO_MACROS=1 (assembler sources
 # with every macro call written out, for an assembler that has no macros yet).
 # --quick runs sizes ten times smaller, to try the script out.
 set -uo pipefail
@@ -20,10 +21,11 @@ quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 reps=${BENCH_REPS:-$([ $quick = 1 ] && echo 3 || echo 5)}
 div=$([ $quick = 1 ] && echo 10 || echo 1)
-cases=" ${BENCH_CASES:-asm link library} "
+cases=" ${BENCH_CASES:-asm shapes link library} "
 wanted() { [[ $cases == *" $1 "* ]]; }
 
 asm_sizes=(100000 200000 500000 1000000)
+shape_sizes=(100000 1000000)
 link_sizes=(500 1000)
 lib_sizes=(500 1000)
 
@@ -104,31 +106,39 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else 
 
 # --- assembler ------------------------------------------------------------------
 wanted asm || asm_sizes=()
+wanted shapes || shape_sizes=()
 wanted link || link_sizes=()
 wanted library || lib_sizes=()
-for size in "${asm_sizes[@]}"; do
-  n=$((size / div))
-  d=$work/asm-$n
-  mkdir -p "$d"
+# asm_pair CASE DIR [GENERATOR_OPTION]: generates the program into DIR, runs tvx6502 and
+# 64tass on it and adds their rows under CASE (the peak memory against the budget, the
+# ratio, the images and the labels compared); sets key to the input's description.
+asm_pair() {
+  local case=$1 d=$2
   rm -rf "$d" && mkdir -p "$d"
-  read -r lines bytes symbols < <("$bin/bench_gen_asm" "$d" "$n" ${BENCH_NO_MACROS:+--no-macros})
+  read -r lines bytes symbols < <("$bin/bench_gen_asm" "$d" "$n" ${3:-})
+  key="$lines lines, $symbols symbols, $((bytes / 1024)) KiB"
   cd "$d" || exit 1
   if has tvx6502; then
     measure "$d/tvx6502" "rm -f prog.hex prog.sym" "$bin/tvx6502" prog
     limit=$((3 * bytes + 200 * symbols))
     mem_note=$(awk -v m="$M" -v l="$limit" 'BEGIN {printf "peak %.1f MiB, budget %.1f MiB: %s", m/1024, l/1048576, (m*1024 <= l ? "met" : "missed")}')
-    row asm "$lines lines, $symbols symbols, $((bytes / 1024)) KiB" tvx6502 "$mem_note"
+    row "$case" "$key" tvx6502 "$mem_note"
   fi
   if peer 64tass; then
     measure "$d/64tass" "rm -f prog64.hex prog64.lbl" 64tass -q --intel-hex -o prog64.hex -l prog64.lbl prog64.s
     note=""
     if has tvx6502 && [ -f prog.hex ]; then
-      note="tvx6502/64tass $(ratio "${time_of["asm/$lines lines, $symbols symbols, $((bytes / 1024)) KiB/tvx6502"]:-0}" "$T"); image: $("$bin/bench_hex_compare" prog.hex prog64.hex); $(same_labels prog.sym prog64.lbl tass)"
+      note="tvx6502/64tass $(ratio "${time_of["$case/$key/tvx6502"]:-0}" "$T"); image: $("$bin/bench_hex_compare" prog.hex prog64.hex); $(same_labels prog.sym prog64.lbl tass)"
     fi
-    row asm "$lines lines, $symbols symbols, $((bytes / 1024)) KiB" 64tass "$note"
+    row "$case" "$key" 64tass "$note"
   fi
+}
+
+for size in "${asm_sizes[@]}"; do
+  n=$((size / div))
+  d=$work/asm-$n
+  asm_pair asm "$d" ${BENCH_NO_MACROS:+--no-macros}
   # The same program with the listing file on (-p against 64tass -L).
-  key="$lines lines, $symbols symbols, $((bytes / 1024)) KiB"
   if has tvx6502; then
     measure "$d/tvx6502-list" "rm -f prog.hex prog.sym prog.prn" "$bin/tvx6502" prog -p
     row "asm listing" "$key" tvx6502 "listing $(($(stat -c %s prog.prn 2>/dev/null || echo 0) / 1024)) KiB"
@@ -139,7 +149,14 @@ for size in "${asm_sizes[@]}"; do
     has tvx6502 && note="tvx6502/64tass $(ratio "${time_of["asm listing/$key/tvx6502"]:-0}" "$T"); $note"
     row "asm listing" "$key" 64tass "$note"
   fi
-  asm_keys+=("asm/$lines lines, $symbols symbols, $((bytes / 1024)) KiB")
+  asm_keys+=("asm/$key")
+done
+# The same kind of program with a macro call in every unit, and with 20 units in each
+# INCLUDE file (500 files at 10^5 lines).
+for size in "${shape_sizes[@]}"; do
+  n=$((size / div))
+  asm_pair "asm macro-heavy" "$work/asm-macro-$n" --macro-heavy
+  asm_pair "asm INCLUDE-heavy" "$work/asm-include-$n" --include-heavy
 done
 
 # --- linker and librarian -------------------------------------------------------
