@@ -2,8 +2,8 @@
 # The simulator's CPU core against sim65 on one long program (bench/cpu/mix.asm,
 # about 1.3 billion cycles): builds a Release tree, assembles the program with
 # the kit, converts it with hex2sim65, checks that both simulators count the
-# same cycles, and times them in paired runs (farm-bench when it is there,
-# else alternating runs timed by the shell).
+# same cycles, and times them in alternating runs (the core, then sim65, BENCH_REPS
+# times), each timed by /usr/bin/time.
 #
 #   bench/cpu/run.sh [profile]     (profile: 6502 by default, or 65C02, R65C02, W65C02S)
 #
@@ -27,11 +27,7 @@ theirs=$(sim65 -c mix.sim)
 ours=$("$build/bin/bench_cpu_run" "$profile" mix.sim)
 echo "sim65: $theirs; core ($profile): $ours"
 [ "$theirs" = "$ours" ] || { echo "the cycle counts differ" >&2; exit 1; }
-if command -v farm-bench >/dev/null; then
-  farm-bench -n "$reps" --timeout 600 --vs "sim65 -c mix.sim" -- "$build/bin/bench_cpu_run" "$profile" mix.sim
-else
-  for _ in $(seq "$reps"); do
-    /usr/bin/time -f "core  %U s user" "$build/bin/bench_cpu_run" "$profile" mix.sim >/dev/null
-    /usr/bin/time -f "sim65 %U s user" sim65 -c mix.sim >/dev/null
-  done
-fi
+for _ in $(seq "$reps"); do
+  /usr/bin/time -f "core  %U s user" "$build/bin/bench_cpu_run" "$profile" mix.sim >/dev/null
+  /usr/bin/time -f "sim65 %U s user" sim65 -c mix.sim >/dev/null
+done
