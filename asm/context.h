@@ -18,6 +18,7 @@
 #include "asm/recognizer/directives.h"
 #include "asm/error_tables.h"
 #include "asm/symbols/module_names.h"
+#include "asm/error_report.h"
 #include "asm/heap_charge.h"
 #include "asm/outputs/hex_writer.h"
 #include "asm/outputs/image_writer.h"
@@ -31,6 +32,7 @@
 #include "asm/options.h"
 #include "asm/program_layout.h"
 #include "asm/recognizer/recognizer.h"
+#include "asm/run_budget.h"
 #include "asm/file_access.h"
 #include "asm/input/source_input.h"
 #include "asm/outputs/rel_writer.h"
@@ -48,79 +50,15 @@ namespace tvx {
 
 inline constexpr uint64_t kSetEntryCost = 32;  // budget of one entry of a hash set or map of records
 
-class Assembler final : public HeapCharger, public LexerHost {
-public:
+// The run's state: its options, names, budget and parts. The routines of the
+// recognizer and the phases of the driver are free functions that take it, or
+// the parts of it they read.
+struct Assembler {
     Assembler(host::Console& console, const RunSettings& settings);
 
-    // ---- driver.cpp: the run's phases are free functions there; this loop is the recognizer's engine
-    void TokenLoop();
-    void StartRecognizerAgain();
-
-    // ---- include_search.cpp: the INCLUDE directive's file
-    void PushInclude(const std::string& typed);
-
-    // ---- the heap budget (driver.cpp)
-    bool ChargeHeap(uint64_t size, bool must_succeed) override;
-    void GiveBack(uint64_t size) override { budget_.Give(size); }
-
-    // ---- errors.cpp
-    void ReportError(unsigned number, std::string_view argument = {}) override;
-    // Reports an error with its caret at a column of the line (a character the lexer did not read).
-    void ReportErrorAt(unsigned number, size_t column, std::string_view argument = {});
-    void ReportDescriptorError(Descriptor d);
-    [[noreturn]] void FatalError(unsigned number);
-    void ReportWarning(unsigned number, std::string_view argument = {});
-
-    // ---- the listing (listing.h) and its end (listing_tables.cpp)
-    // What the listing shows of the statement that ends.
-    ListedLine ListedStatement() const {
-        return ListedLine{static_cast<uint16_t>(engine_.label_value), engine_.label_flags,
-                          source_.macro_line           ? LineOrigin::Macro
-                          : source_.LineFromInclude() ? LineOrigin::Include
-                                                       : LineOrigin::Source,
-                          engine_.code, source_.Text(),
-                          engine_.page_eject};
-    }
-
-    // ---- line_reader.cpp and symbol_records.cpp: what the lexer asks of the run
-    int ReadLine() override;
-    bool EndOfFile();
-    SymbolRecord* CreateSymbol(std::string_view text) override;
-    bool SecondPass() const override { return pass_two_; }
-    SymbolRecord* NewSymbolRecord(std::string_view name, ReservedId id, uint32_t value, uint16_t flags);
-    void CreateReservedRecords();
-
-    // ---- statement.cpp
-    // Makes a token the current token and the previous token of the lexer.
-    void MakeCurrent(SymbolRecord* t) {
-        engine_.current_token = t;
-        lexer_.SetPrevious(t);
-    }
-
-    // ---- object_emit.cpp
-    void EmitByte(uint16_t value, uint16_t flags, SymbolRecord* symbol);
-    void EmitWord(uint16_t value, uint16_t flags, SymbolRecord* symbol);
-    void EmitLocationCounter();
-    void AppendCode(uint8_t b);
-    // Charges the statement's code bytes to the budget when they may grow past what was charged.
-    void ReserveCode(size_t more);
-    void RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition);
-
-    // ---- directives.cpp
-    Segment CurrentSegment() const;
-
-    // ---- macros.cpp: the expansions' start and end, which the line reader also makes
-    bool ExpansionActive() const { return expansions_.Active(); }
-    bool NextExpansionLine();
-    void PushExpansion(const SymbolRecord* macro);
-    void EndExpansion(bool forced);
-    void CloseOpenDefinition();
-    void SetDefinitionDepth(uint16_t depth);
-
-
-    // ---- state (public so that tests and the phases can reach it)
     host::Console& console_;
-    host::HeapBudget budget_;
+    RunBudget budget_;    // the parts charge what they allocate to it
+    ErrorReport report_;  // the errors and warnings of the recognizer and the lexer
     bool walk_every_node_ = false;
     uint64_t lines_left_ = 0;  // lines the run may still read (RunSettings::line_limit)
     OptionSwitches opts_;  // set once by the command line, read as const from then on
@@ -132,8 +70,8 @@ public:
     uint64_t code_charged_ = 0;  // the most code bytes of one statement charged to the budget
 
     FileAccess files_;
-    IncludeSearch includes_{*this, files_};  // where the first pass found each INCLUDE file
-    DependencyRule dependencies_{*this};      // -d: the INCLUDE files read, each once, in order
+    IncludeSearch includes_{budget_, files_};  // where the first pass found each INCLUDE file
+    DependencyRule dependencies_{budget_};      // -d: the INCLUDE files read, each once, in order
     SourceInput source_;
     Conditions conditions_;
 
@@ -172,15 +110,18 @@ public:
     // macro state
     uint16_t definition_depth_ = 0;       // DefinitionDepth
     bool macro_definition_line_ = false;  // this line is a MACRO or REPT line: its name is no label
-    MacroStore macro_store_{*this};
-    Expansions expansions_{macro_store_, *this};
+    MacroStore macro_store_{budget_};
+    Expansions expansions_{macro_store_, budget_};
     std::unordered_set<const SymbolRecord*> macros_met_;  // macros whose definition line the second pass met
 
     // the outputs of the second pass besides the listing
     RelWriter rel_;
     HexWriter hex_;
-    ImageWriter image_{*this, files_};  // -b
+    ImageWriter image_{budget_, files_};  // -b
     XrefWriter xref_;
 };
+
+// The segment the location counter is in (directives.cpp).
+Segment CurrentSegment(const Assembler& run);
 
 }  // namespace tvx

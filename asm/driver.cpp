@@ -4,9 +4,11 @@
 #include <string>
 
 #include "asm/context.h"
+#include "asm/input/line_reader.h"
 #include "asm/recognizer/statement.h"
 #include "asm/outputs/listing_tables.h"
 #include "asm/outputs/symbol_file.h"
+#include "asm/symbols/symbol_records.h"
 #include "host/fatal.h"
 #include "host/run_shell.h"
 
@@ -15,30 +17,50 @@ namespace tvx {
 // Prepares a run with its heap budget.
 Assembler::Assembler(host::Console& console, const RunSettings& settings)
     : console_(console),
-      budget_(settings.heap_limit),
+      budget_(settings.heap_limit, source_, report_),
+      report_(errors_, lexer_, console),
       walk_every_node_(settings.walk_every_node),
       lines_left_(settings.line_limit != 0 ? settings.line_limit : UINT64_MAX),
       files_(console),
-      source_(*this, files_),
-      conditions_(*this),
+      source_(budget_, files_),
+      conditions_(budget_),
       errors_(source_, files_, console),
       listing_(console, files_, errors_),
-      rel_(files_, *this),
-      hex_(*this, files_),
+      rel_(files_, budget_),
+      hex_(budget_, files_),
       xref_(files_) {}
 
-// Takes a block from the heap budget; a refused must-succeed request first
-// gives up the stored source, and is fatal when nothing could be given up.
-bool Assembler::ChargeHeap(uint64_t size, bool must_succeed) {
+namespace {
+
+// Hands every token to the recognizer until the main file ends.
+void TokenLoop(Assembler& a) {
+    Statement statement{a.engine_, a};
+    RunLexerHost host{a};
+    const LexerInput input{a.source_, a.symbols_, host};
     for (;;) {
-        if (budget_.Take(size)) return true;
-        if (!source_.HasStream() && must_succeed) FatalError(kErrOutOfMemory);
-        if (source_.ReleaseStore() != 0 && must_succeed) FatalError(kErrOutOfMemory);
-        if (!must_succeed) return false;
+        if (SymbolRecord* token = a.lexer_.NextToken(input)) {
+            Recognize(statement, token);
+        } else if (EndOfFile(a)) {
+            return;
+        }
     }
 }
 
-namespace {
+// The recognizer's state as the first line of a pass finds it: the location
+// counter at 0 in ASEG, no statement begun, and no PUBLIC or EXTRN name
+// claimed (the second pass claims them again, in the same order).
+void StartRecognizerAgain(Assembler& a) {
+    a.budget_.GiveBack(a.module_names_.size() * (kSetEntryCost + kModuleNameLength));
+    a.module_names_.Clear();
+    a.location_->value = 0;
+    a.location_->flags = SymFixed;
+    Recognizer& engine = a.engine_;
+    engine.label_value = 0;
+    engine.label_flags = SymFixed;
+    engine.token_index = 0;
+    engine.code.clear();
+    engine.current_node = FirstNode(State::Start);
+}
 
 // Prints the banner.
 void PrintBanner(host::Console& console) {
@@ -97,19 +119,20 @@ void OpenSource(Assembler& a) {
 void FirstPass(Assembler& a) {
     a.pass_two_ = false;
     a.encoder_.profile = a.opts_.profile;
-    a.TokenLoop();
+    TokenLoop(a);
 }
 
 // Between the passes every part starts its second pass. The layout comes
 // first: its sizes and relocatability choose the default outputs.
 void BetweenPasses(Assembler& a) {
-    a.layout_.StartSecondPass(a.CurrentSegment(), a.location_->value);
+    a.layout_.StartSecondPass(CurrentSegment(a), a.location_->value);
     a.plan_ = PlanOutputs(a.opts_, a.layout_.Absolute());
-    a.StartRecognizerAgain();
+    StartRecognizerAgain(a);
     a.encoder_.profile = a.opts_.profile;  // the second pass meets the .CPU lines again
     a.listing_.StartSecondPass();
     a.lexer_.StartSecondPass();
     a.pass_two_ = true;
+    a.report_.StartSecondPass(a.opts_.warnings);
     if (!a.source_.Replaying() && a.opts_.warnings) {
         a.console_.Out("\nUnable to store input file in memory\n");
         a.console_.Out(Concat({"Reopening ", a.main_source_name_, " for second pass\n\n"}));
@@ -188,7 +211,7 @@ constexpr OutputSteps kOutputs[] = {
 // The second pass: the outputs are opened, then the source is assembled again.
 void SecondPass(Assembler& a) {
     for (const OutputSteps& output : kOutputs) output.open(a);
-    a.TokenLoop();
+    TokenLoop(a);
 }
 
 // Finishes the outputs in their order.
@@ -213,7 +236,7 @@ int RunPhases(Assembler& a, const std::vector<std::string>& args) {
     if (!a.opts_.quiet || !usable) PrintBanner(a.console_);  // -q holds the banner back; a usage error shows it
     if (!usable) Usage(a.console_);
     a.files_.Configure(a.opts_.quiet, a.opts_.make_rule);
-    a.CreateReservedRecords();  // every reserved word is known before the first line
+    CreateReservedRecords(a);  // every reserved word is known before the first line
     OpenSource(a);
     FirstPass(a);
     BetweenPasses(a);  // the order of its steps matters: sizes first, then the default outputs
@@ -224,34 +247,6 @@ int RunPhases(Assembler& a, const std::vector<std::string>& args) {
 
 }  // namespace
 
-// Hands every token to the recognizer until the main file ends.
-void Assembler::TokenLoop() {
-    Statement statement{engine_, *this};
-    const LexerInput input{source_, symbols_, *this};
-    for (;;) {
-        if (SymbolRecord* token = lexer_.NextToken(input)) {
-            Recognize(statement, token);
-        } else if (EndOfFile()) {
-            return;
-        }
-    }
-}
-
-// The recognizer's state as the first line of a pass finds it: the location
-// counter at 0 in ASEG, no statement begun, and no PUBLIC or EXTRN name
-// claimed (the second pass claims them again, in the same order).
-void Assembler::StartRecognizerAgain() {
-    GiveBack(module_names_.size() * (kSetEntryCost + kModuleNameLength));
-    module_names_.Clear();
-    location_->value = 0;
-    location_->flags = SymFixed;
-    engine_.label_value = 0;
-    engine_.label_flags = SymFixed;
-    engine_.token_index = 0;
-    engine_.code.clear();
-    engine_.current_node = FirstNode(State::Start);
-}
-
 // Runs TVX6502 in a fresh context, in the kit's run shell.
 int Run(host::Console& console, const std::vector<std::string>& args, const RunSettings& settings) {
     auto assembler = std::make_unique<Assembler>(console, settings);
@@ -260,7 +255,7 @@ int Run(host::Console& console, const std::vector<std::string>& args, const RunS
     return host::RunProgram(console, args, &texts,
                             {.run = [&] { return RunPhases(a, args); },
                              // The same fatal error as the budget's.
-                             .out_of_memory = [&]() -> int { a.FatalError(kErrOutOfMemory); },
+                             .out_of_memory = [&]() -> int { a.report_.Fatal(kErrOutOfMemory); },
                              // What was listed before the end reaches the file, as unbuffered it would.
                              .fatal_end = [&] { a.listing_.Flush(); }});
 }

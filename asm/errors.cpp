@@ -1,39 +1,33 @@
-// Error reporting from the recognizer: the current token gives the caret.
+// Error reporting: the error report's recording and printing, and the errors
+// of the syntax-error descriptors.
 #include <string>
 
 #include "asm/context.h"
+#include "asm/error_report.h"
+#include "asm/outputs/line_errors.h"
+#include "asm/outputs/object_emit.h"
 
 namespace tvx {
-// Records an error of the current line with its caret at the current token (second pass only).
-void Assembler::ReportError(unsigned number, std::string_view argument) {
-    if (pass_two_) errors_.Record(number, argument, lexer_.TokenColumn());
+
+void ErrorReport::Record(unsigned number, std::string_view argument, size_t column) {
+    lines_.Record(number, argument, column);
 }
 
-// Records an error with its caret at a column of the line: a character that
-// the line scanner read, not the lexer.
-void Assembler::ReportErrorAt(unsigned number, size_t column, std::string_view argument) {
-    if (pass_two_) errors_.Record(number, argument, column);
+void ErrorReport::PrintWarning(unsigned number, std::string_view argument) {
+    console_.Err(lines_.WarningLine(number, argument));
 }
+
+void ErrorReport::Fatal(unsigned number) const { lines_.Fatal(number, lexer_.TokenColumn()); }
 
 // Reports a descriptor's error and emits its filler bytes (or discards the statement's bytes).
-void Assembler::ReportDescriptorError(Descriptor d) {
+void ReportDescriptorError(Assembler& run, Descriptor d) {
     const ErrorDescriptor& desc = DescriptorOf(d);
-    ReportError(desc.number, desc.expectation);
+    run.report_.Error(desc.number, desc.expectation);
     if (desc.filler < 0) {
-        engine_.code.clear();
+        run.engine_.code.clear();
         return;
     }
-    for (int i = 0; i < desc.filler; ++i) EmitByte(0, 0, nullptr);
+    for (int i = 0; i < desc.filler; ++i) EmitByte(run, 0, 0, nullptr);
 }
-
-// Prints a warning about the current line on standard error at once (second
-// pass only, while -w is on). Nothing else of the run changes: no output
-// byte, no count, no status.
-void Assembler::ReportWarning(unsigned number, std::string_view argument) {
-    if (pass_two_ && opts_.warnings) console_.Err(errors_.WarningLine(number, argument));
-}
-
-// Prints the fatal error on standard error and ends the run with status 255.
-void Assembler::FatalError(unsigned number) { errors_.Fatal(number, lexer_.TokenColumn()); }
 
 }  // namespace tvx

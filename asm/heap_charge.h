@@ -7,8 +7,8 @@ namespace tvx {
 
 // A charge that does not fit first gives up the stored copy of the source; a
 // charge that must succeed and still does not fit ends the run with the
-// out-of-memory error. The assembler is the only implementation; the parts see
-// this much of it.
+// out-of-memory error. The run's budget (run_budget.h) is the implementation;
+// the parts see this much of it.
 class HeapCharger {
 public:
     virtual bool ChargeHeap(uint64_t size, bool must_succeed) = 0;

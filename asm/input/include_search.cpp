@@ -84,30 +84,30 @@ host::FileIdentity IncludeSearch::IdentityOf(const std::string& name) const {
 // from then on goes by the name it was found under. A file that is open in the
 // INCLUDE stack already (its device and inode) would include itself without
 // end: it is an error, and nothing is included.
-void Assembler::PushInclude(const std::string& typed) {
+void PushInclude(Assembler& run, const std::string& typed) {
     std::string name = typed;
     std::unique_ptr<host::File> file;
     host::FileIdentity identity;
-    if (!source_.Replaying()) {
-        file = includes_.Open(name, source_.FileName(), opts_.include_folders);
-        if (!file) file = files_.OpenFile(name, false, true);  // "Cannot open", fatal
+    if (!run.source_.Replaying()) {
+        file = run.includes_.Open(name, run.source_.FileName(), run.opts_.include_folders);
+        if (!file) file = run.files_.OpenFile(name, false, true);  // "Cannot open", fatal
         identity = file->identity();
-        if (!pass_two_) includes_.NoteIdentity(name, identity);
+        if (!run.pass_two_) run.includes_.NoteIdentity(name, identity);
     } else {
-        name = includes_.FoundAs(source_.FileName(), name);
-        identity = includes_.IdentityOf(name);
+        name = run.includes_.FoundAs(run.source_.FileName(), name);
+        identity = run.includes_.IdentityOf(name);
     }
-    if (std::string loop = source_.LoopTo(identity, name); !loop.empty()) {
-        include_loop_ = std::move(loop);  // the error's argument lives until the line is listed
-        ReportError(kErrIncludeLoop, include_loop_);
+    if (std::string loop = run.source_.LoopTo(identity, name); !loop.empty()) {
+        run.include_loop_ = std::move(loop);  // the error's argument lives until the line is listed
+        run.report_.Error(kErrIncludeLoop, run.include_loop_);
         return;
     }
-    if (!source_.Replaying()) {
-        if (opts_.warnings && !opts_.quiet) console_.Out(Concat({"Reading ", name, "\n"}));
-        if (opts_.make_rule && !pass_two_) dependencies_.NoteInclude(name);
+    if (!run.source_.Replaying()) {
+        if (run.opts_.warnings && !run.opts_.quiet) run.console_.Out(Concat({"Reading ", name, "\n"}));
+        if (run.opts_.make_rule && !run.pass_two_) run.dependencies_.NoteInclude(name);
     }
-    source_.PushInclude(name, identity, std::move(file), std::move(conditions_.Levels()));
-    conditions_.Levels().clear();
+    run.source_.PushInclude(name, identity, std::move(file), std::move(run.conditions_.Levels()));
+    run.conditions_.Levels().clear();
 }
 
 }  // namespace tvx

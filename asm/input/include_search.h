@@ -17,6 +17,8 @@
 
 namespace tvx {
 
+struct Assembler;
+
 class IncludeSearch {
 public:
     IncludeSearch(HeapCharger& heap, FileAccess& files) : heap_(heap), files_(files) {}
@@ -40,5 +42,8 @@ private:
     std::unordered_map<std::string, std::string> found_as_;
     std::unordered_map<std::string, host::FileIdentity> identities_;  // by the name found
 };
+
+// Starts reading an INCLUDE file of the current line (include_search.cpp).
+void PushInclude(Assembler& run, const std::string& typed);
 
 }  // namespace tvx

@@ -77,7 +77,7 @@ void FinishListing(Assembler& a) {
 void ChargeSymbolList(Assembler& a) {
     if (a.symbol_list_charged_) return;
     a.symbol_list_charged_ = true;
-    a.ChargeHeap(2 * sizeof(SymbolRecord*) * a.symbols_.RecordCount(), true);
+    a.budget_.ChargeHeap(2 * sizeof(SymbolRecord*) * a.symbols_.RecordCount(), true);
 }
 
 }  // namespace tvx

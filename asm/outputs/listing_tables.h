@@ -12,7 +12,7 @@ namespace tvx {
 // symbol table's extracted list is left sorted by name.
 void ListTables(Listing& listing, SymbolTable& symbols, SymbolRecord& location);
 
-class Assembler;
+struct Assembler;
 
 // The error count line, the tables while the listing is on, then the last
 // page is filled and the listing's outputs are closed.

@@ -1,47 +1,54 @@
 // Object code emission: the statement's code bytes and, in the second pass,
 // the REL module's items and the cross-reference uses of externals.
+#include "asm/outputs/object_emit.h"
+
 #include "asm/context.h"
 
 namespace tvx {
+namespace {
 
 // Appends a byte to the statement's code bytes.
-void Assembler::AppendCode(uint8_t b) { engine_.code.push_back(b); }
+void AppendCode(Assembler& run, uint8_t b) { run.engine_.code.push_back(b); }
+
+}  // namespace
 
 // The statement's bytes are kept until its end: a directive that places many
 // (.INCBIN, .ALIGN with a fill) charges the most a statement has held.
-void Assembler::ReserveCode(size_t more) {
-    uint64_t need = engine_.code.size() + uint64_t{more};
-    if (need <= code_charged_) return;
-    ChargeHeap(need - code_charged_, true);
-    code_charged_ = need;
-    engine_.code.reserve(need);
+void ReserveCode(Assembler& run, size_t more) {
+    uint64_t need = run.engine_.code.size() + uint64_t{more};
+    if (need <= run.code_charged_) return;
+    run.budget_.ChargeHeap(need - run.code_charged_, true);
+    run.code_charged_ = need;
+    run.engine_.code.reserve(need);
 }
 
 // Writes a SetLocationCounter item for the current location counter and segment.
-void Assembler::EmitLocationCounter() { rel_.SetLocation(*location_); }
+void EmitLocationCounter(Assembler& run) { run.rel_.SetLocation(*run.location_); }
 
 // One byte of object code with its relocation.
-void Assembler::EmitByte(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
+void EmitByte(Assembler& run, uint16_t value, uint16_t flags, SymbolRecord* symbol) {
+    const SymbolRecord& location = *run.location_;
     if ((flags & SymExternal) && symbol)
-        RecordXref(symbol, static_cast<uint32_t>(static_cast<uint32_t>(location_->value) + engine_.code.size()), location_->flags, false);
-    AppendCode(static_cast<uint8_t>((flags & SymHigh) ? value >> 8 : value & 0xFF));
-    if (pass_two_ && rel_.IsOpen()) rel_.Byte(value, flags, symbol, *location_);
+        RecordXref(run, symbol, static_cast<uint32_t>(static_cast<uint32_t>(location.value) + run.engine_.code.size()), location.flags, false);
+    AppendCode(run, static_cast<uint8_t>((flags & SymHigh) ? value >> 8 : value & 0xFF));
+    if (run.pass_two_ && run.rel_.IsOpen()) run.rel_.Byte(value, flags, symbol, location);
 }
 
 // One 16-bit word of object code, low byte first, with its relocation or
 // its link in an external chain.
-void Assembler::EmitWord(uint16_t value, uint16_t flags, SymbolRecord* symbol) {
+void EmitWord(Assembler& run, uint16_t value, uint16_t flags, SymbolRecord* symbol) {
+    const SymbolRecord& location = *run.location_;
     if ((flags & SymExternal) && symbol)
-        RecordXref(symbol, static_cast<uint32_t>(static_cast<uint32_t>(location_->value) + engine_.code.size()), location_->flags, false);
-    AppendCode(static_cast<uint8_t>((flags & SymHigh) ? value >> 8 : value & 0xFF));
-    AppendCode(static_cast<uint8_t>((flags & (SymHigh | SymLow)) ? 0 : value >> 8));
-    if (pass_two_ && rel_.IsOpen())
-        rel_.Word(value, flags, symbol, *location_, static_cast<uint32_t>(static_cast<uint32_t>(location_->value) + engine_.code.size() - 2));
+        RecordXref(run, symbol, static_cast<uint32_t>(static_cast<uint32_t>(location.value) + run.engine_.code.size()), location.flags, false);
+    AppendCode(run, static_cast<uint8_t>((flags & SymHigh) ? value >> 8 : value & 0xFF));
+    AppendCode(run, static_cast<uint8_t>((flags & (SymHigh | SymLow)) ? 0 : value >> 8));
+    if (run.pass_two_ && run.rel_.IsOpen())
+        run.rel_.Word(value, flags, symbol, location, static_cast<uint32_t>(static_cast<uint32_t>(location.value) + run.engine_.code.size() - 2));
 }
 
 // Records a use or the definition of a symbol in the cross-reference file.
-void Assembler::RecordXref(SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition) {
-    xref_.Record(symbol, location_, address, segment_flags, definition);
+void RecordXref(Assembler& run, SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition) {
+    run.xref_.Record(symbol, run.location_, address, segment_flags, definition);
 }
 
 }  // namespace tvx

@@ -3,7 +3,7 @@
 
 namespace tvx {
 
-class Assembler;
+struct Assembler;
 
 // Writes the symbol file; it reuses the list the listing extracted and
 // sorted by name, so symbols of equal value stay in name order.

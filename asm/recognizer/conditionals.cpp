@@ -26,7 +26,7 @@ Outcome ElseKeyword(Statement& s, int32_t) {
     Assembler& run = s.run;
     if (!IsToken(eng.current_token, ReservedId::ELSE)) return Outcome::Decline;
     if (!run.conditions_.AnyOpen()) {
-        run.ReportError(kErrElseEndif);
+        run.report_.Error(kErrElseEndif);
         return Outcome::Accept;
     }
     if (!run.conditions_.EnclosingAssembled()) return Outcome::Decline;  // the whole construct lies in a skipped region
@@ -46,7 +46,7 @@ Outcome EndifKeyword(Statement& s, int32_t) {
     Assembler& run = s.run;
     if (!IsToken(eng.current_token, ReservedId::ENDIF)) return Outcome::Decline;
     if (!run.conditions_.AnyOpen()) {
-        run.ReportError(kErrElseEndif);
+        run.report_.Error(kErrElseEndif);
         return run.conditions_.AssemblingNext() ? Outcome::Accept : Outcome::Decline;
     }
     run.conditions_.SetAssemblingNext(run.conditions_.EnclosingAssembled());

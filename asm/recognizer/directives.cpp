@@ -8,15 +8,16 @@
 
 #include "asm/context.h"
 #include "asm/input/char_class.h"
+#include "asm/outputs/object_emit.h"
 #include "asm/recognizer/routines.h"
 #include "host/files.h"
 
 namespace tvx {
 
 // The segment the location counter is in.
-Segment Assembler::CurrentSegment() const {
-    if (location_->flags & SymCode) return Segment::CSEG;
-    if (location_->flags & SymData) return Segment::DSEG;
+Segment CurrentSegment(const Assembler& run) {
+    if (run.location_->flags & SymCode) return Segment::CSEG;
+    if (run.location_->flags & SymData) return Segment::DSEG;
     return Segment::ASEG;
 }
 
@@ -32,13 +33,13 @@ bool ClaimModuleName(Statement& s, const SymbolRecord& record) {
     ModuleNames::Claim claim = run.module_names_.Take(record);
     switch (claim.kind) {
     case ModuleNames::ClaimKind::First:
-        run.ChargeHeap(kSetEntryCost + kModuleNameLength, true);
-        if (record.name.size() > kModuleNameLength) run.ReportWarning(kWarnModuleNameCut, record.name);
+        run.budget_.ChargeHeap(kSetEntryCost + kModuleNameLength, true);
+        if (record.name.size() > kModuleNameLength) run.report_.Warning(kWarnModuleNameCut, record.name);
         return true;
     case ModuleNames::ClaimKind::Again:
         return true;
     case ModuleNames::ClaimKind::Clash:
-        run.ReportError(kErrModuleNameClash, claim.holder->name);
+        run.report_.Error(kErrModuleNameClash, claim.holder->name);
         return false;
     }
     return false;
@@ -51,7 +52,7 @@ Outcome SetPageSize(Statement& s, void (Listing::*set)(uint16_t)) {
     const StackEntry& e = s.engine.stack[s.engine.token_index];
     if (!IsValue(e) || (e.flags & SymRelocatable)) return Outcome::Decline;
     if (e.value < 16 || static_cast<uint16_t>(e.value) < 16) {
-        s.run.ReportError(kErrOutOfRange);
+        s.run.report_.Error(kErrOutOfRange);
         return Outcome::Accept;
     }
     (s.run.listing_.*set)(static_cast<uint16_t>(e.value));
@@ -62,11 +63,11 @@ Outcome SetPageSize(Statement& s, void (Listing::*set)(uint16_t)) {
 // error (and false) for a relocatable, external or negative value.
 bool AbsoluteCount(Statement& s, const StackEntry& e, uint32_t& count) {
     if (e.flags & (SymRelocatable | SymExternal)) {
-        s.run.ReportError(kErrRelocatable);
+        s.run.report_.Error(kErrRelocatable);
         return false;
     }
     if (e.value < 0) {
-        s.run.ReportError(kErrOutOfRange);
+        s.run.report_.Error(kErrOutOfRange);
         return false;
     }
     count = static_cast<uint32_t>(e.value);
@@ -86,7 +87,7 @@ Outcome SelectSegment(Statement& s, int32_t segment) {
     static constexpr uint16_t kBits[] = {0, SymCode, SymData};
     Segment to = static_cast<Segment>(segment);
     if (!IsToken(eng.current_token, kKeyword[segment])) return Outcome::Decline;
-    Segment from = run.CurrentSegment();
+    Segment from = CurrentSegment(run);
     if (from == to) return Outcome::Accept;
     run.layout_.LeaveSegment(from, run.location_->value);
     run.location_->value = run.layout_.Origin(to);
@@ -97,7 +98,7 @@ Outcome SelectSegment(Statement& s, int32_t segment) {
         run.rel_.LocationMoved();
     } else {
         run.layout_.MakeRelocatable();
-        if (run.pass_two_) run.EmitLocationCounter();
+        if (run.pass_two_) EmitLocationCounter(run);
     }
     return Outcome::Accept;
 }
@@ -110,12 +111,12 @@ Outcome SetOrigin(Statement& s, int32_t) {
     if (!IsValue(e)) return Outcome::Decline;
     uint16_t seg = e.flags & SymSegment;
     if ((e.flags & SymExternal) || (seg && seg != (run.location_->flags & SymSegment))) {
-        run.ReportError(kErrRelocatable);
+        run.report_.Error(kErrRelocatable);
         return Outcome::Accept;
     }
     run.location_->value = e.value;
     eng.label_value = e.value;
-    if (run.pass_two_) run.EmitLocationCounter();
+    if (run.pass_two_) EmitLocationCounter(run);
     return Outcome::Accept;
 }
 
@@ -126,14 +127,14 @@ Outcome ReserveSpace(Statement& s, int32_t) {
     const StackEntry& e = eng.stack[eng.token_index];
     if (!IsValue(e)) return Outcome::Decline;
     if (e.flags & SymRelocatable) {
-        run.ReportError(kErrRelocatable);
+        run.report_.Error(kErrRelocatable);
         return Outcome::Accept;
     }
     if (e.value < 0) return Outcome::Decline;
-    if (run.pass_two_ && !run.rel_.LocationWritten()) run.EmitLocationCounter();
+    if (run.pass_two_ && !run.rel_.LocationWritten()) EmitLocationCounter(run);
     run.location_->value =
         static_cast<int32_t>(static_cast<uint32_t>(run.location_->value) + static_cast<uint32_t>(e.value));
-    if (run.pass_two_) run.EmitLocationCounter();
+    if (run.pass_two_) EmitLocationCounter(run);
     return Outcome::Accept;
 }
 
@@ -147,7 +148,7 @@ Outcome SetSymbolValue(Statement& s, int32_t is_equ) {
     eng.label_flags = static_cast<uint16_t>((e.flags & (SymCode | SymData | SymUndefined)) | (is_equ ? SymFixed : 0));
     const StackEntry& first = eng.Entry(0);
     if ((first.flags & (SymReserved | SymExternal)) || first.token == &run.lexer_.NumberToken())
-        run.ReportError(kErrMissingLabel);
+        run.report_.Error(kErrMissingLabel);
     return Outcome::Accept;
 }
 
@@ -157,7 +158,7 @@ Outcome EmitDataByte(Statement& s, int32_t) {
     Assembler& run = s.run;
     const StackEntry& e = eng.stack[eng.token_index];
     if (!IsValue(e)) return Outcome::Decline;
-    run.EmitByte(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
+    EmitByte(run, static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
     return Outcome::Accept;
 }
 
@@ -167,7 +168,7 @@ Outcome EmitDataWord(Statement& s, int32_t) {
     Assembler& run = s.run;
     const StackEntry& e = eng.stack[eng.token_index];
     if (!IsValue(e)) return Outcome::Decline;
-    run.EmitWord(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
+    EmitWord(run, static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
     return Outcome::Accept;
 }
 
@@ -177,7 +178,7 @@ Outcome DeclarePublic(Statement& s, int32_t) {
     Assembler& run = s.run;
     SymbolRecord* t = eng.current_token;
     if ((t->flags & (SymReserved | SymExternal)) || t == &run.lexer_.NumberToken()) return Outcome::Decline;
-    if (run.pass_two_ && (t->flags & SymUndefined)) run.ReportError(kErrUndefinedLabel);
+    if (run.pass_two_ && (t->flags & SymUndefined)) run.report_.Error(kErrUndefinedLabel);
     if (ClaimModuleName(s, *t)) t->flags |= SymPublic;
     return Outcome::Accept;
 }
@@ -202,7 +203,7 @@ Outcome SetStartAddress(Statement& s, int32_t) {
     const StackEntry& e = eng.stack[eng.token_index];
     if (!IsValue(e)) return Outcome::Decline;
     if (e.flags & SymExternal) {
-        run.ReportError(kErrExternalStart);
+        run.report_.Error(kErrExternalStart);
         return Outcome::Accept;
     }
     run.layout_.SetStart(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags);
@@ -284,7 +285,7 @@ Outcome PrintChar(Statement& s, int32_t token) {
 // INCLUDE: starts reading the named file (default extension ".lib") after this line.
 Outcome OpenInclude(Statement& s, int32_t) {
     Assembler& run = s.run;
-    run.PushInclude(BuildFileName(run.include_name_, ".lib", false, run.source_.FileName()));
+    PushInclude(run, BuildFileName(run.include_name_, ".lib", false, run.source_.FileName()));
     return Outcome::Decline;
 }
 
@@ -299,11 +300,11 @@ Outcome AlignBoundary(Statement& s, int32_t) {
     uint32_t n = 0;
     if (!AbsoluteCount(s, e, n)) return Outcome::Accept;
     if (n == 0 || n > 0x10000 || (n & (n - 1)) != 0) {
-        run.ReportError(kErrOutOfRange);
+        run.report_.Error(kErrOutOfRange);
         return Outcome::Accept;
     }
-    if (run.CurrentSegment() != Segment::ASEG) {
-        run.ReportError(kErrAlignRelocatable);
+    if (CurrentSegment(run) != Segment::ASEG) {
+        run.report_.Error(kErrAlignRelocatable);
         return Outcome::Accept;
     }
     run.dot_.align = n;
@@ -322,21 +323,21 @@ Outcome AlignGap(Statement& s, int32_t with_fill) {
     if (n == 0) return Outcome::Accept;
     uint32_t gap = (n - (static_cast<uint32_t>(run.location_->value) & (n - 1))) & (n - 1);
     if (!with_fill) {
-        if (run.pass_two_ && !run.rel_.LocationWritten()) run.EmitLocationCounter();
+        if (run.pass_two_ && !run.rel_.LocationWritten()) EmitLocationCounter(run);
         run.location_->value = static_cast<int32_t>(static_cast<uint32_t>(run.location_->value) + gap);
-        if (run.pass_two_) run.EmitLocationCounter();
+        if (run.pass_two_) EmitLocationCounter(run);
         return Outcome::Accept;
     }
     if (e.flags & (SymRelocatable | SymExternal)) {
-        run.ReportError(kErrRelocatable);
+        run.report_.Error(kErrRelocatable);
         return Outcome::Accept;
     }
     if (e.value < -128 || e.value > 255) {
-        run.ReportError(kErrOutOfRange);
+        run.report_.Error(kErrOutOfRange);
         return Outcome::Accept;
     }
-    run.ReserveCode(gap);
-    for (uint32_t i = 0; i < gap; ++i) run.EmitByte(static_cast<uint16_t>(e.value & 0xFF), SymFixed, nullptr);
+    ReserveCode(run, gap);
+    for (uint32_t i = 0; i < gap; ++i) EmitByte(run, static_cast<uint16_t>(e.value & 0xFF), SymFixed, nullptr);
     return Outcome::Accept;
 }
 
@@ -361,9 +362,9 @@ Outcome AssertCheck(Statement& s, int32_t) {
     Assembler& run = s.run;
     if (!IsToken(s.engine.current_token, ReservedId::Newline)) return Outcome::Decline;
     using A = Assembler::DotOperands::Assertion;
-    if (run.dot_.assertion == A::LinkTime) run.ReportError(kErrAssertLinkTime);
+    if (run.dot_.assertion == A::LinkTime) run.report_.Error(kErrAssertLinkTime);
     if (run.dot_.assertion == A::Fails)
-        run.ReportError(kErrAssertFailed, run.dot_.message);
+        run.report_.Error(kErrAssertFailed, run.dot_.message);
     return Outcome::Accept;
 }
 
@@ -395,38 +396,38 @@ Outcome IncludeBinary(Statement& s, int32_t operands) {
     if (operands == 0) run.dot_.offset = 0;
     if (operands > 0 && run.dot_.bad) return Outcome::Accept;
     if (operands == 2 && run.dot_.length > kMostIncludedBytes) {
-        run.ReportError(kErrOutOfRange);
+        run.report_.Error(kErrOutOfRange);
         return Outcome::Accept;
     }
     std::string name = BuildFileName(run.include_name_, "", false, run.source_.FileName());
     std::unique_ptr<host::File> file = run.includes_.Open(name, run.source_.FileName(), run.opts_.include_folders);
     if (!file || (run.dot_.offset > 0 && !file->Seek(int64_t{run.dot_.offset} - 1))) {
         run.dot_.file = name;  // the error's argument lives until the line is listed
-        run.ReportError(kErrIncbinOpen, run.dot_.file);
+        run.report_.Error(kErrIncbinOpen, run.dot_.file);
         return Outcome::Accept;
     }
     if (run.opts_.make_rule && !run.pass_two_) run.dependencies_.NoteInclude(name);
     std::array<uint8_t, 1> probe;
     if (run.dot_.offset > 0 && file->Read(probe.data(), 1) != 1) {  // the offset lies past the end
-        run.ReportError(kErrOutOfRange);
+        run.report_.Error(kErrOutOfRange);
         return Outcome::Accept;
     }
     // Without a length, the rest of the file, which must fit: one byte more is
     // asked for to see that it does. The bytes are placed only when all are there.
     size_t wanted = operands == 2 ? run.dot_.length : kMostIncludedBytes + 1;
-    run.ChargeHeap(wanted, true);
+    run.budget_.ChargeHeap(wanted, true);
     std::vector<uint8_t> bytes(wanted);
     size_t got = 0;
     for (size_t n = 1; got < wanted && n > 0; got += n) n = file->Read(bytes.data() + got, wanted - got);
-    run.GiveBack(wanted);
+    run.budget_.GiveBack(wanted);
     if (file->failed()) {
         run.dot_.file = name;
-        run.ReportError(kErrIncbinOpen, run.dot_.file);
+        run.report_.Error(kErrIncbinOpen, run.dot_.file);
     } else if (operands == 2 ? got < wanted : got > kMostIncludedBytes) {
-        run.ReportError(kErrOutOfRange);  // the length runs past the end, or the rest is more than 64K
+        run.report_.Error(kErrOutOfRange);  // the length runs past the end, or the rest is more than 64K
     } else {
-        run.ReserveCode(got);
-        for (size_t i = 0; i < got; ++i) run.EmitByte(bytes[i], SymFixed, nullptr);
+        ReserveCode(run, got);
+        for (size_t i = 0; i < got; ++i) EmitByte(run, bytes[i], SymFixed, nullptr);
     }
     file->Close();
     return Outcome::Accept;
@@ -444,7 +445,7 @@ Outcome SelectCpu(Statement& s, int32_t) {
     std::optional<cpu::Profile> profile = cpu::ParseProfile(run.source_.WordAhead(0, false));
     run.source_.SkipClass(kNameStart | kDigit);
     if (!profile) {
-        run.ReportErrorAt(kErrBadOperand, column);
+        run.report_.ErrorAt(kErrBadOperand, column);
         return Outcome::Accept;
     }
     run.encoder_.profile = *profile;

@@ -77,7 +77,7 @@ Outcome ExprOperandRoutine(Statement& s, int32_t) {
     Assembler& run = s.run;
     const StackEntry& e = eng.stack[eng.token_index];
     if (!IsValue(e)) return Outcome::Decline;
-    if (run.pass_two_ && (e.flags & SymUndefined)) run.ReportError(kErrUndefinedLabel);
+    if (run.pass_two_ && (e.flags & SymUndefined)) run.report_.Error(kErrUndefinedLabel);
     return Outcome::Accept;
 }
 
@@ -130,7 +130,7 @@ Outcome ExprClose(Statement& s, int32_t) {
     if (j >= eng.token_index || !IsToken(eng.stack[j].token, ReservedId::OpenParen)) return Outcome::Decline;
     eng.stack[j] = eng.stack[j + 1];
     eng.token_index = j;
-    run.MakeCurrent(eng.stack[j].token);
+    MakeCurrent(run, eng.stack[j].token);
     return Outcome::Accept;
 }
 
@@ -142,14 +142,14 @@ Outcome ExprEnd(Statement& s, int32_t) {
     if (eng.token_index == 0) return Outcome::Decline;
     const StackEntry& t = eng.stack[eng.token_index - 1];
     if (IsOperator(t) || IsToken(t.token, ReservedId::OpenParen)) {
-        run.ReportError(kErrMissingLabelDollar);
+        run.report_.Error(kErrMissingLabelDollar);
         InsertBelowCurrent(s, LocationEntry(s));
     } else if (!IsValue(t)) {
         return Outcome::Decline;  // empty: no result
     }
     size_t j = ReduceOperators(s);
     while (j < eng.token_index && IsToken(eng.stack[j].token, ReservedId::OpenParen)) {
-        run.ReportError(kErrMissingInserted, ")");
+        run.report_.Error(kErrMissingInserted, ")");
         for (size_t k = j; k < eng.token_index; ++k) eng.stack[k] = eng.stack[k + 1];
         --eng.token_index;
         j = ReduceOperators(s);
@@ -163,7 +163,7 @@ Outcome ExprEnd(Statement& s, int32_t) {
         result.token = &run.lexer_.NumberToken();
         SyncNumberToken(s, result);
     }
-    run.MakeCurrent(result.token);
+    MakeCurrent(run, result.token);
     return Outcome::Decline;
 }
 
@@ -179,13 +179,13 @@ Outcome ExprHighLow(Statement& s, int32_t) {
         bool low = IsToken(below, ReservedId::LOW);
         if (high || low) {
             if (!IsValue(eng.stack[r])) {
-                run.ReportError(kErrMissingLabelDollar);
+                run.report_.Error(kErrMissingLabelDollar);
                 run.lexer_.PushBack(eng.current_token, eng.stack[r].value, eng.stack[r].flags);
                 eng.stack[r] = LocationEntry(s);
             }
             StackEntry& e = eng.stack[r];
             if (e.flags & SymRelocatable) {
-                if (!eng.high_low_reloc_allowed) run.ReportError(kErrRelocatable);
+                if (!eng.high_low_reloc_allowed) run.report_.Error(kErrRelocatable);
                 e.flags |= high ? SymHigh : SymLow;
             } else {
                 int32_t v = e.value;
@@ -196,7 +196,7 @@ Outcome ExprHighLow(Statement& s, int32_t) {
                 e.token = &run.lexer_.NumberToken();
                 SyncNumberToken(s, e);
             }
-            run.MakeCurrent(e.token);
+            MakeCurrent(run, e.token);
         }
     }
     eng.high_low_reloc_allowed = false;
@@ -237,7 +237,7 @@ void ApplyOperator(Statement& s, size_t i) {
     if (binary && (((left.flags & SymCode) && (right.flags & SymData)) ||
                    ((left.flags & SymData) && (right.flags & SymCode))))
         bad = true;
-    if (bad) run.ReportError(kErrRelocatable);
+    if (bad) run.report_.Error(kErrRelocatable);
 
     const uint32_t a = static_cast<uint32_t>(left.value), b = static_cast<uint32_t>(right.value);
     const int32_t sa = left.value, sb = right.value;
@@ -247,7 +247,7 @@ void ApplyOperator(Statement& s, size_t i) {
     case ReservedId::Divide:
     case ReservedId::Modulo:
         if (sb == 0) {
-            run.ReportError(kErrDivideByZero);
+            run.report_.Error(kErrDivideByZero);
             r = a;
         } else if (sa == INT32_MIN && sb == -1) {
             r = id == ReservedId::Divide ? a : 0;  // wraps instead of overflowing

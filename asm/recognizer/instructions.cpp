@@ -4,6 +4,7 @@
 #include <string>
 
 #include "asm/context.h"
+#include "asm/outputs/object_emit.h"
 #include "asm/recognizer/routines.h"
 
 namespace tvx {
@@ -37,9 +38,9 @@ void EmitOpcode(Statement& s, uint8_t opcode, cpu::Mode mode) {
         enc.refused = enc.mnemonic ? enc.mnemonic->name : std::string(cpu::kOpcodes[opcode].mnemonic);
         enc.refused.append(" ").append(cpu::ModeName(mode)).push_back('\0');
         enc.refused.append(cpu::ProfileName(enc.profile));
-        run.ReportError(kErrNotOnThisCpu, enc.refused);
+        run.report_.Error(kErrNotOnThisCpu, enc.refused);
     }
-    run.EmitByte(opcode, 0, nullptr);
+    EmitByte(run, opcode, 0, nullptr);
 }
 
 // Whether a value counts as known in this pass for automatic zero page.
@@ -146,9 +147,9 @@ Outcome EmitInstruction(Statement& s, int32_t) {
     EmitOpcode(s, op, enc.mode);
     uint16_t v = static_cast<uint16_t>(static_cast<uint32_t>(e.value));
     if (zero_page) {
-        run.EmitByte(v, e.flags, e.token);
+        EmitByte(run, v, e.flags, e.token);
     } else {
-        run.EmitWord(v, e.flags, e.token);
+        EmitWord(run, v, e.flags, e.token);
     }
     return Outcome::GoOn;
 }
@@ -169,7 +170,7 @@ Outcome EmitImmediate(Statement& s, int32_t) {
     const StackEntry& e = s.engine.stack[s.engine.token_index];
     if (!IsValue(e)) return Outcome::Decline;
     EmitOpcode(s, SecondOpcode(s.run.encoder_.word), cpu::Mode::Immediate);
-    s.run.EmitByte(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
+    EmitByte(s.run, static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
     return Outcome::Accept;
 }
 
@@ -191,7 +192,7 @@ Outcome BranchTarget(Statement& s, int32_t length) {
                                      (static_cast<uint32_t>(run.location_->value) + static_cast<uint32_t>(length)));
     if (d < -128 || d > 127) return Outcome::Decline;
     if (length == 2) EmitOpcode(s, run.encoder_.Opcode(), cpu::Mode::Relative);
-    run.EmitByte(static_cast<uint16_t>(d & 0xFF), 0, nullptr);
+    EmitByte(run, static_cast<uint16_t>(d & 0xFF), 0, nullptr);
     return Outcome::Accept;
 }
 
@@ -212,7 +213,7 @@ Outcome ZeroPageAddress(Statement& s, int32_t) {
     InstructionEncoder& enc = s.run.encoder_;
     const bool branch = GroupOf(enc.word) == InstructionGroup::BranchOnBit;
     EmitOpcode(s, enc.Opcode(), branch ? cpu::Mode::ZeroPageRelative : cpu::Mode::ZeroPage);
-    s.run.EmitByte(static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
+    EmitByte(s.run, static_cast<uint16_t>(static_cast<uint32_t>(e.value)), e.flags, e.token);
     return Outcome::Accept;
 }
 

@@ -3,6 +3,7 @@
 // pass; calls push expansion frames (Expansions) whose lines the line reader
 // takes before the next line of a file.
 #include "asm/context.h"
+#include "asm/input/line_reader.h"
 #include "asm/recognizer/routines.h"
 
 namespace tvx {
@@ -19,12 +20,6 @@ bool IsKeyword(std::string_view word, std::string_view keyword) {
 }
 
 }  // namespace
-
-// Sets DefinitionDepth; while it is not 0 the lexer reads whole words.
-void Assembler::SetDefinitionDepth(uint16_t depth) {
-    definition_depth_ = depth;
-    lexer_.SetCollectingMacro(depth != 0);
-}
 
 namespace macros {
 
@@ -62,7 +57,7 @@ unsigned ParseNameList(Statement& s, std::string& out, size_t limit, size_t& car
     };
     auto report_here = [&](unsigned number) {
         caret = source.ScanPos() > 0 ? source.ScanPos() - 1 : 0;
-        run.ReportErrorAt(number, caret);
+        run.report_.ErrorAt(number, caret);
     };
     for (int c; (c = source.TakeUnless(';')) >= 0;) {
         if (IsBlank(c)) continue;
@@ -96,7 +91,7 @@ unsigned ParseNameList(Statement& s, std::string& out, size_t limit, size_t& car
 void ParseArguments(Statement& s, ExpansionFrame& frame) {
     Assembler& run = s.run;
     if (run.expansions_.BodyEmpty()) {
-        run.EndExpansion(true);
+        EndExpansion(run, true);
         run.source_.SkipLine();
         return;
     }
@@ -138,9 +133,9 @@ Outcome DefineMacro(Statement& s, int32_t) {
     Assembler& run = s.run;
     bool rept = IsToken(eng.current_token, ReservedId::REPT);
     if (!rept && !IsToken(eng.current_token, ReservedId::MACRO)) return Outcome::Decline;
-    if (run.definition_depth_ != 0) run.SetDefinitionDepth(static_cast<uint16_t>(run.definition_depth_ + 1));
+    if (run.definition_depth_ != 0) SetDefinitionDepth(run, static_cast<uint16_t>(run.definition_depth_ + 1));
     if (!run.conditions_.Assembling()) return Outcome::Decline;
-    run.SetDefinitionDepth(1);
+    SetDefinitionDepth(run, 1);
     run.conditions_.SetAssemblingNext(false);
     run.macro_definition_line_ = true;
     run.macro_store_.StopStoring();
@@ -155,7 +150,7 @@ Outcome DefineMacro(Statement& s, int32_t) {
         run.macro_store_.StoreByte(rept ? 'R' : 'M');
         run.macro_store_.StoreByte(0);
     } else if (first.flags & SymReserved) {
-        run.ReportError(kErrMissingLabel);
+        run.report_.Error(kErrMissingLabel);
     }
     std::string formals;
     size_t caret = run.lexer_.TokenColumn();
@@ -170,10 +165,10 @@ Outcome DefineMacro(Statement& s, int32_t) {
 void NoteMacroDefinition(Statement& s, const SymbolRecord* macro) {
     Assembler& run = s.run;
     if (run.macros_met_.contains(macro)) {
-        run.ReportWarning(kWarnMacroDefinedAgain, macro->name);
+        run.report_.Warning(kWarnMacroDefinedAgain, macro->name);
         return;
     }
-    run.ChargeHeap(kSetEntryCost, true);
+    run.budget_.ChargeHeap(kSetEntryCost, true);
     run.macros_met_.insert(macro);
 }
 
@@ -185,10 +180,10 @@ Outcome EndMacro(Statement& s, int32_t) {
     if (!IsToken(eng.current_token, ReservedId::ENDM)) return Outcome::Decline;
     if (run.definition_depth_ == 0) {
         if (!run.conditions_.Assembling()) return Outcome::Decline;
-        run.ReportError(kErrOutsideMacro, "ENDM");
+        run.report_.Error(kErrOutsideMacro, "ENDM");
         return Outcome::Accept;
     }
-    run.SetDefinitionDepth(static_cast<uint16_t>(run.definition_depth_ - 1));
+    SetDefinitionDepth(run, static_cast<uint16_t>(run.definition_depth_ - 1));
     if (run.definition_depth_ != 0) return Outcome::Decline;
     run.conditions_.SetAssemblingNext(true);
     if (run.macro_store_.Storing()) {
@@ -224,7 +219,7 @@ Outcome CallMacro(Statement& s, int32_t) {
     Assembler& run = s.run;
     char kind = MacroKind(s, eng.current_token);
     if (kind == 0) return Outcome::Decline;
-    run.PushExpansion(eng.current_token);
+    PushExpansion(run, eng.current_token);
     if (kind != 'M') return Outcome::Decline;
     ParseArguments(s, run.expansions_.Innermost());
     return Outcome::Accept;
@@ -232,7 +227,7 @@ Outcome CallMacro(Statement& s, int32_t) {
 
 // A statement that calls a REPT block (its frame is already pushed).
 Outcome CallRepeat(Statement& s, int32_t) {
-    return MacroKind(s, s.engine.current_token) == 'R' && s.run.ExpansionActive() ? Outcome::Accept : Outcome::Decline;
+    return MacroKind(s, s.engine.current_token) == 'R' && s.run.expansions_.Active() ? Outcome::Accept : Outcome::Decline;
 }
 
 // The repeat count of a REPT call and the arguments after it. A count of 0 or
@@ -241,14 +236,14 @@ Outcome CallRepeat(Statement& s, int32_t) {
 Outcome RepeatCount(Statement& s, int32_t) {
     Recognizer& eng = s.engine;
     Assembler& run = s.run;
-    if (!run.ExpansionActive()) return Outcome::Decline;
+    if (!run.expansions_.Active()) return Outcome::Decline;
     const StackEntry& e = eng.Entry(eng.token_index);
     bool bad = (e.flags & SymReserved) != 0;
     bool relocatable = !bad && (e.flags & SymRelocatable);
-    if (bad) run.ReportError(kErrBadOperand);
-    if (relocatable) run.ReportError(kErrRelocatable);
+    if (bad) run.report_.Error(kErrBadOperand);
+    if (relocatable) run.report_.Error(kErrRelocatable);
     if (bad || relocatable || e.value <= 0) {
-        run.EndExpansion(true);
+        EndExpansion(run, true);
         run.source_.SkipLine();
         return Outcome::Accept;
     }
@@ -260,7 +255,7 @@ Outcome RepeatCount(Statement& s, int32_t) {
         return Outcome::Accept;
     }
     source.SkipBlanks();
-    if (!source.TakeIf(',')) run.ReportErrorAt(kErrMissingInserted, source.ScanPos(), ",");
+    if (!source.TakeIf(',')) run.report_.ErrorAt(kErrMissingInserted, source.ScanPos(), ",");
     ParseArguments(s, frame);
     return Outcome::Accept;
 }
@@ -270,15 +265,15 @@ Outcome DeclareLocal(Statement& s, int32_t) {
     Recognizer& eng = s.engine;
     Assembler& run = s.run;
     if (!IsToken(eng.current_token, ReservedId::LOCAL)) return Outcome::Decline;
-    if (!run.ExpansionActive()) {
-        run.ReportError(kErrOutsideMacro, "LOCAL");
+    if (!run.expansions_.Active()) {
+        run.report_.Error(kErrOutsideMacro, "LOCAL");
     } else if (run.expansions_.Innermost().has_locals) {
-        run.ReportError(kErrOneLocal);
+        run.report_.Error(kErrOneLocal);
     } else {
         size_t caret = run.lexer_.TokenColumn();
         unsigned count = ParseNameList(s, run.expansions_.OpenLocals(), kMacroListMax, caret);
         run.expansions_.CountLocals(count);
-        if (count == 0) run.ReportErrorAt(kErrNoLocals, caret);  // where the list's last error pointed
+        if (count == 0) run.report_.ErrorAt(kErrNoLocals, caret);  // where the list's last error pointed
     }
     run.source_.SkipLine();
     return Outcome::Accept;
@@ -289,62 +284,14 @@ Outcome ExitMacro(Statement& s, int32_t) {
     Recognizer& eng = s.engine;
     Assembler& run = s.run;
     if (!IsToken(eng.current_token, ReservedId::EXITM)) return Outcome::Decline;
-    if (run.ExpansionActive()) {
-        run.EndExpansion(true);
+    if (run.expansions_.Active()) {
+        EndExpansion(run, true);
     } else {
-        run.ReportError(kErrOutsideMacro, "EXITM");
+        run.report_.Error(kErrOutsideMacro, "EXITM");
     }
     return Outcome::Accept;
 }
 
 }  // namespace macros
-
-// Closes a definition still open at the end of a source file, silently. At
-// the end of the main file the next pass numbers its local labels from 0 again.
-void Assembler::CloseOpenDefinition() {
-    if (definition_depth_ != 0) {
-        macro_store_.StoreByte(0);
-        SetDefinitionDepth(0);
-    }
-    macro_store_.StopStoring();
-    if (!source_.IncludeOpen()) expansions_.RestartLocalNumbers();
-}
-
-// Starts an expansion of a macro, its lines listed when the caller's are and
-// LMAC is in force.
-void Assembler::PushExpansion(const SymbolRecord* macro) {
-    expansions_.Push(macro_store_.DefinitionStart(static_cast<uint32_t>(macro->value)), conditions_.Levels(), listing_.On());
-    listing_.SetNextOn(listing_.On() && listing_.ListsMacros());
-}
-
-// Ends the innermost expansion. A normal end (its body is used up) repeats
-// the body while the repeat count lasts; a forced end (EXITM, a count of 0
-// or less, an empty body) ends it with every repetition left.
-void Assembler::EndExpansion(bool forced) {
-    if (!expansions_.Active()) return;
-    if (definition_depth_ == 0) {  // a definition begun inside the body keeps its lines unassembled
-        conditions_.SetAssemblingNext(true);
-        if (!forced) conditions_.SetAssembling(true);  // the caller's next line is assembled, whatever the body left open
-    }
-    conditions_.Clear();
-    expansions_.DropLocals();
-    if (!forced && expansions_.Repeat()) {
-        listing_.SetOn(expansions_.Innermost().saved_listing_on && listing_.ListsMacros());
-        listing_.SetNextOn(listing_.On());
-        return;
-    }
-    bool saved_listing_on = expansions_.Pop(conditions_.Levels());
-    listing_.SetNextOn(saved_listing_on);
-    if (!forced) listing_.SetOn(saved_listing_on);
-}
-
-// Writes the next line of the innermost expansion into the line buffer,
-// after ending every expansion whose body is used up; false when none is left.
-bool Assembler::NextExpansionLine() {
-    while (expansions_.Active() && expansions_.BodyUsedUp()) EndExpansion(false);
-    if (!expansions_.Active()) return false;
-    expansions_.BuildLine(symbols_, lexer_.Radix(), source_.LineToFill());
-    return true;
-}
 
 }  // namespace tvx

@@ -12,6 +12,9 @@ namespace tvx {
 
 #define TVX_DECLARE_ROUTINE(routine) Outcome routine(Statement& s, int32_t argument);
 
+// Makes a token the current token and the previous token of the lexer (statement.cpp).
+void MakeCurrent(Assembler& run, SymbolRecord* t);
+
 // statement.cpp: the shared primitives
 namespace statement {
 #define TVX_STATEMENT_ROUTINES(X) \

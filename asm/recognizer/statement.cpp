@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "asm/context.h"
+#include "asm/outputs/object_emit.h"
 #include "asm/recognizer/routines.h"
 
 namespace tvx {
@@ -93,7 +94,7 @@ void Recognize(Statement& s, SymbolRecord* token) {
     eng.current_token = token;
     eng.StoreEntry(eng.token_index, EntryOf(token));
     if (eng.xref_use && !(token->flags & (SymReserved | SymExternal)) && token != &run.lexer_.NumberToken())
-        run.RecordXref(token, static_cast<uint32_t>(run.location_->value), run.location_->flags, false);
+        RecordXref(run, token, static_cast<uint32_t>(run.location_->value), run.location_->flags, false);
 
     const auto net = SyntaxNetwork();
     const auto nexts = NextNodes();
@@ -171,7 +172,7 @@ void StartSingleValue(Statement& s, State callee) {
     eng.stack[eng.token_index] = StackEntry{nullptr, SymReserved | SymFixed, eng.current_node};
     ++eng.token_index;
     if (callee == State::OperandExpressionNet) eng.high_low_reloc_allowed = true;
-    if (run.pass_two_ && (eng.stack[eng.token_index].flags & SymUndefined)) run.ReportError(kErrUndefinedLabel);
+    if (run.pass_two_ && (eng.stack[eng.token_index].flags & SymUndefined)) run.report_.Error(kErrUndefinedLabel);
     eng.current_node = FirstNode(State::ExprAfter);  // ExprOperandRoutine's successor
 }
 
@@ -195,7 +196,7 @@ bool EndSingleValue(Statement& s) {
         result.token = &run.lexer_.NumberToken();
         ex::SyncNumberToken(s, result);
     }
-    run.MakeCurrent(result.token);
+    MakeCurrent(run, result.token);
     eng.high_low_reloc_allowed = false;
     const int32_t caller = eng.stack[ti - 2].value;
     eng.stack[ti - 2] = StackEntry{eng.current_token, result.flags, result.value};
@@ -203,6 +204,27 @@ bool EndSingleValue(Statement& s) {
     eng.jump = static_cast<uint16_t>(caller + 1);
     return true;
 }
+
+// Makes a token the current token and the previous token of the lexer.
+void MakeCurrent(Assembler& run, SymbolRecord* t) {
+    run.engine_.current_token = t;
+    run.lexer_.SetPrevious(t);
+}
+
+namespace {
+
+// What the listing shows of the statement that ends.
+ListedLine ListedStatement(const Assembler& run) {
+    const Recognizer& engine = run.engine_;
+    const SourceInput& source = run.source_;
+    return ListedLine{static_cast<uint16_t>(engine.label_value), engine.label_flags,
+                      source.macro_line           ? LineOrigin::Macro
+                      : source.LineFromInclude() ? LineOrigin::Include
+                                                  : LineOrigin::Source,
+                      engine.code, source.Text(), engine.page_eject};
+}
+
+}  // namespace
 
 // Ends a statement: defines its label, lists it, passes its bytes on and
 // advances the location counter.
@@ -219,16 +241,16 @@ void EndStatement(Statement& s) {
         // A name alone on an indented line, without ":", is a label by the
         // language's rule, but almost always a misspelt operation.
         if (eng.token_index == 1 && (run.source_.At(0) == ' ' || run.source_.At(0) == '\t'))
-            run.ReportWarning(kWarnNameAlone, first.token->name);
+            run.report_.Warning(kWarnNameAlone, first.token->name);
         DefineLabel(s, first.token, first.flags);
         first.value = first.token->value;
         first.flags = first.token->flags;
         if (!(first.flags & SymExternal))
-            run.RecordXref(first.token, static_cast<uint32_t>(first.value), first.flags, true);
+            RecordXref(run, first.token, static_cast<uint32_t>(first.value), first.flags, true);
     }
     eng.xref_use = false;
     if (run.pass_two_) {
-        run.listing_.ListLine(run.ListedStatement());
+        run.listing_.ListLine(ListedStatement(run));
         run.hex_.Collect(static_cast<uint16_t>(run.location_->value), eng.code);
         run.image_.Collect(static_cast<uint16_t>(run.location_->value), eng.code);
     }
@@ -253,7 +275,7 @@ void DefineLabel(Statement& s, SymbolRecord* label, uint16_t first_flags) {
     // out of its segment behind the segments' backs; it stays where it is, and
     // the second pass reports the redefinition.
     if (label == run.location_) {
-        if (run.pass_two_) run.ReportError(kErrRedefined);
+        if (run.pass_two_) run.report_.Error(kErrRedefined);
         return;
     }
     int32_t v = eng.label_value;
@@ -261,11 +283,11 @@ void DefineLabel(Statement& s, SymbolRecord* label, uint16_t first_flags) {
     if (!run.pass_two_ || (first_flags & SymUndefined)) {
         label->value = v;
     } else if (first_flags & SymFixed) {
-        run.ReportError(kErrRedefined);
+        run.report_.Error(kErrRedefined);
     } else if (!(lf & SymFixed)) {
         label->value = v;
     } else if (v != label->value) {
-        run.ReportError(kErrPhase);
+        run.report_.Error(kErrPhase);
     }
     uint16_t flags = static_cast<uint16_t>((first_flags & 0x0134) | lf);
     if (run.pass_two_) {
@@ -300,10 +322,10 @@ Outcome ExpectToken(Statement& s, int32_t token) {
     Assembler& run = s.run;
     if (IsToken(eng.current_token, TokenOf(token))) return Outcome::Accept;
     SymbolRecord* expected = run.symbols_.Reserved(TokenOf(token));
-    run.ReportError(kErrMissingInserted, expected->name);
+    run.report_.Error(kErrMissingInserted, expected->name);
     const StackEntry& here = eng.Entry(eng.token_index);
     run.lexer_.PushBack(eng.current_token, here.value, here.flags);
-    run.MakeCurrent(expected);
+    MakeCurrent(run, expected);
     eng.StoreEntry(eng.token_index, EntryOf(expected));
     return Outcome::Accept;
 }
@@ -346,7 +368,7 @@ Outcome ReturnNet(Statement& s, int32_t) {
 // Reports a descriptor's error, then moves on to the successor's state.
 Outcome ErrorNode(Statement& s, int32_t d) {
     Assembler& run = s.run;
-    run.ReportDescriptorError(static_cast<Descriptor>(d));
+    ReportDescriptorError(run, static_cast<Descriptor>(d));
     return Outcome::GoOn;
 }
 
@@ -379,7 +401,7 @@ Outcome StringDelimiter(Statement& s, int32_t mode) {
         return Outcome::Accept;
     }
     if (!quote) {
-        run.ReportError(kErrMissingInserted, eng.open_quote ? std::string_view(eng.open_quote->name) : "'");
+        run.report_.Error(kErrMissingInserted, eng.open_quote ? std::string_view(eng.open_quote->name) : "'");
         if (IsToken(t, ReservedId::Newline)) {
             run.lexer_.PushBack(t, 0, t->flags);
             eng.current_token = eng.open_quote;
@@ -391,7 +413,7 @@ Outcome StringDelimiter(Statement& s, int32_t mode) {
     size_t k = eng.token_index > 0 ? eng.token_index - 1 : 0;
     int32_t last = 0;
     if (eng.stack[k].flags & SymReserved) {
-        if (mode == kStringClose) run.ReportError(kErrEmptyString);
+        if (mode == kStringClose) run.report_.Error(kErrEmptyString);
     } else {
         last = eng.stack[k].value;
         while (k > 0 && !(eng.stack[k].flags & SymReserved)) --k;
@@ -400,7 +422,7 @@ Outcome StringDelimiter(Statement& s, int32_t mode) {
     run.lexer_.NumberToken().value = last;
     run.lexer_.NumberToken().flags = SymFixed;
     eng.stack[k] = StackEntry{&run.lexer_.NumberToken(), SymFixed, last};
-    run.MakeCurrent(&run.lexer_.NumberToken());
+    MakeCurrent(run, &run.lexer_.NumberToken());
     return Outcome::Accept;
 }
 

@@ -12,7 +12,7 @@
 
 namespace tvx {
 
-class Assembler;
+struct Assembler;
 
 struct Statement {
     Recognizer& engine;  // the token stack, the walk and the statement's fields

@@ -10,6 +10,7 @@
 
 #include "asm/outputs/listing.h"
 #include "asm/outputs/listing_tables.h"
+#include "asm/symbols/symbol_records.h"
 #include "asm_harness.h"
 
 namespace tvx {
@@ -231,7 +232,7 @@ TEST(Listing, SymbolTableWithoutMacrosStartsANewPage) {
 TEST(Listing, MacroTableThenSymbolsUnderTheirCaption) {
     host::Console console = host::Console::captured();
     Assembler a(console, RunSettings{});
-    a.CreateReservedRecords();
+    CreateReservedRecords(a);
     a.symbols_.InsertRecord("MOVE", ReservedId::None, 0, SymReserved | SymMacro, true);
     a.symbols_.InsertRecord("ADD2", ReservedId::None, 0, SymReserved | SymMacro, true);
     a.symbols_.InsertRecord("ALPHA", ReservedId::None, 5, SymFixed, true);

@@ -8,6 +8,7 @@
 
 #include "asm/context.h"
 #include "asm/symbols/short_name.h"
+#include "asm/symbols/symbol_records.h"
 #include "asm/symbols/symbol_table.h"
 #include "asm/symbols/word_hash.h"
 
@@ -76,9 +77,9 @@ TEST(Symbols, ChainsHoldReservedRecordsFirstThenNewestUserRecords) {
 TEST(Symbols, NoSymbolIsCreatedWhileNothingIsAssembled) {
     host::Console console = host::Console::captured();
     Assembler a(console, RunSettings{});
-    a.CreateReservedRecords();
+    CreateReservedRecords(a);
     a.conditions_.SetAssembling(false);
-    EXPECT_EQ(a.CreateSymbol("SKIPPED"), a.location_);
+    EXPECT_EQ(CreateSymbol(a, "SKIPPED"), a.location_);
     EXPECT_EQ(a.symbols_.FindExact("SKIPPED"), nullptr);
 }
 
