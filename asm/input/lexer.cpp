@@ -24,7 +24,9 @@ unsigned DigitValue(char c) {
 
 }  // namespace
 
-// The next token of the current file, or null at its end.
+// The next token of the current file, or null at its end. The line's
+// characters are read in place by position; the source's scan is set once
+// the token's characters are read.
 SymbolRecord* Lexer::NextToken(const LexerInput& in) {
     SymbolRecord* t = nullptr;
     if (state_.pushback.token) {
@@ -36,64 +38,74 @@ SymbolRecord* Lexer::NextToken(const LexerInput& in) {
         state_.pushback = {};
         return ApplyContext(in, t);
     }
+    SourceInput& source = in.source;
     for (;;) {
-        int c = NextChar(in);
-        if (c < 0) {
+        if (source.AtLineEnd() && in.host.ReadLine() < 0) {
             state_.previous_token = nullptr;
             return nullptr;
         }
+        const char* line = source.ScanLine();
+        size_t pos = source.ScanPos();
+        int c = SourceInput::CharAt(line, pos);
         if (state_.quote_char && c != state_.quote_char && c != '\n') {
-            state_.token_start = in.source.ScanPos() - 1;
+            source.SetScan(pos, c);
+            state_.token_start = pos - 1;
             number_token_.value = c;
             number_token_.flags = SymFixed;
             t = &number_token_;
             break;
         }
         if (IsBlank(c)) {  // the blanks run on to the next character
-            in.source.SkipBlankRun();
-            c = NextChar(in);
+            pos = SourceInput::BlankRunEnd(line, pos);
+            c = SourceInput::CharAt(line, pos);
         }
         if (c == ';') {  // a comment runs on to the newline
-            in.source.SkipClass(kInComment);
-            c = NextChar(in);
+            pos = SourceInput::ClassRunEnd(line, pos, kInComment);
+            c = SourceInput::CharAt(line, pos);
         }
-        if (c < 0) c = '\n';
-        state_.token_start = in.source.ScanPos() > 0 ? in.source.ScanPos() - 1 : 0;
+        state_.token_start = pos > 0 ? pos - 1 : 0;
         if (IsNameStart(c) || (state_.collecting_macro && !IsBlank(c) && c != '\n')) {
-            t = ScanName(in);
+            t = ScanName(in, pos, c);
+            // A name is never an operator that the context turns into another,
+            // except a definition's word, which runs to the next blank.
+            if (t && !state_.collecting_macro) return state_.previous_token = t;
         } else if (IsDigit(c) || c == '$' || (c == '%' && PrefixPlace())) {
-            t = ScanNumber(in, c);
+            return state_.previous_token = ScanNumber(in, pos, c);
         } else {
+            source.SetScan(pos, c);
             t = ScanOperator(in, c);
         }
         if (t) break;
         if (in.host.SecondPass()) {
-            in.source.BlankOut(state_.token_start);
+            source.BlankOut(state_.token_start);
             in.host.ReportError(kErrControlChar);
         }
     }
     return ApplyContext(in, t);
 }
 
-// Scans a name and finds or creates its record.
-SymbolRecord* Lexer::ScanName(const LexerInput& in) {
-    bool collecting = state_.collecting_macro;
-    if (collecting) {
-        in.source.SkipRun([](int c) { return !IsBlank(c) && c != '\n'; });
+// Scans a name whose first character was taken (the scan is after it) and
+// finds or creates its record.
+SymbolRecord* Lexer::ScanName(const LexerInput& in, size_t pos, int first) {
+    const char* line = in.source.ScanLine();
+    if (state_.collecting_macro) {
+        for (int c; (c = static_cast<unsigned char>(line[pos])) != 0 && !IsBlank(c) && c != '\n';) ++pos;
     } else {
-        in.source.SkipClass(kNameStart | kDigit);
+        pos = SourceInput::ClassRunEnd(line, pos, kNameStart | kDigit);
     }
-    in.source.EndRun();  // the character after the name stays
-    std::string_view text = in.source.TextFrom(state_.token_start);
+    pos = in.source.EndRun(pos, first);  // the character after the name stays
+    std::string_view text(line + state_.token_start, pos - state_.token_start);
     if (SymbolRecord* r = in.symbols.LookupName(text)) return r;
     return in.host.CreateSymbol(text);
 }
 
-// Scans a numeric constant in its radix (prefix $ or %, suffix b d h o q, or the default).
-SymbolRecord* Lexer::ScanNumber(const LexerInput& in, int first) {
-    in.source.SkipClass(kLetter | kDigit);
-    in.source.EndRun();  // the character after the number stays
-    std::string_view text = in.source.TextFrom(state_.token_start);
+// Scans a numeric constant in its radix (prefix $ or %, suffix b d h o q, or
+// the default) whose first character was taken.
+SymbolRecord* Lexer::ScanNumber(const LexerInput& in, size_t pos, int first) {
+    const char* line = in.source.ScanLine();
+    pos = SourceInput::ClassRunEnd(line, pos, kLetter | kDigit);
+    pos = in.source.EndRun(pos, first);  // the character after the number stays
+    std::string_view text(line + state_.token_start, pos - state_.token_start);
     std::string_view digits = text;
     unsigned radix = state_.default_radix;
     if (first == '$') {

@@ -98,8 +98,8 @@ private:
     }
     // Whether a token here stands where an operand starts (no token before it, or a reserved word or operator).
     bool PrefixPlace() const { return !state_.previous_token || (state_.previous_token->flags & SymReserved); }
-    SymbolRecord* ScanName(const LexerInput& in);
-    SymbolRecord* ScanNumber(const LexerInput& in, int first);
+    SymbolRecord* ScanName(const LexerInput& in, size_t pos, int first);
+    SymbolRecord* ScanNumber(const LexerInput& in, size_t pos, int first);
     SymbolRecord* ScanOperator(const LexerInput& in, int first);
     SymbolRecord* ScanDottedDirective(const LexerInput& in);
     SymbolRecord* ApplyContext(const LexerInput& in, SymbolRecord* t);

@@ -75,14 +75,8 @@ public:
     bool AtLineEnd() const { return last_char_ == '\n'; }
     // The next character of the current line (the new-line at its end, however it ends).
     int TakeChar() {
-        int c = scan_pos_ < kLineBufferSize ? static_cast<unsigned char>(line_[scan_pos_]) : 0;
-        if (c == 0) {
-            c = '\n';  // a line always ends with its newline; never run past it
-        } else {
-            ++scan_pos_;
-        }
-        last_char_ = c;
-        return c;
+        last_char_ = CharAt(line_.data(), scan_pos_);
+        return last_char_;
     }
     // A character further on in the current line without consuming it; -1 past the end.
     int PeekChar(size_t ahead = 0) const {
@@ -92,27 +86,51 @@ public:
     }
     // Moves the scan over the run of characters whose entry in the class table
     // has a bit of the mask (NUL has no class, so it ends every run).
-    void SkipClass(uint8_t mask) {
-        while (scan_pos_ < kLineBufferSize && (kCharClass[static_cast<unsigned char>(line_[scan_pos_])] & mask) != 0)
-            ++scan_pos_;
+    void SkipClass(uint8_t mask) { scan_pos_ = ClassRunEnd(line_.data(), scan_pos_, mask); }
+    // Moves the scan over a run of blanks (BlankRunEnd).
+    void SkipBlankRun() { scan_pos_ = BlankRunEnd(line_.data(), scan_pos_); }
+
+    // ---- the lexer's scan by position in the line's characters: it reads
+    // them in place and sets the scan once a token is read (SetScan). The
+    // buffer's last byte is always NUL (no writer reaches it with anything
+    // else), so a run that stops at the NUL stays in the buffer.
+    char* ScanLine() { return line_.data(); }
+    // The scan position and the character taken last (-2: none; '\n': the line has ended).
+    void SetScan(size_t pos, int last_char) {
+        scan_pos_ = pos;
+        last_char_ = last_char;
     }
-    // Moves the scan over a run of blanks: the spaces eight at a time (the
-    // leading spaces of each word of eight counted at once), then as SkipClass(kBlank).
-    void SkipBlankRun() {
+    // The character at a position, as TakeChar takes it: the NUL is read as
+    // the new-line and is never passed.
+    static int CharAt(const char* line, size_t& pos) {
+        int c = static_cast<unsigned char>(line[pos]);
+        if (c == 0) return '\n';  // a line always ends with its newline; never run past it
+        ++pos;
+        return c;
+    }
+    // The end of the run of characters from a position whose entry in the
+    // class table has a bit of the mask.
+    static size_t ClassRunEnd(const char* line, size_t pos, uint8_t mask) {
+        while ((kCharClass[static_cast<unsigned char>(line[pos])] & mask) != 0) ++pos;
+        return pos;
+    }
+    // The end of a run of blanks from a position: the spaces eight at a time
+    // (the leading spaces of each word of eight counted at once), then as ClassRunEnd(kBlank).
+    static size_t BlankRunEnd(const char* line, size_t pos) {
         if constexpr (std::endian::native == std::endian::little) {
             constexpr uint64_t kSpaces = 0x2020202020202020u;
-            while (scan_pos_ + 8 <= kLineBufferSize) {
+            while (pos + 8 <= kLineBufferSize) {
                 uint64_t w;
-                std::memcpy(&w, line_.data() + scan_pos_, 8);
+                std::memcpy(&w, line + pos, 8);
                 uint64_t other = w ^ kSpaces;  // nonzero bytes: not a space
                 if (other != 0) {
-                    scan_pos_ += static_cast<size_t>(std::countr_zero(other)) / 8;
+                    pos += static_cast<size_t>(std::countr_zero(other)) / 8;
                     break;
                 }
-                scan_pos_ += 8;
+                pos += 8;
             }
         }
-        SkipClass(kBlank);
+        return ClassRunEnd(line, pos, kBlank);
     }
     // Moves the scan over the run of characters that pass the test; a NUL or the
     // end of the buffer ends every run.
@@ -121,15 +139,19 @@ public:
             ++scan_pos_;
     }
     void UngetChar(int c);
-    // The character after a run the lexer scanned is looked at and left in
-    // place, as TakeChar and UngetChar would: a line without a new-line of its
-    // own takes the new-line TakeChar gives in place of its last character.
-    void EndRun() {
-        if (scan_pos_ < kLineBufferSize && line_[scan_pos_] != 0) {
-            last_char_ = -2;
+    // The character after a run the lexer scanned (ending at a position) is
+    // looked at and left in place, as TakeChar and UngetChar would: a line
+    // without a new-line of its own takes the new-line TakeChar gives in place
+    // of its last character. The run's first character was the one taken
+    // last. The scan position after it.
+    size_t EndRun(size_t pos, int first) {
+        if (line_[pos] != 0) {
+            SetScan(pos, -2);
         } else {
+            SetScan(pos, first);
             UngetChar('\n');
         }
+        return scan_pos_;
     }
     void SkipLine();
     void ResetLine();
