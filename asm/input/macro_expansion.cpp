@@ -2,6 +2,7 @@
 #include "asm/input/macro_expansion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "asm/text_format.h"
@@ -36,6 +37,26 @@ std::string_view ListEntry(std::string_view list, long index) {
     return {};
 }
 
+// Whether a byte of a word of eight is zero: the lowest such byte has its high
+// bit set (bytes above it may be marked too; only the lowest is used).
+constexpr uint64_t ZeroBytes(uint64_t w) { return (w - 0x0101010101010101u) & ~w & 0x8080808080808080u; }
+
+// The position of the first a or b in a text from a position on; its size when there is none.
+// Eight bytes a step on a little-endian host, the rest byte by byte.
+size_t FindEither(std::string_view text, size_t from, char a, char b) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t wa = 0x0101010101010101u * static_cast<unsigned char>(a);
+        const uint64_t wb = 0x0101010101010101u * static_cast<unsigned char>(b);
+        for (; from + 8 <= text.size(); from += 8) {
+            uint64_t w;
+            std::memcpy(&w, text.data() + from, 8);
+            if (uint64_t hit = ZeroBytes(w ^ wa) | ZeroBytes(w ^ wb))
+                return from + static_cast<size_t>(std::countr_zero(hit)) / 8;
+        }
+    }
+    while (from < text.size() && text[from] != a && text[from] != b) ++from;
+    return from;
+}
 
 }  // namespace
 
@@ -100,9 +121,16 @@ std::string& Expansions::OpenLocals() {
     return frame.locals;
 }
 
+// A stored line without a "#" comes out of the first pass as it is (cut to
+// the line's length), so the second pass reads it where it is stored.
 void Expansions::BuildLine(const SymbolTable& symbols, unsigned radix, LineBuffer& line) {
-    SubstituteParameters(TakeStoredLine());
-    SubstituteValues(symbols, radix, line);
+    std::string_view stored = TakeStoredLine();
+    if (stored.find('#') == std::string_view::npos) {
+        SubstituteValues(stored.substr(0, kExpandedLineMax), symbols, radix, line);
+        return;
+    }
+    SubstituteParameters(stored);
+    SubstituteValues(work_.View(), symbols, radix, line);
 }
 
 // The replacement of a #name# reference: the argument of a formal parameter,
@@ -129,8 +157,7 @@ void Expansions::AppendParameter(std::string_view name, BoundedText& out) const 
 std::string_view Expansions::TakeStoredLine() {
     MacroPos& p = Innermost().read;
     std::string_view rest = store_.RestOfBlock(p);
-    size_t end = 0;
-    while (end < rest.size() && rest[end] != '\n' && rest[end] != 0) ++end;
+    size_t end = FindEither(rest, 0, '\n', '\0');
     if (end < rest.size()) {
         p.offset += static_cast<uint32_t>(rest[end] == '\n' ? end + 1 : end);
         return rest.substr(0, end);
@@ -145,8 +172,7 @@ std::string_view Expansions::TakeStoredLine() {
             raw_.push_back(static_cast<char>(c));
             continue;
         }
-        end = 0;
-        while (end < rest.size() && rest[end] != '\n' && rest[end] != 0) ++end;
+        end = FindEither(rest, 0, '\n', '\0');
         raw_.append(rest.substr(0, end));
         p.offset += static_cast<uint32_t>(end);
         if (end == rest.size()) continue;
@@ -161,8 +187,7 @@ void Expansions::SubstituteParameters(std::string_view in) {
     BoundedText& out = work_;
     out.size = 0;
     for (size_t i = 0; i < in.size();) {
-        size_t run = i;
-        while (run < in.size() && in[run] != '#' && in[run] != '\\') ++run;
+        size_t run = FindEither(in, i, '#', '\\');
         out.Append(in.substr(i, run - i));
         if (run == in.size()) break;
         if (in[run] == '\\') {
@@ -178,11 +203,11 @@ void Expansions::SubstituteParameters(std::string_view in) {
     }
 }
 
-// Second pass: the work buffer into the line buffer with every .name.
+// Second pass: the first pass's line into the line buffer with every .name.
 // replaced by the symbol's value in the radix given; a backslash is dropped
 // and the character after it copied.
-void Expansions::SubstituteValues(const SymbolTable& symbols, unsigned radix, LineBuffer& line) const {
-    std::string_view in = work_.View();
+void Expansions::SubstituteValues(std::string_view in, const SymbolTable& symbols, unsigned radix,
+                                  LineBuffer& line) const {
     size_t n = 0;
     auto put = [&](std::string_view text) {
         size_t take = std::min(text.size(), kExpandedLineMax - n);
@@ -191,8 +216,7 @@ void Expansions::SubstituteValues(const SymbolTable& symbols, unsigned radix, Li
         n += take;
     };
     for (size_t i = 0; i < in.size();) {
-        size_t run = i;
-        while (run < in.size() && in[run] != '.' && in[run] != '\\') ++run;
+        size_t run = FindEither(in, i, '.', '\\');
         put(in.substr(i, run - i));
         if (run == in.size()) break;
         if (in[run] == '\\') {

@@ -88,7 +88,7 @@ private:
 
     std::string_view TakeStoredLine();
     void SubstituteParameters(std::string_view in);
-    void SubstituteValues(const SymbolTable& symbols, unsigned radix, LineBuffer& line) const;
+    void SubstituteValues(std::string_view in, const SymbolTable& symbols, unsigned radix, LineBuffer& line) const;
     void AppendParameter(std::string_view name, BoundedText& out) const;
 
     const MacroStore& store_;
