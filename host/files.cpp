@@ -97,6 +97,13 @@ int64_t File::Tell() {
     return static_cast<int64_t>(std::ftell(fp_));
 }
 
+int64_t File::Size() {
+    if (kind_ == Kind::Null) return 0;
+    struct stat st;
+    if (kind_ != Kind::Disk || !fp_ || ::fstat(::fileno(fp_), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
 bool File::Seek(int64_t pos) {
     if (kind_ != Kind::Disk || !fp_) return false;
     return std::fseek(fp_, static_cast<long>(pos), SEEK_SET) == 0;

@@ -57,6 +57,8 @@ public:
     bool PutByte(uint8_t b) { return Write(&b, 1); }
     // Byte position; -1 when unknown.
     int64_t Tell();
+    // The size of an open disk file in bytes (0 for the null device); -1 when unknown.
+    int64_t Size();
     bool Seek(int64_t pos);
     // Flushes to the operating system and to the disk.
     bool Sync();

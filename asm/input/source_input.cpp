@@ -11,13 +11,6 @@
 namespace tvx {
 namespace {
 
-constexpr uint8_t kStoreEnd = 0xFF;
-
-// What one block of the stored source takes: its heap block and its place in
-// the list of blocks, with room for the list's growth.
-constexpr uint64_t kStoreBlockCost =
-    host::HeapBlockCost(sizeof(std::array<uint8_t, kStoreBlockSize>)) + 3 * sizeof(void*);
-
 // Follows a line past its 130th character to tell whether the characters
 // dropped there mattered: they do unless each lies in a comment or is a blank
 // outside a string. A ";" outside quotes starts the comment; a quote opens a
@@ -69,36 +62,191 @@ bool PlainText(const uint8_t* bytes, size_t size) {
     return odd == 0;
 }
 
+// Applies the character rules to the line that starts at r, writing it at w
+// (never after r) with its new-line; false when a 0x1A ends the text there.
+// Beyond 130 characters a line keeps none; the line starts with kCutMark
+// when a dropped one mattered (the mark takes the place of a dropped one).
+bool NormalizeLine(char* t, size_t size, size_t& r, size_t& w) {
+    size_t start = w, n = 0;
+    bool any = false, cutting = false;
+    CutScan cut;
+    auto finish = [&]() {
+        if (cutting && cut.significant) {
+            std::memmove(t + start + 1, t + start, n);
+            t[start] = kCutMark;
+            w = start + 1 + n;
+        }
+        t[w++] = '\n';
+    };
+    while (r < size) {
+        uint8_t b = static_cast<uint8_t>(t[r++]) & 0x7F;
+        if (b == 0 || b == '\r') continue;
+        if (b == 0x1A) {
+            if (any) finish();
+            return false;
+        }
+        any = true;
+        if (b == '\n') {
+            finish();
+            return true;
+        }
+        if (n < kLineTextMax) {
+            t[w++] = static_cast<char>(b);
+            ++n;
+            continue;
+        }
+        if (!cutting) {  // the first dropped character: where does the kept text end?
+            cutting = true;
+            for (size_t i = 0; i < n; ++i) cut.Step(t[start + i], false);
+        }
+        cut.Step(static_cast<char>(b), true);
+    }
+    if (any) finish();  // the last line without a new-line of its own
+    return true;
+}
+
+// Applies the character rules to a file's text in place, line by line (the
+// buffer has a byte beyond the text for a last line's new-line); the size of
+// the lines. A line that has its new-line, is short enough and has nothing
+// to drop, clear or stop at stays as it is, moved down behind the lines before it.
+size_t NormalizeText(char* t, size_t size) {
+    size_t r = 0, w = 0;
+    while (r < size) {
+        const void* found = std::memchr(t + r, '\n', size - r);
+        if (found) {
+            size_t length = static_cast<size_t>(static_cast<const char*>(found) - (t + r));
+            if (length <= kLineTextMax && PlainText(reinterpret_cast<const uint8_t*>(t + r), length)) {
+                if (w != r) std::memmove(t + w, t + r, length + 1);
+                r += length + 1;
+                w += length + 1;
+                continue;
+            }
+        }
+        if (!NormalizeLine(t, size, r, w)) break;
+    }
+    return w;
+}
+
 }  // namespace
 
-// Gives up the stored copy of the source while it is still being built.
+// Gives up the stored copy of the source while it is still being built: the
+// blocks of the files that have ended go back at once, those of the open
+// files when they end.
 int SourceInput::ReleaseStore() {
     if (replaying_ || !storing_) return -1;
     storing_ = false;
-    heap_.GiveBack(cut_line_offsets_.size() * sizeof(uint64_t));
-    cut_line_offsets_.clear();
-    for (auto& block : store_)
-        if (block) heap_.GiveBack(kStoreBlockCost);
-    store_.clear();
-    store_block_ = store_index_ = 0;
+    heap_.GiveBack(pieces_.size() * sizeof(Piece));
+    pieces_.clear();
+    std::vector<size_t> open;
+    auto note_open = [&](const std::unique_ptr<SourceStream>& s) {
+        if (s && s->loaded && !s->buffered) open.push_back(s->block);
+    };
+    note_open(stream_);
+    for (const IncludeFrame& frame : include_frames_) note_open(frame.stream);
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        if (!blocks_[i].in_store) continue;
+        blocks_[i].in_store = false;
+        if (std::find(open.begin(), open.end(), i) == open.end()) FreeBlock(i);
+    }
     return 0;
 }
 
-// Appends bytes to the store, taking a new block whenever one fills up.
-void SourceInput::StoreText(const uint8_t* text, size_t size) {
-    while (size > 0) {
-        if (!storing_ || store_.empty()) return;
-        size_t part = std::min(size, kStoreBlockSize - store_index_);
-        std::memcpy(store_[store_block_]->text.data() + store_index_, text, part);
-        store_index_ += part;
-        text += part;
-        size -= part;
-        if (store_index_ < kStoreBlockSize) return;
-        if (!heap_.ChargeHeap(kStoreBlockCost, false)) return;  // the store is gone
-        store_.push_back(std::make_unique<StoreBlock>());
-        ++store_block_;
-        store_index_ = 0;
+// A place in blocks_ for a new block.
+size_t SourceInput::NewBlock() {
+    if (!free_blocks_.empty()) {
+        size_t block = free_blocks_.back();
+        free_blocks_.pop_back();
+        return block;
     }
+    blocks_.emplace_back();
+    return blocks_.size() - 1;
+}
+
+// Gives a block back to the budget; its place is used again.
+void SourceInput::FreeBlock(size_t block) {
+    FileBlock& b = blocks_[block];
+    if (b.cost == 0) return;
+    heap_.GiveBack(b.cost);
+    b = FileBlock{};
+    free_blocks_.push_back(block);
+}
+
+// Reads a source file whole into a block and applies the character rules;
+// when the block cannot be charged, the file is read through a buffer as it
+// comes (the store is given up by then).
+void SourceInput::LoadBlock(SourceStream& s) {
+    int64_t known = s.file ? s.file->Size() : -1;
+    size_t capacity = static_cast<size_t>(known) + 1;  // one more: a last line's new-line, or the file grew
+    uint64_t cost = host::HeapBlockCost(capacity) + sizeof(FileBlock);
+    // The stream counts as loaded only once it has its block: a charge that
+    // gives the store up must not take another block for this file's.
+    if (known < 0 || !heap_.ChargeHeap(cost, false)) {
+        s.loaded = s.buffered = true;
+        return;
+    }
+    s.block = NewBlock();
+    s.loaded = true;
+    FileBlock& b = blocks_[s.block];
+    b.cost = cost;
+    b.in_store = storing_;
+    b.text.resize(capacity);
+    size_t got = 0;
+    for (;;) {
+        got += s.file->Read(b.text.data() + got, b.text.size() - got);
+        if (got < b.text.size()) break;
+        size_t more = b.text.size();  // longer than its size said: twice the room
+        heap_.ChargeHeap(host::HeapBlockCost(2 * more) - host::HeapBlockCost(more), true);
+        b.cost += host::HeapBlockCost(2 * more) - host::HeapBlockCost(more);
+        b.text.resize(2 * more);
+    }
+    b.size = NormalizeText(b.text.data(), got);  // got < the room: a byte is left for a last new-line
+}
+
+// Puts the line of a block that starts at a place into the line buffer (its
+// text, without the new-line); the place after it.
+size_t SourceInput::TakeBlockLine(size_t block, size_t pos, size_t& n) {
+    const char* text = blocks_[block].text.data();
+    if (text[pos] == kCutMark) {
+        line_cut = true;
+        ++pos;
+    }
+    const char* end = static_cast<const char*>(std::memchr(text + pos, '\n', blocks_[block].size - pos));
+    n = static_cast<size_t>(end - (text + pos));
+    std::memcpy(line_.data(), text + pos, n);
+    read_from_ = {true, block, pos, n};
+    return pos + n + 1;
+}
+
+// Reads the next line of a file's block; false at its end. While the source
+// is kept, the line joins the stored copy.
+bool SourceInput::ReadBlockLine(SourceStream& s, size_t& n) {
+    const FileBlock& b = blocks_[s.block];
+    if (s.pos >= b.size) return false;
+    size_t begin = s.pos;
+    s.pos = TakeBlockLine(s.block, begin, n);
+    if (b.in_store) AddPiece(s.block, begin, s.pos);
+    return true;
+}
+
+// Adds lines of a block to the stored copy (or the end of an INCLUDE file, kEndOfInclude).
+void SourceInput::AddPiece(size_t block, size_t begin, size_t end) {
+    if (!pieces_.empty() && block != kEndOfInclude && pieces_.back().block == block && pieces_.back().end == begin) {
+        pieces_.back().end = end;
+        return;
+    }
+    if (!heap_.ChargeHeap(sizeof(Piece), false)) return;  // the store is gone
+    if (!storing_) {  // the charge gave the store up
+        heap_.GiveBack(sizeof(Piece));
+        return;
+    }
+    pieces_.push_back({block, begin, end});
+    if (block != kEndOfInclude) blocks_[block].last_piece = pieces_.size() - 1;
+}
+
+// The second pass goes on at a piece of the stored copy.
+void SourceInput::EnterPiece(size_t piece) {
+    replay_piece_ = piece;
+    replay_pos_ = piece < pieces_.size() && pieces_[piece].block != kEndOfInclude ? pieces_[piece].begin : 0;
 }
 
 // Reads one line of a source file into the line buffer after its first n
@@ -167,94 +315,73 @@ bool SourceInput::ReadStreamLine(SourceStream& s, size_t& n) {
     }
 }
 
-// Keeps the line just finished in the store; the first line makes the first block.
+// The line just finished: a change the first pass's scan made to a line of a
+// block is written into the stored copy; a change of its length, which the
+// copy cannot take in place, gives the store up.
 void SourceInput::KeepLine() {
-    if (store_.empty()) {
-        if (storing_ && heap_.ChargeHeap(kStoreBlockCost, false)) {
-            store_.push_back(std::make_unique<StoreBlock>());
-            store_block_ = store_index_ = 0;
+    if (line_changed_ && storing_ && !macro_line && read_from_.valid && blocks_[read_from_.block].in_store) {
+        size_t size = strnlen(line_.data(), kLineBufferSize);
+        const char* text = line_.data();
+        bool plain = size == read_from_.size + 1 && text[read_from_.size] == '\n' &&
+                     std::none_of(text, text + read_from_.size, [](char c) { return (c & 0x80) != 0; });
+        if (plain) {
+            std::memcpy(blocks_[read_from_.block].text.data() + read_from_.from, text, read_from_.size);
+        } else {
+            ReleaseStore();
         }
-    } else if (storing_ && !macro_line) {
-        // The offset of a line that lost characters is kept for the second
-        // pass, which reads the store and cannot see the loss itself.
-        if (line_cut && heap_.ChargeHeap(sizeof(uint64_t), false)) cut_line_offsets_.push_back(StoreOffset());
-        StoreText(reinterpret_cast<const uint8_t*>(line_.data()), strnlen(line_.data(), kLineBufferSize));
     }
+    line_changed_ = false;
     line_cut = false;
-}
-
-// Whether the stored line that starts at the replay position is one that lost characters.
-bool SourceInput::ReplayingCutLine() {
-    uint64_t offset = StoreOffset();
-    while (next_cut_line_ < cut_line_offsets_.size() && cut_line_offsets_[next_cut_line_] < offset) ++next_cut_line_;
-    return next_cut_line_ < cut_line_offsets_.size() && cut_line_offsets_[next_cut_line_] == offset;
 }
 
 // Reads the next line into the line buffer: 0, or -1 at the end of the current file.
 int SourceInput::ReadFileLine() {
     macro_line = false;
+    read_from_ = {};
     size_t n = 0;
     if (replaying_) {
-        auto byte_at = [&]() -> int {
-            if (store_block_ >= store_.size() || !store_[store_block_]) return kStoreEnd;
-            return store_[store_block_]->text[store_index_];
-        };
-        auto step = [&]() {
-            if (++store_index_ == kStoreBlockSize) {
-                if (store_block_ < store_.size() && store_[store_block_]) {
-                    store_[store_block_].reset();
-                    heap_.GiveBack(kStoreBlockCost);
-                }
-                ++store_block_;
-                store_index_ = 0;
-            }
-        };
-        if (byte_at() == kStoreEnd) {
-            if (IncludeOpen()) step();
-            return -1;
-        }
-        line_cut = ReplayingCutLine();
-        // The line block by block, up to its newline (taken) or an end mark
-        // (left in place; never inside a stored line, kept safe).
         for (;;) {
-            if (store_block_ >= store_.size() || !store_[store_block_]) break;
-            const uint8_t* text = store_[store_block_]->text.data();
-            const uint8_t* from = text + store_index_;
-            size_t rest = kStoreBlockSize - store_index_;
-            const void* newline = std::memchr(from, '\n', rest);
-            size_t end = newline ? static_cast<size_t>(static_cast<const uint8_t*>(newline) - text) : kStoreBlockSize;
-            if (const void* mark = std::memchr(from, kStoreEnd, end - store_index_))
-                end = static_cast<size_t>(static_cast<const uint8_t*>(mark) - text);
-            size_t part = std::min(end - store_index_, kLineTextMax - n);
-            std::memcpy(line_.data() + n, text + store_index_, part);
-            n += part;
-            if (end < kStoreBlockSize) {
-                const bool line_ends = text[end] == '\n';
-                store_index_ = end;
-                if (line_ends) step();
-                break;
+            if (replay_piece_ >= pieces_.size()) return -1;
+            const Piece& p = pieces_[replay_piece_];
+            if (p.block == kEndOfInclude) {
+                if (IncludeOpen()) EnterPiece(replay_piece_ + 1);  // kept for the includer's end otherwise
+                return -1;
             }
-            store_index_ = kStoreBlockSize - 1;
-            step();  // past the block's last byte: the block is given back
+            if (replay_pos_ < p.end) break;
+            EnterPiece(replay_piece_ + 1);
         }
-        line_[n++] = '\n';
+        const Piece p = pieces_[replay_piece_];
+        replay_pos_ = TakeBlockLine(p.block, replay_pos_, n);
+        read_from_ = {};
+        if (replay_pos_ >= p.end) {  // the piece is read: a block goes back after its last one
+            if (blocks_[p.block].last_piece == replay_piece_) FreeBlock(p.block);
+            EnterPiece(replay_piece_ + 1);
+        }
     } else {
-        if (!stream_ || !ReadStreamLine(*stream_, n)) {
+        bool read = false;
+        if (stream_) {
+            SourceStream& s = *stream_;
+            if (!s.loaded) LoadBlock(s);
+            read = s.buffered ? ReadStreamLine(s, n) : ReadBlockLine(s, n);
+        }
+        if (!read) {
+            read_from_ = {};
             if (storing_) {
                 if (IncludeOpen()) {
-                    StoreChar(kStoreEnd);
+                    AddPiece(kEndOfInclude, 0, 0);
                 } else {
-                    if (!store_.empty()) store_[store_block_]->text[store_index_] = kStoreEnd;
                     storing_ = false;
                     replaying_ = true;
-                    store_block_ = store_index_ = 0;
+                    for (size_t i = 0; i < blocks_.size(); ++i)
+                        if (blocks_[i].last_piece == static_cast<size_t>(-1)) FreeBlock(i);  // no line kept
+                    EnterPiece(0);
                 }
                 line_[0] = 0;
             }
             return -1;
         }
-        line_[n++] = '\n';
     }
+    line_[n++] = '\n';
     line_[n] = 0;
     scan_pos_ = 0;
     ++line_number_;
@@ -267,6 +394,7 @@ void SourceInput::UngetChar(int c) {
     --scan_pos_;
     line_[scan_pos_] = static_cast<char>(c);
     last_char_ = -2;
+    line_changed_ = true;
 }
 
 // Moves the scan to the newline of the current line.
@@ -282,10 +410,12 @@ void SourceInput::ResetLine() {
 }
 
 // Closes a source stream and gives its read buffer back to the budget.
+// A block that is not part of the stored copy goes back with its file.
 void SourceInput::CloseStream(std::unique_ptr<SourceStream>& stream) {
     if (!stream) return;
     if (stream->file) stream->file->Close();
     if (!stream->buffer.empty()) heap_.GiveBack(stream->buffer.size());
+    if (stream->loaded && !stream->buffered && !blocks_[stream->block].in_store) FreeBlock(stream->block);
     stream.reset();
 }
 

@@ -24,8 +24,9 @@ namespace tvx {
 // 131 characters of an expanded line, its new-line and the NUL (file lines keep 130).
 inline constexpr size_t kLineBufferSize = 133;
 inline constexpr size_t kLineTextMax = 130;
-inline constexpr size_t kStoreBlockSize = 132;
-inline constexpr size_t kReadBufferSize = 1 << 14;  // per open source file
+inline constexpr size_t kReadBufferSize = 1 << 14;  // per open source file read as it comes
+// Starts a line of a file's block that lost characters that mattered (line bytes have no high bit).
+inline constexpr char kCutMark = static_cast<char>(0x80);
 
 // The open-condition states of one source level (the enclosing Assembling of each level).
 using IfStack = std::vector<uint8_t>;
@@ -65,10 +66,12 @@ public:
         std::copy_n(text.data(), n, line_.begin());
         line_[n] = 0;
         scan_pos_ = 0;
+        read_from_ = {};
     }
     // A control character of the line becomes a blank (the second pass reports it).
     void BlankOut(size_t i) {
         if (i < kLineBufferSize) line_[i] = ' ';
+        line_changed_ = true;
     }
 
     // Whether a new line is to be read before the next character.
@@ -202,7 +205,8 @@ public:
     // ---- reading lines
     // Opens the main file (fatal when it cannot be opened).
     void OpenMain(const std::string& name);
-    // Keeps the line just finished in the store, while the first pass stores the source.
+    // The line just finished: while the first pass keeps the source, a
+    // change its scan made to the line reaches the stored copy.
     void KeepLine();
     // Reads the next line from the current file or the store: 0, or -1 at the end of the file.
     int ReadFileLine();
@@ -236,12 +240,37 @@ public:
     int ReleaseStore();
 
 private:
-    // A source file being read, with its read buffer.
+    // A source file's text read whole into one block, with the character
+    // rules applied in place (high bits cleared, NUL and CR dropped, the text
+    // ended at 0x1A) and each line cut to 130 characters and closed by its
+    // new-line; a line that lost characters that mattered starts with
+    // kCutMark. While the first pass keeps the source, the blocks are the
+    // stored copy: the second pass reads them again and gives each back after
+    // its last line.
+    struct FileBlock {
+        std::vector<char> text;
+        size_t size = 0;                         // the lines' bytes
+        uint64_t cost = 0;                       // what the block is charged
+        bool in_store = false;                   // part of the stored copy
+        size_t last_piece = static_cast<size_t>(-1);  // the store's last piece in this block
+    };
+    // The stored copy in the order the first pass read it: runs of
+    // consecutive lines of one block, and the end of each INCLUDE file.
+    struct Piece {
+        size_t block;  // kEndOfInclude: an INCLUDE file's end
+        size_t begin, end;
+    };
+    static constexpr size_t kEndOfInclude = static_cast<size_t>(-1);
+    // A source file being read: whole from its block, or, when the block
+    // could not be charged, through a read buffer as it comes.
     struct SourceStream {
         std::unique_ptr<host::File> file;
+        bool loaded = false;    // read into its block (or found to go through the buffer)
+        bool buffered = false;  // read through the buffer
+        size_t block = 0;       // the block's place in blocks_
         std::vector<uint8_t> buffer;
-        size_t pos = 0, len = 0;
-        bool ended = false;  // physical end or 0x1A met
+        size_t pos = 0, len = 0;  // the buffer's read place and fill; in a block, the next line's start
+        bool ended = false;       // buffered: physical end or 0x1A met
     };
     // The including file's state, saved while an INCLUDE file is read.
     struct IncludeFrame {
@@ -251,15 +280,21 @@ private:
         uint32_t line_number = 0;
         IfStack conditions;
     };
-    struct StoreBlock {
-        std::array<uint8_t, kStoreBlockSize> text{};
+    // Where the current line came from in a block (so that a change the scan
+    // made to it in the first pass reaches the stored copy).
+    struct LinePlace {
+        bool valid = false;
+        size_t block = 0, from = 0, size = 0;
     };
     static uint64_t FrameCost(size_t name_length) { return sizeof(IncludeFrame) + name_length + 1; }
 
-    void StoreText(const uint8_t* text, size_t size);
-    uint64_t StoreOffset() const { return store_block_ * kStoreBlockSize + store_index_; }
-    bool ReplayingCutLine();
-    void StoreChar(uint8_t c) { StoreText(&c, 1); }
+    void LoadBlock(SourceStream& s);
+    size_t NewBlock();
+    void FreeBlock(size_t block);
+    size_t TakeBlockLine(size_t block, size_t pos, size_t& n);
+    bool ReadBlockLine(SourceStream& s, size_t& n);
+    void AddPiece(size_t block, size_t begin, size_t end);
+    void EnterPiece(size_t piece);
     bool ReadStreamLine(SourceStream& s, size_t& n);
     void CloseStream(std::unique_ptr<SourceStream>& stream);
     std::unique_ptr<SourceStream> OpenStream(const std::string& name);
@@ -274,11 +309,13 @@ private:
     uint32_t line_number_ = 0;
     std::unique_ptr<SourceStream> stream_;
     std::vector<IncludeFrame> include_frames_;
-    std::vector<std::unique_ptr<StoreBlock>> store_;
-    size_t store_block_ = 0, store_index_ = 0;
+    std::vector<FileBlock> blocks_;  // in the order the files were read
+    std::vector<size_t> free_blocks_;  // places in blocks_ given back, to be used again
+    std::vector<Piece> pieces_;
+    size_t replay_piece_ = 0, replay_pos_ = 0;  // the second pass's place in the stored copy
+    LinePlace read_from_;
+    bool line_changed_ = false;  // the scan wrote into the line (UngetChar, BlankOut)
     bool storing_ = true, replaying_ = false;
-    std::vector<uint64_t> cut_line_offsets_;  // store offsets of the lines that lost characters, in store order
-    size_t next_cut_line_ = 0;                // the next of them that the replay may meet
 };
 
 }  // namespace tvx

@@ -69,6 +69,86 @@ TEST(SourceInput, LinesRunAcrossTheReadBlocks) {
     EXPECT_EQ(r.Lines(), expected);
 }
 
+// A budget that gives the stored source up when a charge that may fail does
+// not fit, as the run's does, and refuses every such charge when told to.
+class GivingUpHeap final : public HeapCharger {
+public:
+    bool ChargeHeap(uint64_t, bool must_succeed) override {
+        if (must_succeed || !refuse) return true;
+        if (source) source->ReleaseStore();
+        return false;
+    }
+    void GiveBack(uint64_t) override {}
+    SourceInput* source = nullptr;
+    bool refuse = false;
+};
+
+// A file's bytes become lines once, in place, and both passes read the same
+// lines with the same cut marks: the second from the stored copy, or, when
+// the file's block could not be charged (the file read through a buffer as it
+// comes and the store given up), from the file read again.
+TEST(SourceInput, EdgesOfTheRulesInBothPasses) {
+    const std::string x130(130, 'x');
+    struct Line {
+        std::string text;
+        bool cut;
+        bool operator==(const Line&) const = default;
+    };
+    const struct {
+        const char* title;
+        std::string bytes;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"a last line without its own new-line", "one\ntwo", {{"one", false}, {"two", false}}},
+        {"CR LF, a lone CR and a CR before the end", "a\r\nb\rc\n\r", {{"a", false}, {"bc", false}}},
+        {"NUL and high bits", std::string("\0x\xC1\n\xB9\n", 6), {{"xA", false}, {"9", false}}},
+        {"0x1A ends the text inside a line", "ab\ncd\x1A" "ef\ngh\n", {{"ab", false}, {"cd", false}}},
+        {"0x1A with the high bit ends it too", "ab\x9A" "cd\n", {{"ab", false}}},
+        {"0x1A at a line's start leaves no line", "ab\n\x1A\n", {{"ab", false}}},
+        {"a last line of NUL and CR only is no line", std::string("ab\n\r\0", 5), {{"ab", false}}},
+        {"an empty file", "", {}},
+        {"empty lines", "\n\r\n", {{"", false}, {"", false}}},
+        {"130 characters are kept whole", x130 + "\n", {{x130, false}}},
+        {"the 131st character is dropped and mattered", x130 + "yz\nnext\n", {{x130, true}, {"next", false}}},
+        {"dropped blanks do not matter", x130 + "  \t \n", {{x130, false}}},
+        {"a dropped comment does not matter", std::string(125, 'x') + " ; a comment past the end\n",
+         {{std::string(125, 'x') + " ; a ", false}}},
+        {"a string open at the cut matters", std::string(128, 'x') + "'ab  '\n", {{std::string(128, 'x') + "'a", true}}},
+        {"NUL and CR among the first 130 are not counted", std::string("\0\r", 2) + x130 + "\n", {{x130, false}}},
+        {"a long last line without its new-line", x130 + "x", {{x130, true}}},
+        {"a cut line between short ones", "a\n" + x130 + "xyz\nb\n" + x130 + "\n",
+         {{"a", false}, {x130, true}, {"b", false}, {x130, false}}},
+    };
+    for (bool refuse : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.title) + (refuse ? " (read through the buffer)" : " (kept in its block)"));
+            AsmFolder folder;
+            folder.Write("p.asm", c.bytes);
+            host::Console console = host::Console::captured();
+            FileAccess files{console};
+            GivingUpHeap heap;
+            heap.refuse = refuse;
+            SourceInput source(heap, files);
+            heap.source = &source;
+            auto lines = [&source]() {
+                std::vector<Line> out;
+                for (;;) {
+                    source.KeepLine();
+                    if (source.ReadFileLine() < 0) return out;
+                    std::string text(source.Text());
+                    EXPECT_EQ(text.back(), '\n');
+                    out.push_back({text.substr(0, text.size() - 1), source.line_cut});
+                }
+            };
+            source.OpenMain(folder.path("p.asm"));
+            EXPECT_EQ(lines(), c.lines);
+            EXPECT_EQ(source.Replaying(), !refuse);
+            source.StartSecondPass(folder.path("p.asm"));
+            EXPECT_EQ(lines(), c.lines);
+        }
+    }
+}
+
 TEST(SourceInput, TheSecondPassReadsTheStoredCopy) {
     AsmFolder folder;
     folder.Write("p.asm", "one\ntwo\n");
@@ -180,7 +260,7 @@ TEST(SourceInput, TheLineScanner) {
 TEST(SourceStore, ReplayAndRereadGiveTheSameModule) {
     AsmFolder folder;
     std::string source = "\tCSEG\n\tINCLUDE '" + folder.path("defs") + "'\nSTART:\tLDA #VALUE\n";
-    for (int i = 0; i < 600; ++i) source += "\tNOP\t; a comment that makes the stored copy grow\n";
+    for (int i = 0; i < 1200; ++i) source += "\tNOP\t; a comment that makes the stored copy grow\n";
     source += "\tEND START";  // no newline at the end
     folder.Write("p.asm", source);
     folder.Write("defs.lib", "VALUE\tEQU 7\r\n\tDB 1\x1a garbage");
@@ -193,8 +273,8 @@ TEST(SourceStore, ReplayAndRereadGiveTheSameModule) {
     EXPECT_NE(first, std::string::npos);
     EXPECT_EQ(stored.out.find("Reading " + folder.path("defs.lib"), first + 1), std::string::npos);
 
-    // Budget for the reserved records and a little more: the store cannot grow.
-    // Each record is charged with an eighth more for its block of records and
+    // Budget for the reserved records, two read buffers and a little more: the
+    // main file, larger than that, cannot be kept in its block. Each record is charged with an eighth more for its block of records and
     // its name's text beyond 15 characters; the name index, of 16-byte slots,
     // starts at 1024 slots and doubles before it would be more than half full.
     uint64_t reserved = 0, records = 0;
