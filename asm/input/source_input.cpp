@@ -110,12 +110,16 @@ bool NormalizeLine(char* t, size_t size, size_t& r, size_t& w) {
 // the lines. A line that has its new-line, is short enough and has nothing
 // to drop, clear or stop at stays as it is, moved down behind the lines before it.
 size_t NormalizeText(char* t, size_t size) {
+    // A text with nothing to drop, clear or stop at anywhere (tested at once)
+    // needs no test of each line: only a long line or a last line without
+    // its new-line is worked on.
+    const bool plain = PlainText(reinterpret_cast<const uint8_t*>(t), size);
     size_t r = 0, w = 0;
     while (r < size) {
         const void* found = std::memchr(t + r, '\n', size - r);
         if (found) {
             size_t length = static_cast<size_t>(static_cast<const char*>(found) - (t + r));
-            if (length <= kLineTextMax && PlainText(reinterpret_cast<const uint8_t*>(t + r), length)) {
+            if (length <= kLineTextMax && (plain || PlainText(reinterpret_cast<const uint8_t*>(t + r), length))) {
                 if (w != r) std::memmove(t + w, t + r, length + 1);
                 r += length + 1;
                 w += length + 1;
