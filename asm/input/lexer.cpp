@@ -24,6 +24,25 @@ unsigned DigitValue(char c) {
 
 }  // namespace
 
+// The unary-or-binary and location-counter rule, applied to every token
+// returned but a name or number (inline: each operator and each token set
+// aside takes it).
+inline SymbolRecord* Lexer::ApplyContext(const LexerInput& in, SymbolRecord* t) {
+    auto rec = [&](ReservedId id) { return in.symbols.Reserved(id); };
+    switch (t->id) {
+    case ReservedId::Plus:
+    case ReservedId::UnaryPlus: t = PrefixPlace() ? rec(ReservedId::UnaryPlus) : rec(ReservedId::Plus); break;
+    case ReservedId::Minus:
+    case ReservedId::UnaryMinus: t = PrefixPlace() ? rec(ReservedId::UnaryMinus) : rec(ReservedId::Minus); break;
+    case ReservedId::Multiply:
+        if (PrefixPlace()) t = location_;
+        break;
+    default: break;
+    }
+    state_.previous_token = t;
+    return t;
+}
+
 // The next token of the current file, or null at its end. The line's
 // characters are read in place by position; the source's scan is set once
 // the token's characters are read.
@@ -178,23 +197,6 @@ SymbolRecord* Lexer::ScanDottedDirective(const LexerInput& in) {
     if (!r || !(r->flags & SymReserved)) return nullptr;
     in.source.SkipClass(kNameStart | kDigit);
     return r;
-}
-
-// The unary-or-binary and location-counter rule, applied to every token returned.
-SymbolRecord* Lexer::ApplyContext(const LexerInput& in, SymbolRecord* t) {
-    auto rec = [&](ReservedId id) { return in.symbols.Reserved(id); };
-    switch (t->id) {
-    case ReservedId::Plus:
-    case ReservedId::UnaryPlus: t = PrefixPlace() ? rec(ReservedId::UnaryPlus) : rec(ReservedId::Plus); break;
-    case ReservedId::Minus:
-    case ReservedId::UnaryMinus: t = PrefixPlace() ? rec(ReservedId::UnaryMinus) : rec(ReservedId::Minus); break;
-    case ReservedId::Multiply:
-        if (PrefixPlace()) t = location_;
-        break;
-    default: break;
-    }
-    state_.previous_token = t;
-    return t;
 }
 
 }  // namespace tvx
