@@ -162,6 +162,27 @@ TEST(SourceInput, TheSecondPassReadsTheStoredCopy) {
     EXPECT_EQ(r.source.LineNumber(), 2u);
 }
 
+// The second pass reads a line as the first pass's scan left it: a character
+// put back in its place reaches the stored copy; a change of the line's
+// length, which the copy cannot take in place, gives the store up.
+TEST(SourceInput, AChangeTheScanMadeReachesTheStoredCopy) {
+    AsmFolder folder;
+    folder.Write("p.asm", "ab\ncd\n");
+    for (bool same_length : {true, false}) {
+        SCOPED_TRACE(same_length ? "a character replaced" : "the line cut short");
+        Reader r;
+        r.source.OpenMain(folder.path("p.asm"));
+        r.source.KeepLine();
+        ASSERT_EQ(r.source.ReadFileLine(), 0);
+        EXPECT_EQ(r.source.TakeChar(), 'a');
+        r.source.UngetChar(same_length ? 'Z' : 0);
+        EXPECT_EQ(r.Lines(), (std::vector<std::string>{"cd"}));
+        EXPECT_EQ(r.source.Replaying(), same_length);
+        r.source.StartSecondPass(folder.path("p.asm"));
+        EXPECT_EQ(r.Lines(), (std::vector<std::string>{same_length ? "Zb" : "ab", "cd"}));
+    }
+}
+
 TEST(SourceInput, WithoutTheStoreTheMainFileIsReadAgain) {
     AsmFolder folder;
     folder.Write("p.asm", "one\ntwo\n");
