@@ -110,16 +110,12 @@ bool NormalizeLine(char* t, size_t size, size_t& r, size_t& w) {
 // the lines. A line that has its new-line, is short enough and has nothing
 // to drop, clear or stop at stays as it is, moved down behind the lines before it.
 size_t NormalizeText(char* t, size_t size) {
-    // A text with nothing to drop, clear or stop at anywhere (tested at once)
-    // needs no test of each line: only a long line or a last line without
-    // its new-line is worked on.
-    const bool plain = PlainText(reinterpret_cast<const uint8_t*>(t), size);
     size_t r = 0, w = 0;
     while (r < size) {
         const void* found = std::memchr(t + r, '\n', size - r);
         if (found) {
             size_t length = static_cast<size_t>(static_cast<const char*>(found) - (t + r));
-            if (length <= kLineTextMax && (plain || PlainText(reinterpret_cast<const uint8_t*>(t + r), length))) {
+            if (length <= kLineTextMax && PlainText(reinterpret_cast<const uint8_t*>(t + r), length)) {
                 if (w != r) std::memmove(t + w, t + r, length + 1);
                 r += length + 1;
                 w += length + 1;
@@ -203,19 +199,38 @@ void SourceInput::LoadBlock(SourceStream& s) {
         b.cost += host::HeapBlockCost(2 * more) - host::HeapBlockCost(more);
         b.text.resize(2 * more);
     }
-    b.size = NormalizeText(b.text.data(), got);  // got < the room: a byte is left for a last new-line
+    // got < the room: a byte is left for a last new-line. A text with nothing
+    // to drop, clear or stop at anywhere (tested at once) only gets its last
+    // new-line; a line of it longer than 130 characters is cut when it is read.
+    char* t = b.text.data();
+    if (PlainText(reinterpret_cast<const uint8_t*>(t), got)) {
+        b.size = got;
+        if (got > 0 && t[got - 1] != '\n') t[b.size++] = '\n';
+    } else {
+        b.size = NormalizeText(t, got);
+    }
 }
 
 // Puts the line of a block that starts at a place into the line buffer (its
 // text, without the new-line); the place after it.
 size_t SourceInput::TakeBlockLine(size_t block, size_t pos, size_t& n) {
-    const char* text = blocks_[block].text.data();
+    FileBlock& b = blocks_[block];
+    char* text = b.text.data();
     if (text[pos] == kCutMark) {
         line_cut = true;
         ++pos;
     }
-    const char* end = static_cast<const char*>(std::memchr(text + pos, '\n', blocks_[block].size - pos));
+    const char* end = static_cast<const char*>(std::memchr(text + pos, '\n', b.size - pos));
     n = static_cast<size_t>(end - (text + pos));
+    if (n > kLineTextMax) [[unlikely]] {  // the first long line of a plain text: the rest is cut now
+        b.size = pos + NormalizeText(text + pos, b.size - pos);
+        if (text[pos] == kCutMark) {
+            line_cut = true;
+            ++pos;
+        }
+        end = static_cast<const char*>(std::memchr(text + pos, '\n', b.size - pos));
+        n = static_cast<size_t>(end - (text + pos));
+    }
     std::memcpy(line_.data(), text + pos, n);
     read_from_ = {true, block, pos, n};
     return pos + n + 1;
@@ -228,16 +243,18 @@ bool SourceInput::ReadBlockLine(SourceStream& s, size_t& n) {
     if (s.pos >= b.size) return false;
     size_t begin = s.pos;
     s.pos = TakeBlockLine(s.block, begin, n);
-    if (b.in_store) AddPiece(s.block, begin, s.pos);
+    if (!b.in_store) return true;
+    if (!pieces_.empty() && pieces_.back().block == s.block && pieces_.back().end == begin) {
+        pieces_.back().end = s.pos;  // the common line: the run of lines it follows grows
+    } else {
+        AddPiece(s.block, begin, s.pos);
+    }
     return true;
 }
 
-// Adds lines of a block to the stored copy (or the end of an INCLUDE file, kEndOfInclude).
+// Starts a run of lines of a block in the stored copy (or puts the end of an
+// INCLUDE file there, kEndOfInclude).
 void SourceInput::AddPiece(size_t block, size_t begin, size_t end) {
-    if (!pieces_.empty() && block != kEndOfInclude && pieces_.back().block == block && pieces_.back().end == begin) {
-        pieces_.back().end = end;
-        return;
-    }
     if (!heap_.ChargeHeap(sizeof(Piece), false)) return;  // the store is gone
     if (!storing_) {  // the charge gave the store up
         heap_.GiveBack(sizeof(Piece));
