@@ -5,6 +5,7 @@
 
 #include "asm/context.h"
 #include "asm/input/line_reader.h"
+#include "asm/recognizer/direct_path.h"
 #include "asm/recognizer/statement.h"
 #include "asm/outputs/listing_tables.h"
 #include "asm/outputs/symbol_file.h"
@@ -32,13 +33,25 @@ Assembler::Assembler(host::Console& console, const RunSettings& settings)
 
 namespace {
 
-// Hands every token to the recognizer until the main file ends.
+// Hands every token to the recognizer until the main file ends. A statement
+// that starts with no definition open, on a line that is assembled, goes to
+// the direct path, which takes it whole or hands it to the walk; with
+// walk_every_node every statement takes the walk.
 void TokenLoop(Assembler& a) {
     Statement statement{a.engine_, a};
     RunLexerHost host{a};
     const LexerInput input{a.source_, a.symbols_, host};
+    const bool direct = !a.walk_every_node_ && DirectPathRowsHold();
+    const uint16_t start = FirstNode(State::Start);
+    DirectPath path(statement, input);
     for (;;) {
         if (SymbolRecord* token = a.lexer_.NextToken(input)) {
+            if (direct && a.engine_.token_index == 0 && a.engine_.current_node == start && a.definition_depth_ == 0 &&
+                a.conditions_.Assembling() && !a.lexer_.CollectingMacro()) {
+                if (path.Take(token)) continue;
+                if (EndOfFile(a)) return;
+                continue;
+            }
             Recognize(statement, token);
         } else if (EndOfFile(a)) {
             return;

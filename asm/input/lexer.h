@@ -66,6 +66,8 @@ public:
     SymbolRecord* NextToken(const LexerInput& in);
     // Sets a token aside, with the value it carried, to be delivered next.
     void PushBack(SymbolRecord* token, int32_t value, uint16_t flags) { state_.pushback = {token, value, flags}; }
+    // Whether a token is set aside to be delivered next.
+    bool HasPushBack() const { return state_.pushback.token != nullptr; }
     // The token the unary-or-binary rule looks back at (a routine may replace the current token).
     void SetPrevious(SymbolRecord* token) { state_.previous_token = token; }
 

@@ -203,23 +203,17 @@ Outcome ExprHighLow(Statement& s, int32_t) {
     return Outcome::Decline;
 }
 
-// Applies the operator at an index to its operands, with the relocation
-// checks, and compacts the stack.
-void ApplyOperator(Statement& s, size_t i) {
-    Recognizer& eng = s.engine;
-    Assembler& run = s.run;
-    const bool binary = IsBinaryOperator(eng.stack[i]);
-    const ReservedId id = eng.stack[i].token->id;
-    const StackEntry right = eng.stack[i + 1];
-    const StackEntry left = binary ? eng.stack[i - 1] : StackEntry{};
-
+// An operator applied to its operands (left unused for a unary one): the
+// result's flags and value, its token (the external operand's record, or null
+// for the number token) and the errors found, which the caller reports.
+OperatorResult Operate(ReservedId id, bool binary, const StackEntry& left, const StackEntry& right) {
     constexpr uint16_t kBoth = SymFixed | SymPass2;
     uint16_t flags = binary ? static_cast<uint16_t>(((left.flags | right.flags) & ~kBoth) |
                                                     (left.flags & right.flags & kBoth))
                             : right.flags;
     SymbolRecord* token = (right.flags & SymExternal)                 ? right.token
                           : (binary && (left.flags & SymExternal)) ? left.token
-                                                                    : &run.lexer_.NumberToken();
+                                                                    : nullptr;
     const bool comparison = IsComparison(id);
     bool bad = false;
     if ((flags & SymRelocatable) &&
@@ -237,17 +231,17 @@ void ApplyOperator(Statement& s, size_t i) {
     if (binary && (((left.flags & SymCode) && (right.flags & SymData)) ||
                    ((left.flags & SymData) && (right.flags & SymCode))))
         bad = true;
-    if (bad) run.report_.Error(kErrRelocatable);
 
     const uint32_t a = static_cast<uint32_t>(left.value), b = static_cast<uint32_t>(right.value);
     const int32_t sa = left.value, sb = right.value;
+    bool divide_by_zero = false;
     uint32_t r = 0;
     switch (id) {
     case ReservedId::Multiply: r = a * b; break;
     case ReservedId::Divide:
     case ReservedId::Modulo:
         if (sb == 0) {
-            run.report_.Error(kErrDivideByZero);
+            divide_by_zero = true;
             r = a;
         } else if (sa == INT32_MIN && sb == -1) {
             r = id == ReservedId::Divide ? a : 0;  // wraps instead of overflowing
@@ -281,10 +275,25 @@ void ApplyOperator(Statement& s, size_t i) {
     case ReservedId::Xor: r = a ^ b; break;
     default: break;
     }
+    return OperatorResult{StackEntry{token, flags, static_cast<int32_t>(r)}, bad, divide_by_zero};
+}
+
+// Applies the operator at an index to its operands, with the relocation
+// checks, and compacts the stack.
+void ApplyOperator(Statement& s, size_t i) {
+    Recognizer& eng = s.engine;
+    Assembler& run = s.run;
+    const bool binary = IsBinaryOperator(eng.stack[i]);
+    const StackEntry right = eng.stack[i + 1];
+    const StackEntry left = binary ? eng.stack[i - 1] : StackEntry{};
+    OperatorResult result = Operate(eng.stack[i].token->id, binary, left, right);
+    if (result.relocation_error) run.report_.Error(kErrRelocatable);
+    if (result.divide_by_zero) run.report_.Error(kErrDivideByZero);
+    if (!result.entry.token) result.entry.token = &run.lexer_.NumberToken();
 
     const size_t at = binary ? i - 1 : i;
-    eng.stack[at] = StackEntry{token, flags, static_cast<int32_t>(r)};
-    if (!(flags & SymExternal)) SyncNumberToken(s, eng.stack[at]);
+    eng.stack[at] = result.entry;
+    if (!(result.entry.flags & SymExternal)) SyncNumberToken(s, eng.stack[at]);
     eng.stack[at + 1] = eng.stack[eng.token_index];
     eng.token_index = at + 1;
 }

@@ -48,6 +48,10 @@ bool KnownInThisPass(bool pass_two, uint16_t flags) {
     return pass_two ? (flags & (SymFixed | SymPass2)) != 0 : !(flags & SymUndefined);
 }
 
+}  // namespace
+
+namespace instructions {
+
 // The forced zero-page check: HIGH, LOW or external, or absolute in 0..255.
 bool PassesForcedZeroPage(const StackEntry& e) {
     if (!IsValue(e)) return false;
@@ -55,9 +59,10 @@ bool PassesForcedZeroPage(const StackEntry& e) {
     return !(e.flags & SymSegment) && e.value >= 0 && e.value <= 255;
 }
 
-}  // namespace
-
-namespace instructions {
+// Whether a value is a bit number 0..7 (BBR, BBS, RMB, SMB).
+bool IsBitNumber(const StackEntry& e) {
+    return IsValue(e) && !(e.flags & SymRelocatable) && e.value >= 0 && e.value <= 7;
+}
 
 // Takes the operation-field token when it is STA (group 0) or a mnemonic of the group.
 Outcome SelectInstruction(Statement& s, int32_t argument) {
@@ -199,7 +204,7 @@ Outcome BranchTarget(Statement& s, int32_t length) {
 // Puts a bit number 0..7 into the opcode.
 Outcome BitNumber(Statement& s, int32_t) {
     const StackEntry& e = s.engine.stack[s.engine.token_index];
-    if (!IsValue(e) || (e.flags & SymRelocatable) || e.value < 0 || e.value > 7) return Outcome::Decline;
+    if (!IsBitNumber(e)) return Outcome::Decline;
     InstructionEncoder& enc = s.run.encoder_;
     enc.SetOpcode(static_cast<uint8_t>(enc.Opcode() | (e.value << 4)));
     return Outcome::Accept;

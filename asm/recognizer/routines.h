@@ -33,6 +33,14 @@ bool IsUnaryOperator(const StackEntry& e);
 bool IsOperator(const StackEntry& e);
 // Gives the NumberToken record the value and flags of a non-external result.
 void SyncNumberToken(Statement& s, const StackEntry& e);
+// An operator applied to its operands: the result (its token the external
+// operand's record, or null for the number token) and the errors it finds.
+struct OperatorResult {
+    StackEntry entry;
+    bool relocation_error = false;
+    bool divide_by_zero = false;
+};
+OperatorResult Operate(ReservedId id, bool binary, const StackEntry& left, const StackEntry& right);
 }  // namespace expressions
 
 // instructions.cpp: the 65C02 operand grammars
@@ -41,6 +49,10 @@ namespace instructions {
     X(SelectInstruction) X(ModifyOnToken) X(ExpectModify) X(MatchIndex) X(SaveOperand) X(EmitInstruction)      \
     X(RequireZeroPage) X(EmitImmediate) X(Accumulator) X(BranchTarget) X(BitNumber) X(ZeroPageAddress)
 TVX_INSTRUCTION_ROUTINES(TVX_DECLARE_ROUTINE)
+// The forced zero-page check: HIGH, LOW or external, or absolute in 0..255.
+bool PassesForcedZeroPage(const StackEntry& e);
+// Whether a value is a bit number 0..7 (BBR, BBS, RMB, SMB).
+bool IsBitNumber(const StackEntry& e);
 }  // namespace instructions
 
 // directives.cpp: the routines listed in directives.h

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "asm/recognizer/direct_path.h"
 #include "asm/recognizer/routines.h"
 #include "asm/recognizer/statement.h"
 #include "asm/recognizer/syntax_network.h"
@@ -65,6 +66,154 @@ TEST(WalkEquivalence, CheckedShortWaysAreOn) {
     EXPECT_GT(operand_calls, 0u);
     EXPECT_EQ(ways.operand_value_calls, operand_calls);
     EXPECT_EQ(ways.value_calls, calls + operand_calls);
+}
+
+// The statement forms the direct path takes, and the edges where it hands a
+// statement to the walk, assembled both ways under the listing, the
+// cross-reference, the REL module and a CPU without the 65C02's opcodes.
+TEST(WalkEquivalence, DirectPathFormsAndTheirEdges) {
+    ASSERT_TRUE(DirectPathRowsHold());
+    struct Source {
+        const char* name;
+        const char* text;
+    };
+    const Source sources[] = {
+        {"forms",
+         "; every addressing mode the direct path reads\r\n"
+         "ZP      EQU     $12\r\n"
+         "ABS     EQU     $1234\r\n"
+         "VAL     =       5\r\n"
+         "VAL     =       VAL+1\r\n"
+         "        ORG     $0800\r\n"
+         "START:  LDA     #VAL\r\n"
+         "        LDA     #HIGH ABS\r\n"
+         "        LDA     #LOW ABS+1\r\n"
+         "        LDA     ZP\r\n"
+         "        LDA     ABS,X\r\n"
+         "        LDA     ZP,Y\r\n"
+         "        LDA     (ZP),Y\r\n"
+         "        LDA     (ZP,X)\r\n"
+         "        LDA     (ZP)\r\n"
+         "        STA     (ZP),Y\r\n"
+         "        STA     ABS+2-1,X\r\n"
+         "        ASL     A\r\n"
+         "        INC     A\r\n"
+         "        ROL     ZP,X\r\n"
+         "        LDX     ZP,Y\r\n"
+         "        LDY     ABS,X\r\n"
+         "        BIT     #3\r\n"
+         "        CPX     #1\r\n"
+         "        CPY     ZP\r\n"
+         "        TSB     ZP\r\n"
+         "        STX     ZP,Y\r\n"
+         "        STY     ZP,X\r\n"
+         "        STZ     ZP\r\n"
+         "        STZ     ABS,X\r\n"
+         "        JMP     (ABS)\r\n"
+         "        JMP     (ABS,X)\r\n"
+         "        JSR     FWD\r\n"
+         "        JMP     FWD\r\n"
+         "        BNE     START\r\n"
+         "        BEQ     $+4\r\n"
+         "        BEQ     *+4\r\n"
+         "        BBR     3,ZP,START\r\n"
+         "        BBS     7,<ZP,FWD\r\n"
+         "        RMB     2,ZP\r\n"
+         "        SMB     7,ZP\r\n"
+         "        PHX\r\n"
+         "A1      LDA     FWD\r\n"
+         "        LDA     FWDZ\r\n"
+         "        LDA     ZP+1+1\r\n"
+         "        LDA     (ZP+1),Y\r\n"
+         "        LDA     <ABS\r\n"
+         "        LDA     >ZP\r\n"
+         "FWD:    DB      1,2,HIGH FWD,LOW FWD,'AB',\"C\",'D'+1\r\n"
+         "        DW      FWD,FWD+2,FWD-START,$\r\n"
+         "LONE\r\n"
+         "LONE2:\r\n"
+         "        LONE3\r\n"
+         "        NOP     ; comment\r\n"
+         "\r\n"
+         "FWDZ    EQU     $40\r\n"
+         "        END     START\r\n"},
+        {"errors",
+         "        ORG     $1000\r\n"
+         "        LDA     UNDEF\r\n"
+         "        LDA     #UNDEF+1\r\n"
+         "        BNE     FAR\r\n"
+         "        BBR     1,ZP,FAR\r\n"
+         "        LDA     (ABS),Y\r\n"
+         "        LDA     ZP,Z\r\n"
+         "        LDX     ZP,X\r\n"
+         "        LDA     A\r\n"
+         "        ASL     A,X\r\n"
+         "        LDA     #1 2\r\n"
+         "        LDA     (ZP,Y)\r\n"
+         "        LDA     (ZP),X\r\n"
+         "        DB      1,,2\r\n"
+         "        DW\r\n"
+         "        EQU     5\r\n"
+         "        BBR     8,ZP,*\r\n"
+         "        SMB     1,ABS\r\n"
+         "        STX     ABS,Y\r\n"
+         "        JMP     (ABS\r\n"
+         "        LDA     $+\r\n"
+         "        LDA     9Q\r\n"
+         "        DW      HIGH,LOW\r\n"
+         "START   NOP\r\n"
+         "START   NOP\r\n"
+         "        DS      300\r\n"
+         "FAR     NOP\r\n"
+         "ZP      EQU     $12\r\n"
+         "ABS     EQU     $1234\r\n"},
+        {"module",
+         "        EXTRN   EXT,EXT2\r\n"
+         "        PUBLIC  ENTRY\r\n"
+         "        CSEG\r\n"
+         "ENTRY:  LDA     EXT\r\n"
+         "        LDA     #HIGH EXT\r\n"
+         "        LDA     #LOW ENTRY\r\n"
+         "        STA     EXT+1,Y\r\n"
+         "        LDA     (EXT),Y\r\n"
+         "        DW      EXT,EXT+2,ENTRY,EXT2-1\r\n"
+         "        DB      LOW EXT,HIGH ENTRY,EXT\r\n"
+         "        JSR     EXT2\r\n"
+         "        LDA     DATA\r\n"
+         "        BNE     ENTRY\r\n"
+         "        BNE     EXT\r\n"
+         "        LDA     EXT+EXT2\r\n"
+         "        LDA     ENTRY-DATA\r\n"
+         "        ORG     DATA\r\n"
+         "HERE    EQU     EXT\r\n"
+         "THERE   EQU     HIGH ENTRY\r\n"
+         "        DSEG\r\n"
+         "DATA:   DB      0\r\n"
+         "        END     ENTRY\r\n"},
+        {"macros",
+         "M       MACRO   P\r\n"
+         "        LDA     #P#+1\r\n"
+         "L       STA     P,X\r\n"
+         "        ENDM\r\n"
+         "        M       $20\r\n"
+         "        IF      0\r\n"
+         "        LDA     1\r\n"
+         "        ELSE\r\n"
+         "        LDA     2\r\n"
+         "        ENDIF\r\n"
+         "        M       $30\r\n"},
+    };
+    for (const Source& source : sources) {
+        for (std::vector<std::string> options :
+             {std::vector<std::string>{"-p", "-x"}, std::vector<std::string>{"-r", "-p", "-w"},
+              std::vector<std::string>{"-m", "6502", "-p"}}) {
+            AsmFolder folder;
+            folder.Write(std::string(source.name) + ".asm", source.text);
+            InFolder in_folder(folder.folder());
+            options.insert(options.begin(), source.name);
+            fuzz::WalkComparison c = fuzz::CompareWalks(folder.folder(), options, RunSettings{});
+            EXPECT_EQ(c.difference, "") << source.name << " " << options[1];
+        }
+    }
 }
 
 TEST(WalkEquivalence, EndToEndCasesOfTheAssembler) {
