@@ -225,6 +225,50 @@ TEST(SourceInput, IncludeFramesKeepTheIncludersPlaceAndConditions) {
     EXPECT_EQ(r.heap.refused_must_succeed, 0);
 }
 
+// The second pass replays the lines in the order the first pass read them,
+// an INCLUDE file's end where the first pass met it: when the second pass
+// opens the INCLUDE frame again, the end closes it; when it does not (its
+// condition went the other way), the included lines come as the includer's
+// and the end ends the main file there.
+TEST(SourceInput, TheReplayKeepsTheFirstPassOrder) {
+    AsmFolder folder;
+    folder.Write("p.asm", "m1\nm2\nm3\n");
+    folder.Write("i.lib", "i1\ni2\n");
+    for (bool again : {true, false}) {
+        SCOPED_TRACE(again ? "the INCLUDE taken again" : "the INCLUDE not taken");
+        Reader r;
+        r.source.OpenMain(folder.path("p.asm"));
+        auto line = [&r]() {
+            r.source.KeepLine();
+            if (r.source.ReadFileLine() < 0) return std::string("(end)");
+            std::string text(r.source.Text());
+            return text.substr(0, text.size() - 1);
+        };
+        IfStack conditions;
+        EXPECT_EQ(line(), "m1");
+        EXPECT_EQ(line(), "m2");
+        r.source.PushInclude(folder.path("i.lib"), host::IdentityOf(folder.path("i.lib")),
+                             host::OpenRead(folder.path("i.lib")), IfStack{});
+        EXPECT_EQ(r.Lines(), (std::vector<std::string>{"i1", "i2"}));
+        EXPECT_TRUE(r.source.PopInclude(conditions));
+        EXPECT_EQ(r.Lines(), (std::vector<std::string>{"m3"}));
+        ASSERT_TRUE(r.source.Replaying());
+
+        r.source.StartSecondPass(folder.path("p.asm"));
+        EXPECT_EQ(line(), "m1");
+        EXPECT_EQ(line(), "m2");
+        if (again) {
+            r.source.PushInclude(folder.path("i.lib"), host::IdentityOf(folder.path("i.lib")), nullptr, IfStack{});
+            EXPECT_EQ(r.Lines(), (std::vector<std::string>{"i1", "i2"}));
+            EXPECT_TRUE(r.source.PopInclude(conditions));
+            EXPECT_EQ(r.Lines(), (std::vector<std::string>{"m3"}));
+        } else {
+            EXPECT_EQ(r.Lines(), (std::vector<std::string>{"i1", "i2"}));
+            EXPECT_EQ(line(), "(end)");  // the end stays where it is
+        }
+    }
+}
+
 TEST(SourceInput, ScanningTheLine) {
     Reader r;
     r.source.SetLine("  ab;c\n");
