@@ -17,8 +17,10 @@
 # The programs behave exactly as the plain Release build's; only their speed differs.
 # The profile lives in the build folder only (the .gcda files beside the objects, or
 # BUILD_DIR/pgo/ for clang++) and is made again on every run, so nothing of it is kept
-# in the tree. The training runs are deterministic, so the same compiler and the same
-# sources give the same profile.
+# in the tree. The training inputs are the same on every run, and the runs are made
+# without address randomization where the system allows it, so the same compiler and
+# the same sources give the same profile; only tvr's depends a little on the inode
+# numbers of its freshly written inputs (it keeps the files it reads in a hash set).
 #
 # BUILD_DIR defaults to build-pgo at the top of the tree. CMAKE_ARGS go to both
 # configure steps (for example -DCMAKE_CXX_COMPILER=clang++ or -DCMAKE_INSTALL_PREFIX=...);
@@ -79,9 +81,15 @@ bin=$build/bin
 
 say "training runs"
 train=$prof/train
+# g++ also profiles the values of some pointers; without address randomization
+# (where the system allows it) those are the same on every run.
+same_addresses=()
+if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/null; then
+  same_addresses=(setarch "$(uname -m)" -R)
+fi
 run() {  # run COMMAND...: one training run, its outputs thrown away (some end with a status of 1)
   echo "+ $*" >>"$log"
-  "$@" >/dev/null 2>&1 || echo "  status $?" >>"$log"
+  "${same_addresses[@]}" "$@" >/dev/null 2>&1 || echo "  status $?" >>"$log"
 }
 mkdir -p "$train/asm" "$train/link" "$train/cpu"
 cd "$train/asm"
