@@ -189,6 +189,32 @@ TEST(WalkEquivalence, DirectPathFormsAndTheirEdges) {
          "        DSEG\r\n"
          "DATA:   DB      0\r\n"
          "        END     ENTRY\r\n"},
+        {"between the passes",
+         "; lines whose reading the second pass must not take from the first's\r\n"
+         "FOO     LDA     #1\r\n"
+         "        IF      LATER\r\n"
+         "        RADIX   16\r\n"
+         "        ENDIF\r\n"
+         "        DB      10,11\r\n"
+         "        RADIX   10\r\n"
+         "        LDA     ZP\x01\r\n"
+         "        LDA     #12AB\r\n"
+         "        LDA     FWD\r\n"
+         "        STA     FWD,X\r\n"
+         "        BNE     *+4\r\n"
+         "        DW      $,LATER\r\n"
+         "FOO     MACRO\r\n"
+         "        NOP\r\n"
+         "        ENDM\r\n"
+         "        FOO\r\n"
+         "VAL     =       1\r\n"
+         "        DB      VAL\r\n"
+         "VAL     =       VAL+1\r\n"
+         "        DB      VAL\r\n"
+         "        ORG     $+2\r\n"
+         "FWD     EQU     $20\r\n"
+         "LATER   EQU     1\r\n"
+         "ZP      EQU     $30\r\n"},
         {"macros",
          "M       MACRO   P\r\n"
          "        LDA     #P#+1\r\n"
@@ -214,6 +240,28 @@ TEST(WalkEquivalence, DirectPathFormsAndTheirEdges) {
             EXPECT_EQ(c.difference, "") << source.name << " " << options[1];
         }
     }
+}
+
+// The direct path under budgets where the run fits, where the stored source
+// is given up and the second pass reads the files again, and where the run
+// fails: the benchmark program both ways.
+TEST(WalkEquivalence, DirectPathUnderSmallBudgets) {
+    AsmFolder folder;
+    std::string command = std::string(TVKIT_GEN_ASM) + " " + folder.folder().string() + " 2000 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    InFolder in_folder(folder.folder());
+    bool fits = false, store_given_up = false, fails = false;
+    for (uint64_t kib : {48, 64, 96, 128, 192, 256, 384, 512, 1024}) {
+        RunSettings settings;
+        settings.heap_limit = kib << 10;
+        fuzz::WalkComparison c = fuzz::CompareWalks(folder.folder(), {"prog", "-p", "-w"}, settings);
+        EXPECT_EQ(c.difference, "") << kib << " KiB";
+        const bool given_up = c.shortcut.out.find("Unable to store") != std::string::npos;
+        fits = fits || (c.shortcut.status == 0 && !given_up);
+        store_given_up = store_given_up || (c.shortcut.status == 0 && given_up);
+        fails = fails || c.shortcut.status != 0;
+    }
+    EXPECT_TRUE(fits && store_given_up && fails) << fits << store_given_up << fails;  // the budgets span the three
 }
 
 TEST(WalkEquivalence, EndToEndCasesOfTheAssembler) {
