@@ -213,7 +213,7 @@ void SourceInput::LoadBlock(SourceStream& s) {
 
 // Puts the line of a block that starts at a place into the line buffer (its
 // text, without the new-line); the place after it.
-size_t SourceInput::TakeBlockLine(size_t block, size_t pos, size_t& n) {
+inline size_t SourceInput::TakeBlockLine(size_t block, size_t pos, size_t& n) {
     FileBlock& b = blocks_[block];
     char* text = b.text.data();
     if (text[pos] == kCutMark) {
