@@ -14,19 +14,14 @@
 
 #include "asm/assembler.h"
 #include "asm/input/conditions.h"
-#include "asm/outputs/dependency_file.h"
 #include "asm/recognizer/directives.h"
 #include "asm/error_tables.h"
 #include "asm/symbols/module_names.h"
 #include "asm/error_report.h"
 #include "asm/heap_charge.h"
-#include "asm/outputs/hex_writer.h"
-#include "asm/outputs/image_writer.h"
 #include "asm/input/include_search.h"
 #include "asm/recognizer/instruction_encoder.h"
 #include "asm/input/lexer.h"
-#include "asm/outputs/line_errors.h"
-#include "asm/outputs/listing.h"
 #include "asm/input/macro_expansion.h"
 #include "asm/input/macro_store.h"
 #include "asm/options.h"
@@ -35,12 +30,10 @@
 #include "asm/run_budget.h"
 #include "asm/file_access.h"
 #include "asm/input/source_input.h"
-#include "asm/outputs/rel_writer.h"
 #include "asm/symbols/reserved_words.h"
 #include "asm/symbols/symbol_table.h"
 #include "asm/recognizer/syntax_network.h"
 #include "asm/text_format.h"
-#include "asm/outputs/xref_writer.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/heap_budget.h"
@@ -48,17 +41,26 @@
 
 namespace tvx {
 
+class DependencyRule;
+class HexWriter;
+class ImageWriter;
+class LineErrors;
+class Listing;
+class RelWriter;
+class XrefWriter;
+
 inline constexpr uint64_t kSetEntryCost = 32;  // budget of one entry of a hash set or map of records
 
 // The run's state: its options, names, budget and parts. The routines of the
 // recognizer and the phases of the driver are free functions that take it, or
-// the parts of it they read.
+// the parts of it they read. The writers of the outputs are held by pointer, so
+// that only the files that use one see its header (driver.cpp makes them).
 struct Assembler {
     Assembler(host::Console& console, const RunSettings& settings);
+    ~Assembler();
 
     host::Console& console_;
     RunBudget budget_;    // the parts charge what they allocate to it
-    ErrorReport report_;  // the errors and warnings of the recognizer and the lexer
     bool walk_every_node_ = false;
     uint64_t lines_left_ = 0;  // lines the run may still read (RunSettings::line_limit)
     OptionSwitches opts_;  // set once by the command line, read as const from then on
@@ -71,7 +73,7 @@ struct Assembler {
 
     FileAccess files_;
     IncludeSearch includes_{budget_, files_};  // where the first pass found each INCLUDE file
-    DependencyRule dependencies_{budget_};      // -d: the INCLUDE files read, each once, in order
+    std::unique_ptr<DependencyRule> dependencies_;  // -d: the INCLUDE files read, each once, in order
     SourceInput source_;
     Conditions conditions_;
 
@@ -103,9 +105,10 @@ struct Assembler {
     InstructionEncoder encoder_;
 
     // errors
-    LineErrors errors_;
+    std::unique_ptr<LineErrors> errors_;
+    ErrorReport report_;  // the errors and warnings of the recognizer and the lexer
 
-    Listing listing_;
+    std::unique_ptr<Listing> listing_;
 
     // macro state
     uint16_t definition_depth_ = 0;       // DefinitionDepth
@@ -115,10 +118,10 @@ struct Assembler {
     std::unordered_set<const SymbolRecord*> macros_met_;  // macros whose definition line the second pass met
 
     // the outputs of the second pass besides the listing
-    RelWriter rel_;
-    HexWriter hex_;
-    ImageWriter image_{budget_, files_};  // -b
-    XrefWriter xref_;
+    std::unique_ptr<RelWriter> rel_;
+    std::unique_ptr<HexWriter> hex_;
+    std::unique_ptr<ImageWriter> image_;  // -b
+    std::unique_ptr<XrefWriter> xref_;
 };
 
 // The segment the location counter is in (directives.cpp).

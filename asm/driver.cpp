@@ -10,6 +10,13 @@
 #include "asm/outputs/listing_tables.h"
 #include "asm/outputs/symbol_file.h"
 #include "asm/symbols/symbol_records.h"
+#include "asm/outputs/dependency_file.h"
+#include "asm/outputs/hex_writer.h"
+#include "asm/outputs/image_writer.h"
+#include "asm/outputs/line_errors.h"
+#include "asm/outputs/listing.h"
+#include "asm/outputs/rel_writer.h"
+#include "asm/outputs/xref_writer.h"
 #include "host/fatal.h"
 #include "host/run_shell.h"
 
@@ -19,17 +26,21 @@ namespace tvx {
 Assembler::Assembler(host::Console& console, const RunSettings& settings)
     : console_(console),
       budget_(settings.heap_limit, source_, report_),
-      report_(errors_, lexer_, console),
       walk_every_node_(settings.walk_every_node),
       lines_left_(settings.line_limit != 0 ? settings.line_limit : UINT64_MAX),
       files_(console),
+      dependencies_(std::make_unique<DependencyRule>(budget_)),
       source_(budget_, files_),
       conditions_(budget_),
-      errors_(source_, files_, console),
-      listing_(console, files_, errors_),
-      rel_(files_, budget_),
-      hex_(budget_, files_),
-      xref_(files_) {}
+      errors_(std::make_unique<LineErrors>(source_, files_, console)),
+      report_(*errors_, lexer_, console),
+      listing_(std::make_unique<Listing>(console, files_, *errors_)),
+      rel_(std::make_unique<RelWriter>(files_, budget_)),
+      hex_(std::make_unique<HexWriter>(budget_, files_)),
+      image_(std::make_unique<ImageWriter>(budget_, files_)),
+      xref_(std::make_unique<XrefWriter>(files_)) {}
+
+Assembler::~Assembler() = default;
 
 namespace {
 
@@ -113,7 +124,7 @@ bool ReadCommandLine(Assembler& a, const std::vector<std::string>& args) {
     a.main_source_name_ = BuildFileName(first, ".asm", false, "");
     DeriveFileNames(first, a.main_source_name_, a.opts_);
     a.module_name_ = ModuleNameOf(a.main_source_name_);
-    a.listing_.SetModuleName(a.module_name_);
+    a.listing_->SetModuleName(a.module_name_);
     std::string joined;
     for (size_t i = 1; i < args.size(); ++i) {
         if (i > 1) joined.push_back(' ');
@@ -142,7 +153,7 @@ void BetweenPasses(Assembler& a) {
     a.plan_ = PlanOutputs(a.opts_, a.layout_.Absolute());
     StartRecognizerAgain(a);
     a.encoder_.profile = a.opts_.profile;  // the second pass meets the .CPU lines again
-    a.listing_.StartSecondPass();
+    a.listing_->StartSecondPass();
     a.lexer_.StartSecondPass();
     a.pass_two_ = true;
     a.report_.StartSecondPass(a.opts_.warnings);
@@ -161,37 +172,37 @@ void BetweenPasses(Assembler& a) {
 
 void OpenRel(Assembler& a) {
     if (a.plan_.rel)
-        a.rel_.Begin(a.opts_.object_name, a.module_name_, a.symbols_, a.layout_.DataSize(), a.layout_.CodeSize(),
+        a.rel_->Begin(a.opts_.object_name, a.module_name_, a.symbols_, a.layout_.DataSize(), a.layout_.CodeSize(),
                      *a.location_);
 }
 void FinishRel(Assembler& a) {
-    if (a.rel_.IsOpen()) a.rel_.End(a.symbols_, a.layout_.StartFlags(), a.layout_.StartValue(), *a.location_);
+    if (a.rel_->IsOpen()) a.rel_->End(a.symbols_, a.layout_.StartFlags(), a.layout_.StartValue(), *a.location_);
 }
 
 void OpenXref(Assembler& a) {
-    if (a.plan_.xref) a.xref_.Open(a.opts_.xref_name, a.module_name_, a.layout_.CodeSize(), a.layout_.DataSize());
+    if (a.plan_.xref) a.xref_->Open(a.opts_.xref_name, a.module_name_, a.layout_.CodeSize(), a.layout_.DataSize());
 }
 void FinishXref(Assembler& a) {
-    if (a.xref_.IsOpen()) a.xref_.Close();
+    if (a.xref_->IsOpen()) a.xref_->Close();
 }
 
-void OpenListing(Assembler& a) { a.listing_.OpenOutputs(ListingOptionsOf(a.opts_)); }
+void OpenListing(Assembler& a) { a.listing_->OpenOutputs(ListingOptionsOf(a.opts_)); }
 void FinishListingAndErrors(Assembler& a) {
     FinishListing(a);
     // An error file of an earlier run must not pass for this run's; a name typed after -e may be any file.
     const OptionSwitches& opts = a.opts_;
-    if (opts.error_file && a.errors_.Total() == 0 && !a.errors_.StreamTried() &&
+    if (opts.error_file && a.errors_->Total() == 0 && !a.errors_->StreamTried() &&
         opts.error_name == opts.derived_error_name)
         a.files_.RemoveStaleFile(opts.error_name);
 }
 
-void OpenHex(Assembler& a) { a.hex_.Start(a.plan_.hex, a.opts_.hex_name); }
+void OpenHex(Assembler& a) { a.hex_->Start(a.plan_.hex, a.opts_.hex_name); }
 void FinishHex(Assembler& a) {
-    if (a.hex_.On()) a.hex_.Finish(a.layout_.StartValue(), a.opts_.warnings && !a.layout_.Absolute());
+    if (a.hex_->On()) a.hex_->Finish(a.layout_.StartValue(), a.opts_.warnings && !a.layout_.Absolute());
 }
 
-void OpenImage(Assembler& a) { a.image_.Start(a.plan_.image, a.opts_.image_name); }
-void FinishImage(Assembler& a) { a.image_.Finish(a.opts_.warnings && !a.layout_.Absolute()); }
+void OpenImage(Assembler& a) { a.image_->Start(a.plan_.image, a.opts_.image_name); }
+void FinishImage(Assembler& a) { a.image_->Finish(a.opts_.warnings && !a.layout_.Absolute()); }
 
 void OpenNothing(Assembler&) {}  // written whole when finished
 void FinishSymbolFile(Assembler& a) {
@@ -199,8 +210,8 @@ void FinishSymbolFile(Assembler& a) {
 }
 void FinishMakeRule(Assembler& a) {
     if (a.plan_.make_rule)
-        a.dependencies_.Write(a.files_, a.opts_.dependency_name, a.main_source_name_,
-                              a.errors_.Total() != 0 || a.errors_.Unflushed() || a.files_.OutputLost());
+        a.dependencies_->Write(a.files_, a.opts_.dependency_name, a.main_source_name_,
+                              a.errors_->Total() != 0 || a.errors_->Unflushed() || a.files_.OutputLost());
 }
 
 struct OutputSteps {
@@ -236,11 +247,11 @@ void FinishOutputs(Assembler& a) {
 // when an output the run meant to write was not written.
 int Summary(Assembler& a) {
     // Quiet, a run without errors ends silently.
-    if (!a.opts_.quiet || a.errors_.Total() != 0) a.console_.Err(Concat({"\n", ErrorCount(a.errors_.Total()), "\n"}));
+    if (!a.opts_.quiet || a.errors_->Total() != 0) a.console_.Err(Concat({"\n", ErrorCount(a.errors_->Total()), "\n"}));
     a.console_.Flush();
     // A console listing that could not be written is an output lost too.
     if (a.opts_.console_listing && a.console_.out_failed()) a.files_.MarkOutputLost();
-    return a.errors_.Total() != 0 || a.errors_.Unflushed() || a.files_.OutputLost() ? 255 : 0;
+    return a.errors_->Total() != 0 || a.errors_->Unflushed() || a.files_.OutputLost() ? 255 : 0;
 }
 
 // The whole run, one call per phase; a fatal error ends it with its status.
@@ -270,7 +281,7 @@ int Run(host::Console& console, const std::vector<std::string>& args, const RunS
                              // The same fatal error as the budget's.
                              .out_of_memory = [&]() -> int { a.report_.Fatal(kErrOutOfMemory); },
                              // What was listed before the end reaches the file, as unbuffered it would.
-                             .fatal_end = [&] { a.listing_.Flush(); }});
+                             .fatal_end = [&] { a.listing_->Flush(); }});
 }
 
 }  // namespace tvx

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "asm/context.h"
+#include "asm/outputs/dependency_file.h"
 #include "host/devices.h"
 
 namespace tvx {
@@ -104,7 +105,7 @@ void PushInclude(Assembler& run, const std::string& typed) {
     }
     if (!run.source_.Replaying()) {
         if (run.opts_.warnings && !run.opts_.quiet) run.console_.Out(Concat({"Reading ", name, "\n"}));
-        if (run.opts_.make_rule && !run.pass_two_) run.dependencies_.NoteInclude(name);
+        if (run.opts_.make_rule && !run.pass_two_) run.dependencies_->NoteInclude(name);
     }
     run.source_.PushInclude(name, identity, std::move(file), std::move(run.conditions_.Levels()));
     run.conditions_.Levels().clear();

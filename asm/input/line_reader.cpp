@@ -5,6 +5,7 @@
 
 #include "asm/context.h"
 #include "asm/symbols/symbol_records.h"
+#include "asm/outputs/listing.h"
 
 namespace tvx {
 namespace {
@@ -65,7 +66,7 @@ void CloseOpenDefinition(Assembler& run) {
 // Starts an expansion of a macro, its lines listed when the caller's are and
 // LMAC is in force.
 void PushExpansion(Assembler& run, const SymbolRecord* macro) {
-    Listing& listing = run.listing_;
+    Listing& listing = *run.listing_;
     run.expansions_.Push(run.macro_store_.DefinitionStart(static_cast<uint32_t>(macro->value)),
                          run.conditions_.Levels(), listing.On());
     listing.SetNextOn(listing.On() && listing.ListsMacros());
@@ -77,7 +78,7 @@ void PushExpansion(Assembler& run, const SymbolRecord* macro) {
 void EndExpansion(Assembler& run, bool forced) {
     Expansions& expansions = run.expansions_;
     Conditions& conditions = run.conditions_;
-    Listing& listing = run.listing_;
+    Listing& listing = *run.listing_;
     if (!expansions.Active()) return;
     if (run.definition_depth_ == 0) {  // a definition begun inside the body keeps its lines unassembled
         conditions.SetAssemblingNext(true);

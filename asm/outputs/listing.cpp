@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "asm/outputs/line_errors.h"
 #include "asm/symbols/symbol_table.h"
 #include "asm/text_format.h"
 

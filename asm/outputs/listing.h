@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "asm/file_access.h"
-#include "asm/outputs/line_errors.h"
 #include "asm/options.h"
 #include "host/console.h"
 #include "host/files.h"
 
 namespace tvx {
+
+class LineErrors;
 
 // Where a listed line was read from, for the mark after its address.
 enum class LineOrigin : uint8_t { Source, Include, Macro };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "asm/context.h"
+#include "asm/outputs/listing.h"
 #include "asm/text_format.h"
 
 namespace tvx {
@@ -66,12 +67,12 @@ void ListTables(Listing& listing, SymbolTable& symbols, SymbolRecord& location) 
 }
 
 void FinishListing(Assembler& a) {
-    a.listing_.ListErrorCount();
-    if (a.listing_.Wanted() && a.listing_.On()) {
+    a.listing_->ListErrorCount();
+    if (a.listing_->Wanted() && a.listing_->On()) {
         ChargeSymbolList(a);
-        ListTables(a.listing_, a.symbols_, *a.location_);
+        ListTables(*a.listing_, a.symbols_, *a.location_);
     }
-    a.listing_.Close();
+    a.listing_->Close();
 }
 
 void ChargeSymbolList(Assembler& a) {

@@ -2,10 +2,11 @@
 // sorted by name, in three columns.
 #pragma once
 
-#include "asm/outputs/listing.h"
 #include "asm/symbols/symbol_table.h"
 
 namespace tvx {
+
+class Listing;
 
 // The macro table on a new page, then the symbol table: after the macros
 // under its caption, or on a new page of its own when there are none. The

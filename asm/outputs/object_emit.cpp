@@ -2,7 +2,13 @@
 // the REL module's items and the cross-reference uses of externals.
 #include "asm/outputs/object_emit.h"
 
+#include <span>
+
 #include "asm/context.h"
+#include "asm/outputs/hex_writer.h"
+#include "asm/outputs/image_writer.h"
+#include "asm/outputs/rel_writer.h"
+#include "asm/outputs/xref_writer.h"
 
 namespace tvx {
 namespace {
@@ -23,7 +29,7 @@ void ReserveCode(Assembler& run, size_t more) {
 }
 
 // Writes a SetLocationCounter item for the current location counter and segment.
-void EmitLocationCounter(Assembler& run) { run.rel_.SetLocation(*run.location_); }
+void EmitLocationCounter(Assembler& run) { run.rel_->SetLocation(*run.location_); }
 
 // One byte of object code with its relocation.
 void EmitByte(Assembler& run, uint16_t value, uint16_t flags, SymbolRecord* symbol) {
@@ -31,7 +37,7 @@ void EmitByte(Assembler& run, uint16_t value, uint16_t flags, SymbolRecord* symb
     if ((flags & SymExternal) && symbol)
         RecordXref(run, symbol, static_cast<uint32_t>(static_cast<uint32_t>(location.value) + run.engine_.code.size()), location.flags, false);
     AppendCode(run, static_cast<uint8_t>((flags & SymHigh) ? value >> 8 : value & 0xFF));
-    if (run.pass_two_ && run.rel_.IsOpen()) run.rel_.Byte(value, flags, symbol, location);
+    if (run.pass_two_ && run.rel_->IsOpen()) run.rel_->Byte(value, flags, symbol, location);
 }
 
 // One 16-bit word of object code, low byte first, with its relocation or
@@ -42,13 +48,26 @@ void EmitWord(Assembler& run, uint16_t value, uint16_t flags, SymbolRecord* symb
         RecordXref(run, symbol, static_cast<uint32_t>(static_cast<uint32_t>(location.value) + run.engine_.code.size()), location.flags, false);
     AppendCode(run, static_cast<uint8_t>((flags & SymHigh) ? value >> 8 : value & 0xFF));
     AppendCode(run, static_cast<uint8_t>((flags & (SymHigh | SymLow)) ? 0 : value >> 8));
-    if (run.pass_two_ && run.rel_.IsOpen())
-        run.rel_.Word(value, flags, symbol, location, static_cast<uint32_t>(static_cast<uint32_t>(location.value) + run.engine_.code.size() - 2));
+    if (run.pass_two_ && run.rel_->IsOpen())
+        run.rel_->Word(value, flags, symbol, location, static_cast<uint32_t>(static_cast<uint32_t>(location.value) + run.engine_.code.size() - 2));
+}
+
+void NoteLocationMoved(Assembler& run) { run.rel_->LocationMoved(); }
+
+void EmitLocationIfUnwritten(Assembler& run) {
+    if (run.pass_two_ && !run.rel_->LocationWritten()) EmitLocationCounter(run);
+}
+
+void CollectCode(Assembler& run) {
+    const uint16_t address = static_cast<uint16_t>(run.location_->value);
+    const std::span<const uint8_t> code = run.engine_.code;
+    run.hex_->Collect(address, code);
+    run.image_->Collect(address, code);
 }
 
 // Records a use or the definition of a symbol in the cross-reference file.
 void RecordXref(Assembler& run, SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition) {
-    run.xref_.Record(symbol, run.location_, address, segment_flags, definition);
+    run.xref_->Record(symbol, run.location_, address, segment_flags, definition);
 }
 
 }  // namespace tvx

@@ -10,6 +10,8 @@
 #include "asm/input/char_class.h"
 #include "asm/outputs/object_emit.h"
 #include "asm/recognizer/routines.h"
+#include "asm/outputs/dependency_file.h"
+#include "asm/outputs/listing.h"
 #include "host/files.h"
 
 namespace tvx {
@@ -55,7 +57,7 @@ Outcome SetPageSize(Statement& s, void (Listing::*set)(uint16_t)) {
         s.run.report_.Error(kErrOutOfRange);
         return Outcome::Accept;
     }
-    (s.run.listing_.*set)(static_cast<uint16_t>(e.value));
+    ((*s.run.listing_).*set)(static_cast<uint16_t>(e.value));
     return Outcome::Accept;
 }
 
@@ -95,7 +97,7 @@ Outcome SelectSegment(Statement& s, int32_t segment) {
     eng.label_value = run.location_->value;
     eng.label_flags = run.location_->flags;
     if (to == Segment::ASEG) {
-        run.rel_.LocationMoved();
+        NoteLocationMoved(run);
     } else {
         run.layout_.MakeRelocatable();
         if (run.pass_two_) EmitLocationCounter(run);
@@ -131,7 +133,7 @@ Outcome ReserveSpace(Statement& s, int32_t) {
         return Outcome::Accept;
     }
     if (e.value < 0) return Outcome::Decline;
-    if (run.pass_two_ && !run.rel_.LocationWritten()) EmitLocationCounter(run);
+    EmitLocationIfUnwritten(run);
     run.location_->value =
         static_cast<int32_t>(static_cast<uint32_t>(run.location_->value) + static_cast<uint32_t>(e.value));
     if (run.pass_two_) EmitLocationCounter(run);
@@ -238,13 +240,13 @@ Outcome ListingSwitch(Statement& s, int32_t) {
     Recognizer& eng = s.engine;
     Assembler& run = s.run;
     switch (eng.current_token->id) {
-    case ReservedId::LIST: run.listing_.SetNextOn(true); return Outcome::Accept;
+    case ReservedId::LIST: run.listing_->SetNextOn(true); return Outcome::Accept;
     case ReservedId::XLIST:
-        run.listing_.SetNextOn(false);
-        run.listing_.SetOn(false);
+        run.listing_->SetNextOn(false);
+        run.listing_->SetOn(false);
         return Outcome::Accept;
-    case ReservedId::LMAC: run.listing_.SetListsMacros(true); return Outcome::Accept;
-    case ReservedId::XMAC: run.listing_.SetListsMacros(false); return Outcome::Accept;
+    case ReservedId::LMAC: run.listing_->SetListsMacros(true); return Outcome::Accept;
+    case ReservedId::XMAC: run.listing_->SetListsMacros(false); return Outcome::Accept;
     default: return Outcome::Decline;
     }
 }
@@ -323,7 +325,7 @@ Outcome AlignGap(Statement& s, int32_t with_fill) {
     if (n == 0) return Outcome::Accept;
     uint32_t gap = (n - (static_cast<uint32_t>(run.location_->value) & (n - 1))) & (n - 1);
     if (!with_fill) {
-        if (run.pass_two_ && !run.rel_.LocationWritten()) EmitLocationCounter(run);
+        EmitLocationIfUnwritten(run);
         run.location_->value = static_cast<int32_t>(static_cast<uint32_t>(run.location_->value) + gap);
         if (run.pass_two_) EmitLocationCounter(run);
         return Outcome::Accept;
@@ -406,7 +408,7 @@ Outcome IncludeBinary(Statement& s, int32_t operands) {
         run.report_.Error(kErrIncbinOpen, run.dot_.file);
         return Outcome::Accept;
     }
-    if (run.opts_.make_rule && !run.pass_two_) run.dependencies_.NoteInclude(name);
+    if (run.opts_.make_rule && !run.pass_two_) run.dependencies_->NoteInclude(name);
     std::array<uint8_t, 1> probe;
     if (run.dot_.offset > 0 && file->Read(probe.data(), 1) != 1) {  // the offset lies past the end
         run.report_.Error(kErrOutOfRange);

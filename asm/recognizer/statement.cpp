@@ -6,6 +6,7 @@
 #include "asm/context.h"
 #include "asm/outputs/object_emit.h"
 #include "asm/recognizer/routines.h"
+#include "asm/outputs/listing.h"
 
 namespace tvx {
 
@@ -249,13 +250,13 @@ void EndStatement(Statement& s) {
             RecordXref(run, first.token, static_cast<uint32_t>(first.value), first.flags, true);
     }
     eng.xref_use = false;
+    Listing& listing = *run.listing_;
     if (run.pass_two_) {
-        run.listing_.ListLine(ListedStatement(run));
-        run.hex_.Collect(static_cast<uint16_t>(run.location_->value), eng.code);
-        run.image_.Collect(static_cast<uint16_t>(run.location_->value), eng.code);
+        listing.ListLine(ListedStatement(run));
+        CollectCode(run);
     }
     run.conditions_.EndStatement();
-    run.listing_.EndStatement();
+    listing.EndStatement();
     eng.label_flags = run.location_->flags;
     run.location_->value = static_cast<int32_t>(static_cast<uint32_t>(run.location_->value) + eng.code.size());
     eng.label_value = run.location_->value;
@@ -432,21 +433,21 @@ Outcome CollectString(Statement& s, int32_t buffer) {
     Assembler& run = s.run;
     if (buffer != static_cast<int32_t>(TextBuffer::None)) {
         switch (static_cast<TextBuffer>(buffer)) {
-        case TextBuffer::Title: eng.collect_target = &run.listing_.Title(); break;
-        case TextBuffer::Subtitle: eng.collect_target = &run.listing_.Subtitle(); break;
+        case TextBuffer::Title: eng.collect_target = &run.listing_->Title(); break;
+        case TextBuffer::Subtitle: eng.collect_target = &run.listing_->Subtitle(); break;
         case TextBuffer::Module: eng.collect_target = &run.module_name_; break;
         case TextBuffer::Message: eng.collect_target = &run.dot_.message; break;
         default: eng.collect_target = &run.include_name_; break;
         }
         eng.collect_target->clear();
         // The listing keeps its own copy of the module name for its page headers.
-        if (eng.collect_target == &run.module_name_) run.listing_.SetModuleName({});
+        if (eng.collect_target == &run.module_name_) run.listing_->SetModuleName({});
         eng.collect_limit = static_cast<TextBuffer>(buffer) == TextBuffer::Module ? 16 : 131;
     }
     if (eng.current_token != &run.lexer_.NumberToken()) return Outcome::Decline;
     if (eng.collect_target && eng.collect_target->size() < eng.collect_limit) {
         eng.collect_target->push_back(static_cast<char>(eng.Entry(eng.token_index).value));
-        if (eng.collect_target == &run.module_name_) run.listing_.SetModuleName(run.module_name_);
+        if (eng.collect_target == &run.module_name_) run.listing_->SetModuleName(run.module_name_);
     }
     return Outcome::Accept;
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "asm/outputs/line_errors.h"
 #include "asm/outputs/listing.h"
 #include "asm/outputs/listing_tables.h"
 #include "asm/symbols/symbol_records.h"
@@ -237,10 +238,10 @@ TEST(Listing, MacroTableThenSymbolsUnderTheirCaption) {
     a.symbols_.InsertRecord("ADD2", ReservedId::None, 0, SymReserved | SymMacro, true);
     a.symbols_.InsertRecord("ALPHA", ReservedId::None, 5, SymFixed, true);
     a.pass_two_ = true;
-    a.listing_.StartSecondPass();
+    a.listing_->StartSecondPass();
     ListingOptions console_only;
     console_only.console = true;
-    a.listing_.OpenOutputs(console_only);
+    a.listing_->OpenOutputs(console_only);
     FinishListing(a);
     // Page 1: the header (no module name, no title) and the count line, then
     // blank lines to the end of the page.
