@@ -7,8 +7,9 @@
 #    -fprofile-instr-generate) and run on the training inputs, which the kit's own
 #    generators write afresh: the benchmark's assembler program of 10^5 lines
 #    (bench_gen_asm; assembled plain, with the listing, and as a REL module with the
-#    cross-reference file), the linker's and librarian's 500 modules (bench_gen_link:
-#    tvk, tvr, tvdump) and the simulator's benchmark program for a few million cycles.
+#    cross-reference file) and its macro-heavy and INCLUDE-heavy shapes, the linker's
+#    and librarian's 500 modules (bench_gen_link: tvk, tvr, tvdump) and the
+#    simulator's benchmark program for a few million cycles.
 # 2. The same folder is configured again with the profile (g++: -fprofile-use
 #    -fprofile-partial-training, so that code the training does not reach is still
 #    optimized as in a plain Release build; clang++: the merged profile through
@@ -91,12 +92,17 @@ run() {  # run COMMAND...: one training run, its outputs thrown away (some end w
   echo "+ $*" >>"$log"
   "${same_addresses[@]}" "$@" >/dev/null 2>&1 || echo "  status $?" >>"$log"
 }
-mkdir -p "$train/asm" "$train/link" "$train/cpu"
+mkdir -p "$train/asm" "$train/macro" "$train/include" "$train/link" "$train/cpu"
 cd "$train/asm"
 "$bin/bench_gen_asm" . 100000 >>"$log"
 run "$bin/tvx6502" prog -q
 run "$bin/tvx6502" prog -q -p
 run "$bin/tvx6502" prog -q -r -x
+for shape in macro include; do
+  cd "$train/$shape"
+  "$bin/bench_gen_asm" . 100000 --$shape-heavy >>"$log"
+  run "$bin/tvx6502" prog -q
+done
 cd "$train/link"
 "$bin/bench_gen_link" . 500 >>"$log"
 run "$bin/tvk" -f link.tvk
