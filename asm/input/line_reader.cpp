@@ -21,11 +21,7 @@ bool NextExpansionLine(Assembler& run) {
 
 }  // namespace
 
-// Kept out of line: the lexer's per-character NextChar, which calls it at a
-// line's end, stays small enough to be inlined into the token loop (the token
-// loop's own host makes the call direct, and inlining this whole reader into
-// NextChar cost about 7 % of the instructions of a run).
-[[gnu::noinline]] int ReadLine(Assembler& run) {
+int ReadLine(Assembler& run) {
     if (run.lines_left_-- == 0) run.report_.Fatal(kErrOutOfMemory);
     run.source_.KeepLine();
     if (NextExpansionLine(run)) {
