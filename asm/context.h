@@ -2,20 +2,15 @@
 // lives in one Assembler object, so that many runs can share a process.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "asm/assembler.h"
 #include "asm/input/conditions.h"
-#include "asm/recognizer/directives.h"
-#include "asm/error_tables.h"
 #include "asm/symbols/module_names.h"
 #include "asm/error_report.h"
 #include "asm/heap_charge.h"
@@ -30,14 +25,8 @@
 #include "asm/run_budget.h"
 #include "asm/file_access.h"
 #include "asm/input/source_input.h"
-#include "asm/symbols/reserved_words.h"
 #include "asm/symbols/symbol_table.h"
-#include "asm/recognizer/syntax_network.h"
-#include "asm/text_format.h"
 #include "host/console.h"
-#include "host/files.h"
-#include "host/heap_budget.h"
-#include "host/run_files.h"
 
 namespace tvx {
 

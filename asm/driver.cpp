@@ -17,6 +17,7 @@
 #include "asm/outputs/listing.h"
 #include "asm/outputs/rel_writer.h"
 #include "asm/outputs/xref_writer.h"
+#include "asm/text_format.h"
 #include "host/fatal.h"
 #include "host/run_shell.h"
 

@@ -6,6 +6,7 @@
 
 #include "asm/context.h"
 #include "asm/outputs/dependency_file.h"
+#include "asm/text_format.h"
 #include "host/devices.h"
 
 namespace tvx {

@@ -5,6 +5,7 @@
 
 #include "asm/context.h"
 #include "asm/outputs/listing_tables.h"
+#include "asm/text_format.h"
 
 namespace tvx {
 

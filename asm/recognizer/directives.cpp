@@ -12,6 +12,7 @@
 #include "asm/recognizer/routines.h"
 #include "asm/outputs/dependency_file.h"
 #include "asm/outputs/listing.h"
+#include "asm/text_format.h"
 #include "host/files.h"
 
 namespace tvx {

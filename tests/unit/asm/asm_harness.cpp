@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "asm/text_format.h"
 #include "fuzz/assembler_walk.h"
 #include "objfmt/bit_reader.h"
 #include "objfmt/item_reader.h"
