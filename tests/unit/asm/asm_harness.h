@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "asm/context.h"
+#include "asm/assembler.h"
 #include "asm/heap_charge.h"
 #include "host/heap_budget.h"
 #include "scratch_folder.h"

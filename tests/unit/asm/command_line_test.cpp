@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "asm/options.h"
 #include "asm_harness.h"
 #include "host/version.h"
 

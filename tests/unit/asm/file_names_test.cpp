@@ -2,6 +2,7 @@
 // drive alone, devices, folders, and the module name taken from the source.
 #include <gtest/gtest.h>
 
+#include "asm/options.h"
 #include "asm_harness.h"
 
 namespace tvx::testing {

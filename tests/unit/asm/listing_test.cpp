@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "asm/context.h"
 #include "asm/outputs/line_errors.h"
 #include "asm/outputs/listing.h"
 #include "asm/outputs/listing_tables.h"

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "asm/input/conditions.h"
+#include "asm/input/macro_expansion.h"
+#include "asm/input/macro_store.h"
 #include "source_cases.h"
 
 namespace tvx::testing {

@@ -13,6 +13,7 @@
 
 #include "asm/assembler.h"
 #include "host/fatal.h"
+#include "host/files.h"
 #include "host/fault_hook.h"
 #include "tests/unit/asm/asm_harness.h"
 

@@ -7,6 +7,7 @@
 
 #include "asm/input/source_input.h"
 #include "asm/symbols/reserved_words.h"
+#include "asm/symbols/symbol_table.h"
 #include "asm_harness.h"
 
 namespace tvx::testing {
