@@ -182,7 +182,7 @@ std::string ItemBytes(std::span<const uint8_t> bytes, uint64_t bit, uint32_t bit
     if (bits == 0) return out;
     for (uint64_t b = bit / 8; b <= (bit + bits - 1) / 8 && b < bytes.size(); ++b) {
         if (!out.empty()) out += ' ';
-        out += HexDigits(bytes[b], 2);
+        out += HexDigits(bytes[static_cast<size_t>(b)], 2);
     }
     return out;
 }

@@ -116,7 +116,7 @@ uint64_t Found(const Expectation& e, const Machine& m) {
     case ExpectTarget::PC: return m.pc;
     case ExpectTarget::Flag: return (m.p & e.flag) ? 1 : 0;
     case ExpectTarget::Byte: return m.mem[e.address];
-    case ExpectTarget::Word: return m.mem[e.address] | (m.mem[uint16_t(e.address + 1)] << 8);
+    case ExpectTarget::Word: return static_cast<uint64_t>(m.mem[e.address] | (m.mem[uint16_t(e.address + 1)] << 8));
     case ExpectTarget::Cycles: return m.cycles;
     case ExpectTarget::Instructions: return m.instructions;
     }

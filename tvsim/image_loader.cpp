@@ -103,7 +103,7 @@ LoadedImage LoadSim65(std::span<const uint8_t> file, std::array<uint8_t, 65536>&
     if (file[6] > 1) return Failed("sim65 CPU " + std::to_string(file[6]) + " (0, 6502, or 1, 65C02)");
     image.profile = file[6] == 0 ? cpu::Profile::Nmos6502 : cpu::Profile::Cmos65C02;
     image.sim65_stack_pointer = file[7];
-    const uint32_t load = file[8] | (file[9] << 8);
+    const uint32_t load = static_cast<uint32_t>(file[8] | (file[9] << 8));
     image.start = static_cast<uint16_t>(file[10] | (file[11] << 8));
     if (!Place(file.subspan(kSim65HeaderSize), load, memory, image)) return Failed("the program runs beyond $FFFF");
     image.format = ImageFormat::Sim65;
@@ -113,7 +113,7 @@ LoadedImage LoadSim65(std::span<const uint8_t> file, std::array<uint8_t, 65536>&
 LoadedImage LoadPrg(std::span<const uint8_t> file, std::array<uint8_t, 65536>& memory) {
     LoadedImage image;
     if (file.size() < 2) return Failed("a PRG file shorter than its load address");
-    const uint32_t load = file[0] | (file[1] << 8);
+    const uint32_t load = static_cast<uint32_t>(file[0] | (file[1] << 8));
     if (!Place(file.subspan(2), load, memory, image)) return Failed("the program runs beyond $FFFF");
     image.format = ImageFormat::Prg;
     return image;

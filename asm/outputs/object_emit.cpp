@@ -25,7 +25,7 @@ void ReserveCode(Assembler& run, size_t more) {
     if (need <= run.code_charged_) return;
     run.budget_.ChargeHeap(need - run.code_charged_, true);
     run.code_charged_ = need;
-    run.engine_.code.reserve(need);
+    run.engine_.code.reserve(static_cast<size_t>(need));
 }
 
 // Writes a SetLocationCounter item for the current location counter and segment.

@@ -43,7 +43,7 @@ class RelWriter::Sink : public objfmt::ByteSink {
 public:
     explicit Sink(host::File& file) : file_(file) {}
     void PutByte(uint8_t b) override {
-        if (count_ >= keep_from_ && count_ - keep_from_ < kept_.size()) kept_[count_ - keep_from_] = b;
+        if (count_ >= keep_from_ && count_ - keep_from_ < kept_.size()) kept_[static_cast<size_t>(count_ - keep_from_)] = b;
         ++count_;
         pending_.push_back(b);
         if (pending_.size() >= kSinkChunk) Finish();
@@ -58,14 +58,14 @@ public:
     // Keeps the bytes that hold bits [bit, bit + n) as they are put.
     void Keep(uint64_t bit, unsigned n) {
         keep_from_ = bit / 8;
-        kept_.assign((bit + n + 7) / 8 - keep_from_, 0);
+        kept_.assign(static_cast<size_t>((bit + n + 7) / 8 - keep_from_), 0);
     }
     // Replaces n bits at a bit position within the kept bytes, most significant first.
     void SetBits(uint64_t bit, unsigned n, uint32_t value) {
         for (unsigned i = 0; i < n; ++i) {
             uint64_t at = bit + i - keep_from_ * 8;
             uint8_t mask = static_cast<uint8_t>(0x80u >> (at % 8));
-            uint8_t& byte = kept_[at / 8];
+            uint8_t& byte = kept_[static_cast<size_t>(at / 8)];
             byte = static_cast<uint8_t>(((value >> (n - 1 - i)) & 1u) ? byte | mask : byte & ~mask);
         }
     }
@@ -74,7 +74,7 @@ public:
     // written there.
     bool Rewrite() {
         for (size_t i = 0; i < kept_.size(); ++i)
-            if (keep_from_ + i >= written_) pending_[keep_from_ + i - written_] = kept_[i];
+            if (keep_from_ + i >= written_) pending_[static_cast<size_t>(keep_from_ + i - written_)] = kept_[i];
         if (keep_from_ >= written_) return true;
         size_t in_file = static_cast<size_t>(std::min<uint64_t>(written_ - keep_from_, kept_.size()));
         return file_.Seek(static_cast<int64_t>(keep_from_)) && file_.Write(kept_.data(), in_file) &&

@@ -49,7 +49,7 @@ bool WordHash::TryMultiplier(uint64_t multiplier, unsigned bits) {
     slots_.assign(size_t{1} << bits, 0);
     unsigned shift = 64 - bits;
     for (size_t i = 0; i < words_.size(); ++i) {
-        uint16_t& slot = slots_[(words_[i].packed * multiplier) >> shift];
+        uint16_t& slot = slots_[static_cast<size_t>((words_[i].packed * multiplier) >> shift)];
         if (slot != 0) return false;
         slot = static_cast<uint16_t>(i + 1);
     }

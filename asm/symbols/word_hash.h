@@ -34,7 +34,7 @@ public:
     // The word of an upper-cased packed name of this length, or null.
     Word* Find(uint64_t upper, size_t length) {
         if (slots_.empty()) return nullptr;
-        uint16_t n = slots_[(upper * multiplier_) >> shift_];
+        uint16_t n = slots_[static_cast<size_t>((upper * multiplier_) >> shift_)];
         if (n == 0) return nullptr;
         Word& w = words_[n - 1];
         return w.packed == upper && w.length == length ? &w : nullptr;

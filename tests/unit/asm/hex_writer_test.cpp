@@ -47,7 +47,7 @@ TEST_P(HexFile, RecordsAsWorkedOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HexFile, ::testing::ValuesIn(kHexCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HexFile, RelocatableValuesWarningUnderW) {
     AsmFolder folder;

@@ -93,7 +93,7 @@ TEST_P(ListingLayout, LinesAsWorkedOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListingLayout, ::testing::ValuesIn(kLayouts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Listing, IncludedLinesAreMarked) {
     AsmFolder folder;

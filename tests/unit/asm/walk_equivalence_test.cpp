@@ -251,7 +251,7 @@ TEST(WalkEquivalence, DirectPathUnderSmallBudgets) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     InFolder in_folder(folder.folder());
     bool fits = false, store_given_up = false, fails = false;
-    for (uint64_t kib : {48, 64, 96, 128, 192, 256, 384, 512, 1024}) {
+    for (uint64_t kib : std::initializer_list<uint64_t>{48, 64, 96, 128, 192, 256, 384, 512, 1024}) {
         RunSettings settings;
         settings.heap_limit = kib << 10;
         fuzz::WalkComparison c = fuzz::CompareWalks(folder.folder(), {"prog", "-p", "-w"}, settings);

@@ -46,7 +46,7 @@ TEST_P(XrefFile, LinesAsWorkedOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XrefFile, ::testing::ValuesIn(kXrefCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(XrefFile, ModuleNameCutToSevenInTheHeader) {
     AsmFolder folder;

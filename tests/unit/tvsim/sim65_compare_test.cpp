@@ -85,7 +85,7 @@ public:
         at_ = kCode;
         // page zero, the pointers and the data block at random
         for (uint16_t a = 0; a < 0x80; ++a) (*image_)[a] = Byte();
-        for (int i = 0; i < 8; ++i) {
+        for (size_t i = 0; i < 8; ++i) {
             // Some pointers near the end of a page, so that indexing crosses it.
             uint16_t target = static_cast<uint16_t>(kData + (i < 3 ? 0xC0 + Draw(0x40) : Draw(0x100)));
             (*image_)[kPointers + 2 * i] = static_cast<uint8_t>(target);
@@ -103,7 +103,7 @@ public:
     }
 
 private:
-    uint32_t Draw(uint32_t n) { return random_() % n; }
+    uint32_t Draw(uint32_t n) { return static_cast<uint32_t>(random_() % n); }
     uint8_t Byte() { return static_cast<uint8_t>(random_()); }
     void Emit(std::initializer_list<uint8_t> bytes) {
         for (uint8_t b : bytes) (*image_)[at_++] = b;
@@ -237,7 +237,7 @@ Outcome RunSim65(const tvkit_test::ScratchFolder& folder, const Program& program
     std::vector<uint8_t> out = folder.ReadBytes("out");
     // The tail writes a fixed number of bytes; the count follows them.
     const size_t size = program.written;
-    const std::string rest = out.size() >= size ? std::string(out.begin() + size, out.end()) : "";
+    const std::string rest = out.size() >= size ? std::string(out.begin() + static_cast<std::ptrdiff_t>(size), out.end()) : "";
     const size_t digits = rest.find_first_not_of("0123456789");
     if (digits == 0 || digits == std::string::npos || rest.substr(digits) != " cycles\n") {
         outcome.failure = "sim65 wrote " + std::to_string(out.size()) + " bytes: " + folder.ReadText("err");
@@ -428,7 +428,7 @@ TEST(Sim65Comparison, DecimalMode) {
                     if (opcode != 0x65) continue;
                     const uint8_t compared = profile == Profile::Nmos6502 ? 0xFF : 0x01;  // P, or C alone
                     for (size_t i = 0; i < ours.written.size(); i += 2) {
-                        const uint8_t a = static_cast<uint8_t>(first + i / 512), b = static_cast<uint8_t>(i / 2 % 256);
+                        const uint8_t a = static_cast<uint8_t>(static_cast<size_t>(first) + i / 512), b = static_cast<uint8_t>(i / 2 % 256);
                         if (!IsDecimal(a) || !IsDecimal(b)) continue;
                         if (ours.written[i] == theirs.written[i] &&
                             ((ours.written[i + 1] ^ theirs.written[i + 1]) & compared) == 0)
