@@ -74,6 +74,15 @@ for t in "${targets[@]}"; do
   else
     echo "FINDING: $t (log $build/smoke-$t.log)"
     grep -m 5 -E 'ERROR|SUMMARY|==[0-9]+==' "$build/smoke-$t.log"
+    # The log's end (the message and the stack) and the input itself, so that a CI log
+    # alone is enough to reproduce the finding: save the bytes and replay them.
+    tail -n 40 "$build/smoke-$t.log"
+    for a in "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-* "$scratch"/oom-*; do
+      [ -f "$a" ] || continue
+      echo "input $(basename "$a") ($(wc -c <"$a") bytes), base64:"
+      base64 "$a"
+      mkdir -p "$build/findings" && cp "$a" "$build/findings/$t-$(basename "$a")"
+    done
     failed=1
   fi
   rm -rf "$scratch"
