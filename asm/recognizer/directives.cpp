@@ -186,12 +186,16 @@ Outcome DeclarePublic(Statement& s, int32_t) {
     return Outcome::Accept;
 }
 
-// EXTRN: declares a name external; the program becomes relocatable.
+// EXTRN: declares a name external; the program becomes relocatable. The
+// location counter ("$", or "*" at the start of the list) is no name: made
+// external, every later label would take its external flag and the module would
+// declare public names it never defines, which no linker takes.
 Outcome DeclareExternal(Statement& s, int32_t) {
     Recognizer& eng = s.engine;
     Assembler& run = s.run;
     SymbolRecord* t = eng.current_token;
-    if ((t->flags & (SymReserved | SymPublic | SymSegment)) || t == &run.lexer_.NumberToken()) return Outcome::Decline;
+    if ((t->flags & (SymReserved | SymPublic | SymSegment)) || t == &run.lexer_.NumberToken() || t == run.location_)
+        return Outcome::Decline;
     run.layout_.MakeRelocatable();
     if (!ClaimModuleName(s, *t)) return Outcome::Accept;
     t->flags = static_cast<uint16_t>((t->flags | SymExternal) & ~SymUndefined);

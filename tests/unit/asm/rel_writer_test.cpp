@@ -259,6 +259,18 @@ TEST(RelOutput, EveryModuleCoversWhatItPlaces) {
              w.AddressNameItem(LinkItemCode::ChainExternal, kCode, 0, "T", 6);
              trailer(w);
          }},
+        {"the location counter in an EXTRN list is refused (error 6), so a later public label keeps its address",
+         "\tEXTRN *\n\tPUBLIC P\nP:\tNOP\n\tEND\n", 255,
+         [](ItemWriter& w) {
+             w.NameItem(LinkItemCode::ProgramName, "t", 7);
+             w.NameItem(LinkItemCode::EntrySymbol, "P", 6);
+             w.AddressItem(LinkItemCode::DefineDataSize, kAbs, 0);
+             w.AddressItem(LinkItemCode::DefineProgramSize, kCode, 0);
+             w.AddressItem(LinkItemCode::SetLocationCounter, kAbs, 0);
+             w.AbsoluteByte(0xEA);
+             w.AddressNameItem(LinkItemCode::DefineEntryPoint, kAbs, 0, "P", 6);
+             trailer(w);
+         }},
     };
     for (const ProperModuleCase& c : cases) {
         AsmFolder folder;
