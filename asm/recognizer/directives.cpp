@@ -175,19 +175,21 @@ Outcome EmitDataWord(Statement& s, int32_t) {
     return Outcome::Accept;
 }
 
-// PUBLIC: marks a name public.
+// PUBLIC: marks a name public. The location counter is no name (see EXTRN):
+// made public, it would pass its public flag to every later label.
 Outcome DeclarePublic(Statement& s, int32_t) {
     Recognizer& eng = s.engine;
     Assembler& run = s.run;
     SymbolRecord* t = eng.current_token;
-    if ((t->flags & (SymReserved | SymExternal)) || t == &run.lexer_.NumberToken()) return Outcome::Decline;
+    if ((t->flags & (SymReserved | SymExternal)) || t == &run.lexer_.NumberToken() || t == run.location_)
+        return Outcome::Decline;
     if (run.pass_two_ && (t->flags & SymUndefined)) run.report_.Error(kErrUndefinedLabel);
     if (ClaimModuleName(s, *t)) t->flags |= SymPublic;
     return Outcome::Accept;
 }
 
 // EXTRN: declares a name external; the program becomes relocatable. The
-// location counter ("$", or "*" at the start of the list) is no name: made
+// location counter ("$", or "*" after the keyword or a comma) is no name: made
 // external, every later label would take its external flag and the module would
 // declare public names it never defines, which no linker takes.
 Outcome DeclareExternal(Statement& s, int32_t) {

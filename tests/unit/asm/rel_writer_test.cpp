@@ -271,6 +271,19 @@ TEST(RelOutput, EveryModuleCoversWhatItPlaces) {
              w.AddressNameItem(LinkItemCode::DefineEntryPoint, kAbs, 0, "P", 6);
              trailer(w);
          }},
+        {"the location counter in a PUBLIC list is refused (error 6): later labels stay private",
+         "\tPUBLIC P,*\nP:\tNOP\nQ:\tNOP\n\tEND\n", 255,
+         [](ItemWriter& w) {
+             w.NameItem(LinkItemCode::ProgramName, "t", 7);
+             w.NameItem(LinkItemCode::EntrySymbol, "P", 6);
+             w.AddressItem(LinkItemCode::DefineDataSize, kAbs, 0);
+             w.AddressItem(LinkItemCode::DefineProgramSize, kCode, 0);
+             w.AddressItem(LinkItemCode::SetLocationCounter, kAbs, 0);
+             w.AbsoluteByte(0xEA);
+             w.AbsoluteByte(0xEA);
+             w.AddressNameItem(LinkItemCode::DefineEntryPoint, kAbs, 0, "P", 6);
+             trailer(w);
+         }},
     };
     for (const ProperModuleCase& c : cases) {
         AsmFolder folder;
