@@ -22,13 +22,21 @@ void HexWriter::Collect(uint16_t address, std::span<const uint8_t> code) {
         StartRecord(address);
         if (!on_) return;
     }
+    // The record and its count are held in locals: a byte store may alias
+    // them, so the loop would read both again for every byte.
+    Record* record = current_;
+    uint16_t count = record->count;
     for (size_t i = 0; i < code.size(); ++i) {
-        if (current_->count >= kRecordBytes) {
+        if (count >= kRecordBytes) {
+            record->count = count;
             StartRecord(static_cast<uint16_t>(address + i));
             if (!on_) return;
+            record = current_;
+            count = record->count;
         }
-        current_->data[current_->count++] = code[i];
+        record->data[count++] = code[i];
     }
+    record->count = count;
 }
 
 void HexWriter::StartRecord(uint16_t address) {

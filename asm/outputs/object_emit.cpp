@@ -66,8 +66,11 @@ void CollectCode(Assembler& run) {
 }
 
 // Records a use or the definition of a symbol in the cross-reference file.
+// Most runs write none: the test comes first, before the record's writing is set up.
 void RecordXref(Assembler& run, SymbolRecord* symbol, uint32_t address, uint16_t segment_flags, bool definition) {
-    run.xref_->Record(symbol, run.location_, address, segment_flags, definition);
+    XrefWriter& xref = *run.xref_;
+    if (!xref.IsOpen()) return;
+    xref.Record(symbol, run.location_, address, segment_flags, definition);
 }
 
 }  // namespace tvx

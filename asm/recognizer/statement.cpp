@@ -6,6 +6,7 @@
 #include "asm/context.h"
 #include "asm/outputs/object_emit.h"
 #include "asm/recognizer/routines.h"
+#include "asm/outputs/line_errors.h"
 #include "asm/outputs/listing.h"
 
 namespace tvx {
@@ -225,6 +226,10 @@ ListedLine ListedStatement(const Assembler& run) {
                       engine.code, source.Text(), engine.page_eject};
 }
 
+// Lists the statement that ends. Out of line: most runs list nothing, and
+// the statement end stays small.
+[[gnu::noinline]] void ListStatement(Assembler& run) { run.listing_->ListLine(ListedStatement(run)); }
+
 }  // namespace
 
 // Ends a statement: defines its label, lists it, passes its bytes on and
@@ -252,7 +257,8 @@ void EndStatement(Statement& s) {
     eng.xref_use = false;
     Listing& listing = *run.listing_;
     if (run.pass_two_) {
-        listing.ListLine(ListedStatement(run));
+        // Asked here as ListLine asks it, so that a line nobody reads is not gathered.
+        if ((listing.On() && listing.Wanted()) || run.errors_->AnyPending()) ListStatement(run);
         CollectCode(run);
     }
     run.conditions_.EndStatement();
