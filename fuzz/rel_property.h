@@ -8,6 +8,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/console.h"
@@ -96,15 +97,19 @@ inline std::string CheckRel(const std::string& rel_file, const host::RunLimits& 
         dump_console.ErrText().find("out of memory") == std::string::npos)
         return "tvdump: " + dump_console.ErrText();
 
-    std::string module = DefiningModule(undefined);
-    {
-        std::unique_ptr<host::File> f = host::CreateFile(dump_console, "./" + defs + ".rel");
-        if (!f || !f->Write(module) || !f->Commit()) return {};  // the scratch folder is full: no verdict
+    // The linker is given a copy under a plain name: what its command line makes
+    // of a name with a ':' or control characters is not the module's property.
+    const std::string linked = defs + "m";
+    for (const auto& [name, bytes] : {std::pair{defs, DefiningModule(undefined)},
+                                      std::pair{linked, std::string(rel.begin(), rel.end())}}) {
+        std::unique_ptr<host::File> f = host::CreateFile(dump_console, "./" + name + ".rel");
+        if (!f || !f->Write(bytes) || !f->Commit()) return {};  // the scratch folder is full: no verdict
     }
     host::Console link_console = host::Console::captured();
     tvk::RunSettings link_settings;
     static_cast<host::RunLimits&>(link_settings) = limits;
-    if (tvk::Run(link_console, {rel_name, "./" + defs}, link_settings) != 0 && !LinkerMayRefuse(link_console.ErrText()))
+    if (tvk::Run(link_console, {"./" + linked, "./" + defs}, link_settings) != 0 &&
+        !LinkerMayRefuse(link_console.ErrText()))
         return "tvk: " + link_console.OutText() + link_console.ErrText();
     return {};
 }
