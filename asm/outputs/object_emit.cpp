@@ -33,11 +33,13 @@ void EmitLocationCounter(Assembler& run) { run.rel_->SetLocation(*run.location_)
 
 // One byte of object code with its relocation.
 void EmitByte(Assembler& run, uint16_t value, uint16_t flags, SymbolRecord* symbol) {
-    const SymbolRecord& location = *run.location_;
     if ((flags & SymExternal) && symbol)
-        RecordXref(run, symbol, static_cast<uint32_t>(static_cast<uint32_t>(location.value) + run.engine_.code.size()), location.flags, false);
+        RecordXref(run, symbol, static_cast<uint32_t>(static_cast<uint32_t>(run.location_->value) + run.engine_.code.size()),
+                   run.location_->flags, false);
     AppendCode(run, static_cast<uint8_t>((flags & SymHigh) ? value >> 8 : value & 0xFF));
-    if (run.pass_two_ && run.rel_->IsOpen()) run.rel_->Byte(value, flags, symbol, location);
+    if (!run.pass_two_) return;
+    RelWriter& rel = *run.rel_;
+    if (rel.IsOpen()) rel.Byte(value, flags, symbol, *run.location_);
 }
 
 // One 16-bit word of object code, low byte first, with its relocation or
