@@ -3,7 +3,8 @@
 // that an absolute program writes its module too) is assembled; every REL file
 // the run writes must be read to its end by the kit's REL reader, decoded by
 // tvdump without a fault, and linked by tvk once a generated module defines
-// its externals (fuzz/rel_property.h). Anything else is a finding.
+// its externals (fuzz/rel_property.h). Anything else is a finding. Other
+// outputs named with a .rel extension on the command line are left out.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,10 @@ int AssembleAndCheck(host::Console& console, const std::vector<std::string>& arg
         if (name.size() < 4 || name.substr(name.size() - 4) != ".rel") continue;
         auto old = before.find(name);
         if (old != before.end() && old->second == bytes) continue;
+        // A module starts with its program name item (bits 1 00 0010): a file
+        // that does not is another output the command line gave a .rel name
+        // (-hx.rel, -bx.rel), not a module.
+        if (bytes.empty() || (bytes[0] & 0xFE) != 0x84) continue;
         std::string fault = fuzz::CheckRel(name, fuzz::kFuzzLimits);
         if (!fault.empty()) {
             std::fprintf(stderr, "%s, written by the assembler, is not a module the kit takes: %s\n", name.c_str(),
